@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "raylib.h"
+
+// The screen shown; only these two values are ever stored.
+enum class ScreenState : int32_t
+{
+    Title = 0,
+    Race = 3,
+};
+
+// The one record of state that the steps of a frame share. Every module reads and writes these
+// fields directly; nobody keeps a private copy.
+struct GameState
+{
+    static constexpr int32_t virtualWidth = 256;
+    static constexpr int32_t virtualHeight = 240;
+    bool running = true;
+    ScreenState screen = ScreenState::Title;
+    bool transitionActive = false;
+    float transitionTimeLeft = 0.0f;
+    ScreenState transitionTarget = ScreenState::Title;
+    int32_t frameCounter = 0;
+    bool paused = false;
+    bool debugView = false;
+    Vector2 virtualMouse = {0.0f, 0.0f};
+    // The map renderer keeps this member's address, so the record never moves.
+    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+    Vector2 truckPos = {0.0f, 0.0f};
+    float heading = 0.0f;
+    float speed = 0.0f;
+    float topSpeed = 5.0f;
+    bool boostLatched = false;
+    int32_t lap = 1;
+    float raceClock = 0.0f;
+    int32_t raceSeconds = 0;
+    int32_t bestScore = 0;
+    bool saveEnabled = false;
+    std::string saveFileName;
+};
+
+// Created before the window opens and kept for the whole run.
+extern GameState game;

@@ -1,0 +1,9 @@
+#include "shell/input_source.h"
+
+InputSource RaylibInput()
+{
+    return {IsKeyDown, IsKeyPressed, IsMouseButtonPressed, GetMouseX,
+            GetMouseY, GetMousePosition, IsWindowFocused, GetFrameTime};
+}
+
+InputSource input = RaylibInput();

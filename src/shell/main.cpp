@@ -1,0 +1,6 @@
+#include "shell/game_loop.h"
+
+int main()
+{
+    return RunGame();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "raylib.h"
+
+// Every picture of the game is named by a sprite id: 0 the truck, 1 to 9 ground tiles,
+// 10 to 58 interface cells and font glyphs, 61 and 62 whole pictures.
+using SpriteId = int32_t;
+
+// Texture record (heap-allocated, never freed) -> the sprite id it was loaded for.
+using SpriteRegistry = std::unordered_map<Texture2D *, SpriteId>;
+extern SpriteRegistry spriteRegistry;
+
+// The tiles a sprite was assembled from; only the truck (id 0) has a list.
+using SpriteTiles = std::unordered_map<SpriteId, std::vector<Texture2D *>>;
+extern SpriteTiles spriteTiles;
+
+// Loads ids 0 to 63 from ./assets; false only when the folder is missing.
+bool LoadSprites();
+void LoadSprite(SpriteId id);
+Texture2D AssembleTruckSprite(SpriteId id);
+// The registered texture of an id, or nullptr.
+Texture2D *FindSpriteTexture(SpriteId id);

@@ -1,0 +1,17 @@
+#include "support/gl_context.h"
+
+#include <cstdlib>
+
+#include "raylib.h"
+
+void EnsureGlContext()
+{
+    if (IsWindowReady())
+    {
+        return;
+    }
+    SetTraceLogLevel(LOG_WARNING);
+    SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    InitWindow(256, 240, "zorvants tests");
+    std::atexit([] { CloseWindow(); });
+}

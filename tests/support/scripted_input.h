@@ -1,0 +1,29 @@
+#pragma once
+
+#include <set>
+
+#include "raylib.h"
+
+// Replaces the game's input source with a script that a test sets frame by frame. Keys in
+// `held` are down; keys in `pressed` went down this frame (a test clears them after a frame).
+// Restores raylib's input when it goes out of scope.
+struct ScriptedInput
+{
+    std::set<int> held;
+    std::set<int> pressed;
+    std::set<int> buttonsPressed;
+    Vector2 mouse = {0.0f, 0.0f};
+    bool focused = true;
+    float frameTime = 1.0f / 24.0f;
+
+    ScriptedInput();
+    ~ScriptedInput();
+    ScriptedInput(const ScriptedInput &) = delete;
+    ScriptedInput &operator=(const ScriptedInput &) = delete;
+
+    // Holds a key from this frame on: it reads as held and, this frame only, as pressed.
+    void Press(int key);
+    void Release(int key);
+    // Call after each frame: what went down this frame is no longer "pressed".
+    void EndFrame();
+};
