@@ -11,8 +11,8 @@ int RunGame();
 // Creates the virtual screen (needs an open window).
 void OpenVirtualScreen();
 // The start-up loaders, in order, under one guard: an exception's message becomes a log line
-// and the remaining loaders are skipped. Expects the working directory to hold ./assets.
-void LoadGame();
+// and the remaining loaders are skipped. False, with nothing loaded, when ./assets is missing.
+bool LoadGame();
 // One frame: update, draw into the virtual screen, stretch it over the monitor, overlays.
 void RunFrame();
 // Saves the best score and releases what start-up acquired.

@@ -2,8 +2,8 @@
 
 InputSource RaylibInput()
 {
-    return {IsKeyDown, IsKeyPressed, IsMouseButtonPressed, GetMouseX,
-            GetMouseY, GetMousePosition, IsWindowFocused, GetFrameTime};
+    return {IsKeyDown, IsKeyPressed,     IsMouseButtonPressed, GetMouseX,
+            GetMouseY, GetMousePosition, IsWindowFocused,      GetFrameTime};
 }
 
 InputSource input = RaylibInput();

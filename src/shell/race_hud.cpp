@@ -1,0 +1,28 @@
+#include "shell/race_hud.h"
+
+#include <cstdio>
+
+#include "race/number_text.h"
+#include "raylib.h"
+#include "shell/game_state.h"
+
+std::string FormatRaceClock(float raceClock)
+{
+    const int seconds = static_cast<int>(raceClock);
+    const int hundredths = static_cast<int>((raceClock - static_cast<float>(seconds)) * 100.0f);
+    char buffer[26];
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d.%02d", seconds / 60, seconds % 60, hundredths);
+    return buffer;
+}
+
+int CentredTextX(int textWidth)
+{
+    return game.virtualWidth / 2 - textWidth / 2;
+}
+
+void DrawRaceHud()
+{
+    DrawText((IntToText(game.lap) + "/3").c_str(), 100, 20, 24, WHITE);
+    const std::string clock = FormatRaceClock(game.raceClock);
+    DrawText(clock.c_str(), CentredTextX(MeasureText(clock.c_str(), 8)), game.virtualHeight / 4, 8, WHITE);
+}

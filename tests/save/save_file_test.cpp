@@ -1,0 +1,226 @@
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "save/save_file.h"
+#include "shell/game_state.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class SaveFileTest : public ::testing::Test
+{
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        folder =
+            fs::temp_directory_path() / ("zorvants-save-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        game = GameState{};
+        game.saveFileName = (folder / "sav").string();
+        game.saveEnabled = true;
+    }
+
+    void TearDown() override
+    {
+        fs::remove_all(folder);
+    }
+
+    void WriteSave(const std::string &content)
+    {
+        std::ofstream(game.saveFileName, std::ios::binary) << content;
+    }
+
+    std::string ReadSave()
+    {
+        std::ifstream file(game.saveFileName, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Everything in the folder besides the save itself: a failed save must leave no debris.
+    std::vector<std::string> StrayFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(folder))
+        {
+            if (entry.path().filename() != "sav")
+            {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+};
+
+struct LoadCase
+{
+    const char *content;
+    int32_t getInt;    // what SaveGetInt("score") reports
+    int32_t bestScore; // what LoadBestScore makes of it
+};
+
+TEST_F(SaveFileTest, ReadsTheScoreLineAsTheGameStoresIt)
+{
+    const LoadCase cases[] = {
+        {"score||52,158,0,0\n", 40500, 40500},
+        {"score||64,212,255,255\n", -11200, -11200},
+        {"score||52,158,0,0", 40500, 40500}, // last line without a newline
+        {"score||1,2\n", 513, 513},
+        {"score||1,2,\n", 513, 513},
+        {"score||\n", 0, 0},
+        {"score||0,0,0,0\n", 0, 0},
+        {"score||300,0,0,0\n", 44, 44},
+        {"score||-1,0,0,0\n", 255, 255},
+        {"score|| 7,+1\n", 263, 263},
+        {"score||1,2,3,4,5\n", 0x04030205, 0x04030205}, // a fifth byte lands on the lowest again
+        {"scores||5\n", 0, 0},
+        {"other||1,0,0,0\n\nscore||2,0,0,0\nscore||3,0,0,0\n", 2, 2}, // the first score line counts
+        {"", 0, 0},
+        // Malformed values: the reader reports the largest integer, but it never becomes the best score.
+        {"score||1,,2\n", 2147483647, 0},
+        {"score||x\n", 2147483647, 0},
+        {"score||,\n", 2147483647, 0},
+        {"score||99999999999,0,0,0\n", 2147483647, 0},
+    };
+    for (const LoadCase &c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        WriteSave(c.content);
+        game.bestScore = 0;
+        EXPECT_EQ(SaveGetInt("score"), c.getInt);
+        LoadBestScore();
+        EXPECT_EQ(game.bestScore, c.bestScore);
+    }
+}
+
+TEST_F(SaveFileTest, MissingFileOrDisabledSavingReadsNothing)
+{
+    EXPECT_FALSE(SaveHasKey("score"));
+    EXPECT_EQ(SaveParseInt("score"), -1);
+    EXPECT_EQ(SaveGetInt("score"), 0);
+
+    WriteSave("score||52,158,0,0\n");
+    game.saveEnabled = false;
+    EXPECT_EQ(SaveGetInt("score"), 0);
+    LoadBestScore();
+    EXPECT_EQ(game.bestScore, 0);
+}
+
+TEST_F(SaveFileTest, ParseIntRaisesConversionErrors)
+{
+    WriteSave("score||1,,2\n");
+    EXPECT_THROW(SaveParseInt("score"), std::invalid_argument);
+    WriteSave("score||4294967296\n");
+    EXPECT_THROW(SaveParseInt("score"), std::out_of_range);
+}
+
+TEST_F(SaveFileTest, EncodesFourBytesLowFirst)
+{
+    const struct
+    {
+        int32_t value;
+        std::array<uint8_t, 4> bytes;
+    } cases[] = {
+        {40500, {52, 158, 0, 0}},        {-11200, {64, 212, 255, 255}}, {0, {0, 0, 0, 0}},
+        {INT_MAX, {255, 255, 255, 127}}, {INT_MIN, {0, 0, 0, 128}},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(EncodeIntBytes(c.value), c.bytes) << c.value;
+    }
+}
+
+TEST_F(SaveFileTest, SetIntRewritesOnlyTheKeyLine)
+{
+    const struct
+    {
+        const char *before;
+        int32_t value;
+        const char *after;
+    } cases[] = {
+        {"", 40500, "score||52,158,0,0\n"},
+        {"score||1,0,0,0\n", -11200, "score||64,212,255,255\n"},
+        {"name||bob\n\nscore||1,0,0,0\nlast||9\n\n", 2, "name||bob\n\nscore||2,0,0,0\nlast||9\n\n"},
+        {"scores||5\nscore||1\nscore||3\n", 7, "scores||5\nscore||7,0,0,0\nscore||3\n"},
+        {"scores||5\n", 7, "scores||5\nscore||7,0,0,0\n"},
+        {"first\nno newline at end", 1, "first\nno newline at end\nscore||1,0,0,0\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        fs::remove(game.saveFileName);
+        if (*c.before != '\0')
+        {
+            WriteSave(c.before);
+        }
+        SaveSetInt("score", c.value);
+        EXPECT_EQ(ReadSave(), c.after);
+        EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SaveFileTest, BestScoreSurvivesARoundTrip)
+{
+    for (int32_t score : {40500, -11200, 49900, INT_MAX, INT_MIN})
+    {
+        game.bestScore = score;
+        SaveBestScore();
+        game.bestScore = 0;
+        LoadBestScore();
+        EXPECT_EQ(game.bestScore, score);
+    }
+}
+
+TEST_F(SaveFileTest, MalformedLineIsRewrittenWellFormedAtShutdown)
+{
+    WriteSave("keep||me\nscore||1,,2\n");
+    LoadBestScore();
+    EXPECT_EQ(game.bestScore, 0);
+    game.bestScore = 40500;
+    SaveBestScore();
+    EXPECT_EQ(ReadSave(), "keep||me\nscore||52,158,0,0\n");
+}
+
+TEST_F(SaveFileTest, SaveThatCannotBeRenamedIntoPlaceLeavesTheOldState)
+{
+    // A folder where the save should be: the rename fails and nothing else may change.
+    fs::create_directory(game.saveFileName);
+    fs::path inside = fs::path(game.saveFileName) / "keep";
+    std::ofstream(inside) << "x";
+    SaveSetInt("score", 40500);
+    EXPECT_TRUE(fs::is_directory(game.saveFileName));
+    EXPECT_TRUE(fs::exists(inside));
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+
+TEST_F(SaveFileTest, SaveThatRunsOutOfSpaceLeavesTheOldContent)
+{
+    // A file-size limit makes every write past 16 bytes fail, as a full disk would.
+    const std::string before = "a-long-line-carried-along||1\nscore||52,158,0,0\n";
+    WriteSave(before);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveSetInt("score", -11200);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(ReadSave(), before);
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+} // namespace

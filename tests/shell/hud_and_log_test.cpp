@@ -1,0 +1,87 @@
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "race/message_log.h"
+#include "race/number_text.h"
+#include "raylib.h"
+#include "shell/race_hud.h"
+#include "support/gl_context.h"
+
+namespace
+{
+TEST(NumberText, FormatsIntegersAndFloatsOneWay)
+{
+    const struct
+    {
+        int64_t value;
+        const char *text;
+    } ints[] = {{24, "24"}, {-7, "-7"}, {0, "0"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+    for (const auto &c : ints)
+    {
+        EXPECT_EQ(IntToText(c.value), c.text);
+    }
+
+    const struct
+    {
+        float value;
+        const char *text;
+    } floats[] = {{512.0f, "512.000000"},
+                  {-1442.0f, "-1442.000000"},
+                  {0.5f, "0.500000"},
+                  {114.6f, "114.599998"}, // the single-precision value, widened, as it is
+                  {128.0f, "128.000000"}};
+    for (const auto &c : floats)
+    {
+        EXPECT_EQ(FloatToText(c.value), c.text);
+    }
+}
+
+TEST(MessageLog, KeepsTheLastTenLinesOldestFirst)
+{
+    messageLog.lines.clear();
+    for (int i = 1; i <= 11; i++)
+    {
+        PushMessage("message " + std::to_string(i));
+    }
+    ASSERT_EQ(messageLog.lines.size(), 10u);
+    EXPECT_EQ(messageLog.lines.front(), "message 2");
+    EXPECT_EQ(messageLog.lines.back(), "message 11");
+
+    PushMessage("checkpoint hit");
+    PushMessage("checkpoint hit");
+    EXPECT_EQ(messageLog.lines.size(), 10u);
+    EXPECT_EQ(messageLog.lines[8], "checkpoint hit");
+    EXPECT_EQ(messageLog.lines[9], "checkpoint hit");
+    EXPECT_EQ(messageLog.lines.front(), "message 4");
+}
+
+TEST(RaceClock, ShowsMinutesSecondsAndHundredths)
+{
+    const struct
+    {
+        float clock;
+        const char *text;
+    } cases[] = {
+        {75.5f, "01:15.50"}, {0.999f, "00:00.99"}, {3600.0f, "60:00.00"},
+        {0.0f, "00:00.00"},  {59.25f, "00:59.25"}, {6000.0f, "100:00.00"},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(FormatRaceClock(c.clock), c.text) << c.clock;
+    }
+}
+
+TEST(RaceClock, IsCentredOnTheVirtualScreen)
+{
+    EXPECT_EQ(CentredTextX(40), 108);
+    EXPECT_EQ(CentredTextX(41), 108);
+    EXPECT_EQ(CentredTextX(0), 128);
+
+    // With the library's own font, as the race display measures it.
+    EnsureGlContext();
+    const int width = MeasureText("01:15.50", 8);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(CentredTextX(width), 128 - width / 2);
+}
+} // namespace
