@@ -1,0 +1,145 @@
+#include "race/driving.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/game_state.h"
+#include "shell/input_source.h"
+#include "sprites/game_audio.h"
+
+namespace
+{
+constexpr int speedUpdateEvery = 6;
+constexpr float accelerateStep = 2.0f;
+constexpr float brakeStep = 1.0f;
+constexpr float coastStep = 2.0f;
+constexpr float lowestSpeed = -3.0f;
+constexpr float normalTopSpeed = 5.0f;
+constexpr float boostTopSpeed = 7.5f;
+constexpr float steeringGain = 4.0f;
+constexpr float degreesToRadians = 0.017453292f;
+
+float Clamp(float value, float low, float high)
+{
+    if (value < low)
+    {
+        return low;
+    }
+    if (value > high)
+    {
+        return high;
+    }
+    return value;
+}
+
+// Speed changes only on every sixth frame count, so the truck picks up speed at the same pace
+// whatever the keyboard's repeat rate.
+void UpdateSpeed()
+{
+    bool braking = input.isKeyDown(KEY_S);
+    bool accelerating = input.isKeyDown(KEY_W);
+    if (braking)
+    {
+        game.speed = Clamp(game.speed - brakeStep, lowestSpeed, game.topSpeed);
+    }
+    if (accelerating)
+    {
+        game.speed = Clamp(game.speed + accelerateStep, lowestSpeed, game.topSpeed);
+    }
+    if (!braking && !accelerating)
+    {
+        // Coasting never crosses zero: the lower bound is 0 from either side.
+        if (game.speed < 0.0f)
+        {
+            game.speed = Clamp(game.speed + coastStep, 0.0f, game.topSpeed);
+        }
+        else if (game.speed > 0.0f)
+        {
+            game.speed = Clamp(game.speed - coastStep, 0.0f, game.topSpeed);
+        }
+    }
+}
+
+// The turn rate grows with speed up to the top speed; at rest the truck cannot turn, and in
+// reverse the same key turns it the other way.
+void Steer()
+{
+    float ratio = std::min(1.0f, std::fabs(game.speed) / game.topSpeed);
+    float gain = steeringGain * ratio;
+    double turn = (2.0 * gain + 2.0) * static_cast<double>(Clamp(game.speed, -1.0f, 1.0f));
+    if (input.isKeyDown(KEY_A))
+    {
+        game.heading = static_cast<float>(game.heading - turn);
+    }
+    if (input.isKeyDown(KEY_D))
+    {
+        game.heading = static_cast<float>(game.heading + turn);
+    }
+}
+
+void Move()
+{
+    float radians = game.heading * degreesToRadians;
+    float c = static_cast<float>(std::cos(static_cast<double>(radians)));
+    float s = static_cast<float>(std::sin(static_cast<double>(radians)));
+    game.truckPos.y = s * game.speed + game.truckPos.y;
+    game.truckPos.x = c * game.speed + game.truckPos.x;
+}
+
+// The boost sound starts once per press and is restarted whenever it runs out while the key
+// stays down; releasing the key lets a playing sound finish.
+void UpdateBoost()
+{
+    if (input.isKeyDown(KEY_LEFT_SHIFT))
+    {
+        if (!game.boostLatched)
+        {
+            game.boostLatched = true;
+            PlaySound(gameAudio.boost);
+        }
+        else if (!IsSoundPlaying(gameAudio.boost))
+        {
+            PlaySound(gameAudio.boost);
+        }
+        game.topSpeed = boostTopSpeed;
+    }
+    else
+    {
+        game.boostLatched = false;
+        game.topSpeed = normalTopSpeed;
+    }
+}
+} // namespace
+
+void UpdateTruck()
+{
+    if (game.screen == ScreenState::Title)
+    {
+        return;
+    }
+
+    if (!game.paused && !game.transitionActive)
+    {
+        if (game.frameCounter % speedUpdateEvery == 0)
+        {
+            UpdateSpeed();
+        }
+        Steer();
+        if (input.isKeyPressed(KEY_G))
+        {
+            PlaySound(gameAudio.horn);
+        }
+        Move();
+    }
+
+    // The switches and the boost work while paused and during a change of screen too.
+    if (input.isKeyPressed(KEY_F3))
+    {
+        game.debugView = !game.debugView;
+    }
+    if (input.isKeyPressed(KEY_ESCAPE))
+    {
+        game.paused = !game.paused;
+    }
+    UpdateBoost();
+}

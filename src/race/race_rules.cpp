@@ -1,0 +1,112 @@
+#include "race/race_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "race/message_log.h"
+#include "shell/game_state.h"
+
+std::vector<Checkpoint> checkpoints;
+
+namespace
+{
+constexpr float reachRadius = 30.0f;
+constexpr float finishX = 88.0f;
+constexpr float finishY = 201.0f;
+constexpr int32_t lastLap = 3;
+constexpr float endOfRaceSeconds = 2.5f;
+
+bool IsReached(float x, float y)
+{
+    float dx = x - game.truckPos.x;
+    float dy = y - game.truckPos.y;
+    float squared = dx * dx + dy * dy;
+    float distance = static_cast<float>(std::sqrt(static_cast<double>(squared)));
+    return distance < reachRadius;
+}
+
+void FinishRace()
+{
+    int score = ComputeScore();
+    if (game.bestScore < score)
+    {
+        game.bestScore = score;
+    }
+    // Every frame of the change back to the title screen arrives here again; the change that
+    // is already running is left alone.
+    if (game.transitionActive)
+    {
+        return;
+    }
+    game.transitionTarget = ScreenState::Title;
+    game.transitionTimeLeft = endOfRaceSeconds;
+    game.transitionActive = true;
+}
+} // namespace
+
+void ResetCheckpoints()
+{
+    checkpoints.clear();
+    checkpoints.push_back({-292.0f, 187.0f, false});
+    checkpoints.push_back({-1442.0f, -188.0f, false});
+    checkpoints.push_back({-174.0f, -320.0f, false});
+    checkpoints.push_back({finishX, finishY, false});
+}
+
+void StartRace()
+{
+    game.lap = 1;
+    ResetCheckpoints();
+}
+
+void UpdateRace()
+{
+    if (game.screen != ScreenState::Race)
+    {
+        return;
+    }
+
+    for (Checkpoint &checkpoint : checkpoints)
+    {
+        if (!checkpoint.hit && IsReached(checkpoint.x, checkpoint.y))
+        {
+            checkpoint.hit = true;
+            PushMessage("checkpoint hit");
+        }
+    }
+
+    bool allHit =
+        std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
+    if (!allHit || !IsReached(finishX, finishY))
+    {
+        return;
+    }
+
+    if (game.lap == lastLap)
+    {
+        FinishRace();
+        return;
+    }
+    game.lap = game.lap + 1;
+    ResetCheckpoints();
+    PushMessage("lap finished");
+}
+
+int ComputeScore()
+{
+    double seconds = static_cast<double>(game.raceSeconds);
+    if (seconds < 1.0)
+    {
+        seconds = 1.0;
+    }
+    else
+    {
+        seconds = std::min(seconds, 2147483647.0);
+    }
+    // 50000 - 100 s leaves the int range only after some 248 days on the clock; such a score
+    // stays at the lowest int instead of wrapping round to a high one.
+    int64_t score = (500 - static_cast<int64_t>(seconds)) * 100;
+    return static_cast<int>(std::max<int64_t>(score, std::numeric_limits<int32_t>::min()));
+}

@@ -1,0 +1,278 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/message_log.h"
+#include "race/race_rules.h"
+#include "shell/game_state.h"
+
+namespace
+{
+using Messages = std::vector<std::string>;
+
+const Vector2 startPos = {114.6f, 198.4f};
+const Vector2 finish = {88.0f, 201.0f};
+const std::vector<Vector2> checkpointsOneToThree = {
+    {-292.0f, 187.0f}, {-1442.0f, -188.0f}, {-174.0f, -320.0f}};
+
+class RaceRulesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game = GameState{};
+        game.screen = ScreenState::Race;
+        game.truckPos = startPos;
+        messageLog.lines.clear();
+        StartRace();
+    }
+
+    // One call of the race rules with the truck at `pos`; returns what it posted.
+    Messages At(Vector2 pos)
+    {
+        messageLog.lines.clear();
+        game.truckPos = pos;
+        UpdateRace();
+        return Messages(messageLog.lines.begin(), messageLog.lines.end());
+    }
+
+    std::vector<bool> Hits() const
+    {
+        std::vector<bool> hits;
+        for (const Checkpoint &c : checkpoints)
+        {
+            hits.push_back(c.hit);
+        }
+        return hits;
+    }
+
+    // Drives one lap from the finish: checkpoints 1 to 3, then back to the finish.
+    Messages Lap()
+    {
+        Messages all;
+        for (Vector2 pos : checkpointsOneToThree)
+        {
+            Messages m = At(pos);
+            all.insert(all.end(), m.begin(), m.end());
+        }
+        Messages m = At(finish);
+        all.insert(all.end(), m.begin(), m.end());
+        return all;
+    }
+};
+
+TEST_F(RaceRulesTest, StartRaceBuildsTheFourCheckpointsUnhit)
+{
+    game.lap = 3;
+    checkpoints.push_back({1.0f, 2.0f, true});
+    StartRace();
+    EXPECT_EQ(game.lap, 1);
+    ASSERT_EQ(checkpoints.size(), 4u);
+    const float expected[4][2] = {
+        {-292.0f, 187.0f}, {-1442.0f, -188.0f}, {-174.0f, -320.0f}, {88.0f, 201.0f}};
+    for (size_t i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(checkpoints[i].x, expected[i][0]);
+        EXPECT_EQ(checkpoints[i].y, expected[i][1]);
+        EXPECT_FALSE(checkpoints[i].hit);
+    }
+}
+
+TEST_F(RaceRulesTest, FirstFrameHitsCheckpointFourFromTheStart)
+{
+    EXPECT_EQ(At(startPos), Messages{"checkpoint hit"});
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(game.lap, 1);
+    // Already hit: no second message while the truck stays there.
+    EXPECT_EQ(At(startPos), Messages{});
+}
+
+TEST_F(RaceRulesTest, IdleOffTheRaceScreen)
+{
+    game.screen = ScreenState::Title;
+    EXPECT_EQ(At(startPos), Messages{});
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false, false}));
+}
+
+struct ReachCase
+{
+    const char *name;
+    Vector2 pos;
+    bool reached;
+};
+
+TEST_F(RaceRulesTest, ReachedOnlyStrictlyWithinThirty)
+{
+    const std::vector<ReachCase> cases = {
+        {"exactly 30 along x", {-262.0f, 187.0f}, false},
+        {"exactly 30 along y", {-292.0f, 157.0f}, false},
+        {"exactly 30 diagonally (18, 24)", {-274.0f, 211.0f}, false},
+        {"just inside along x", {-262.01f, 187.0f}, true},
+        {"just inside diagonally", {-274.01f, 210.99f}, true},
+        {"on the point", {-292.0f, 187.0f}, true},
+    };
+    for (const ReachCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        At(c.pos);
+        EXPECT_EQ(checkpoints[0].hit, c.reached);
+    }
+}
+
+TEST_F(RaceRulesTest, LapNeedsCheckpointsOneToThree)
+{
+    At(startPos);
+    At(checkpointsOneToThree[0]);
+    At(checkpointsOneToThree[2]);
+    // Checkpoint 2 is missing: the finish only marks checkpoint 4, which is hit already.
+    EXPECT_EQ(At(finish), Messages{});
+    EXPECT_EQ(game.lap, 1);
+
+    EXPECT_EQ(At(checkpointsOneToThree[1]), Messages{"checkpoint hit"});
+    EXPECT_EQ(At(finish), Messages{"lap finished"});
+    EXPECT_EQ(game.lap, 2);
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(RaceRulesTest, CheckpointFourCountsOnlyWhenReachedInTheLap)
+{
+    // Start away from the finish: checkpoints 1 to 3, then the finish marks 4 and ends the lap
+    // in the same call.
+    At({0.0f, 0.0f});
+    for (Vector2 pos : checkpointsOneToThree)
+    {
+        At(pos);
+    }
+    EXPECT_EQ(At(finish), (Messages{"checkpoint hit", "lap finished"}));
+    EXPECT_EQ(game.lap, 2);
+}
+
+TEST_F(RaceRulesTest, SeveralCheckpointsInOneCall)
+{
+    checkpoints[1] = {100.0f, 200.0f, false};
+    EXPECT_EQ(At(startPos), (Messages{"checkpoint hit", "checkpoint hit"}));
+}
+
+TEST_F(RaceRulesTest, WholeRaceTwoLapMessagesAndNoneAtTheEnd)
+{
+    game.raceSeconds = 95;
+    EXPECT_EQ(At(startPos), Messages{"checkpoint hit"});
+    EXPECT_EQ(Lap(), (Messages{"checkpoint hit", "checkpoint hit", "checkpoint hit", "lap finished"}));
+    EXPECT_EQ(game.lap, 2);
+    // Still at the finish on the next frame: each lap begins with checkpoint 4.
+    EXPECT_EQ(At(finish), Messages{"checkpoint hit"});
+    EXPECT_EQ(Lap(), (Messages{"checkpoint hit", "checkpoint hit", "checkpoint hit", "lap finished"}));
+    EXPECT_EQ(game.lap, 3);
+    EXPECT_EQ(At(finish), Messages{"checkpoint hit"});
+    EXPECT_FALSE(game.transitionActive);
+
+    EXPECT_EQ(Lap(), (Messages{"checkpoint hit", "checkpoint hit", "checkpoint hit"}));
+    EXPECT_EQ(game.lap, 3);
+    EXPECT_EQ(game.bestScore, 40500);
+    EXPECT_TRUE(game.transitionActive);
+    EXPECT_EQ(game.transitionTarget, ScreenState::Title);
+    EXPECT_EQ(game.transitionTimeLeft, 2.5f);
+
+    // The frames of the change back repeat the end with the same score and change nothing.
+    game.transitionTimeLeft = 1.0f;
+    EXPECT_EQ(At(finish), Messages{});
+    EXPECT_EQ(game.transitionTimeLeft, 1.0f);
+    EXPECT_EQ(game.bestScore, 40500);
+    EXPECT_EQ(game.lap, 3);
+}
+
+TEST_F(RaceRulesTest, FinishWhileATransitionRunsLeavesIt)
+{
+    game.lap = 3;
+    game.transitionActive = true;
+    game.transitionTarget = ScreenState::Race;
+    game.transitionTimeLeft = 0.25f;
+    game.raceSeconds = 10;
+    At(startPos);
+    Lap();
+    EXPECT_EQ(game.bestScore, 49000);
+    EXPECT_EQ(game.transitionTarget, ScreenState::Race);
+    EXPECT_EQ(game.transitionTimeLeft, 0.25f);
+}
+
+TEST_F(RaceRulesTest, SecondRaceStartsClean)
+{
+    At(startPos);
+    for (int lap = 0; lap < 3; lap++)
+    {
+        Lap();
+        At(finish);
+    }
+    ASSERT_TRUE(game.transitionActive);
+    game.transitionActive = false;
+    game.transitionTimeLeft = 0.0f;
+
+    StartRace();
+    EXPECT_EQ(game.lap, 1);
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(At(startPos), Messages{"checkpoint hit"});
+}
+
+struct ScoreCase
+{
+    int32_t raceSeconds;
+    int expected;
+};
+
+TEST(ComputeScoreTest, ScoreOfTheWholeSeconds)
+{
+    const std::vector<ScoreCase> cases = {
+        {0, 49900},
+        {1, 49900},
+        {2, 49800},
+        {95, 40500},
+        {500, 0},
+        {612, -11200},
+        {-7, 49900},
+        // Past some 248 days the score would leave the int range; it stays at the lowest int.
+        {21475336, -2147483600},
+        {21475337, INT_MIN},
+        {2147483647, INT_MIN},
+    };
+    for (const ScoreCase &c : cases)
+    {
+        game = GameState{};
+        game.raceSeconds = c.raceSeconds;
+        EXPECT_EQ(ComputeScore(), c.expected) << "raceSeconds " << c.raceSeconds;
+    }
+}
+
+struct BestCase
+{
+    const char *name;
+    int32_t bestBefore;
+    int32_t raceSeconds;
+    int32_t bestAfter;
+};
+
+TEST_F(RaceRulesTest, BestScoreOnlyRises)
+{
+    const std::vector<BestCase> cases = {
+        {"beaten", 0, 95, 40500},
+        {"equal", 40500, 95, 40500},
+        {"lower", 45000, 95, 45000},
+        {"negative score still beats a lower negative", -20000, 612, -11200},
+        {"negative score does not beat zero", 0, 612, 0},
+    };
+    for (const BestCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        game.lap = 3;
+        game.bestScore = c.bestBefore;
+        game.raceSeconds = c.raceSeconds;
+        At(startPos);
+        Lap();
+        EXPECT_TRUE(game.transitionActive);
+        EXPECT_EQ(game.bestScore, c.bestAfter);
+    }
+}
+} // namespace
