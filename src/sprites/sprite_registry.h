@@ -24,3 +24,8 @@ void LoadSprite(SpriteId id);
 Texture2D AssembleTruckSprite(SpriteId id);
 // The registered texture of an id, or nullptr.
 Texture2D *FindSpriteTexture(SpriteId id);
+
+// The per-id loader that LoadSprites calls; LoadSprite unless a test puts a failing one in its
+// place to see that one bad id does not stop the others.
+using SpriteLoader = void (*)(SpriteId id);
+extern SpriteLoader spriteLoader;

@@ -1,0 +1,33 @@
+// Writes every picture and sound of the game into one folder, from the pixel grids and the
+// synthesiser in this tool:   zorvants-assetgen assets
+// The output is the same on every run, so regenerated files only differ where the source did.
+#include <cstdio>
+#include <string>
+
+#include "pictures.h"
+#include "raylib.h"
+#include "sounds.h"
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: zorvants-assetgen FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    SetTraceLogLevel(LOG_WARNING);
+    if (!DirectoryExists(folder.c_str()))
+    {
+        std::fprintf(stderr, "assetgen: %s is not a folder\n", folder.c_str());
+        return 1;
+    }
+    WriteTruckTiles(folder);
+    WritePlainsTileset(folder);
+    WriteInterfaceSheet(folder);
+    WriteCollisionPicture(folder);
+    WriteWinnerPicture(folder);
+    WriteSoundEffects(folder);
+    WriteMusic(folder);
+    return 0;
+}

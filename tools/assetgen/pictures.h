@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Each writes its picture files into the given folder.
+void WriteTruckTiles(const std::string &folder);
+void WritePlainsTileset(const std::string &folder);
+void WriteInterfaceSheet(const std::string &folder);
+void WriteCollisionPicture(const std::string &folder);
+void WriteWinnerPicture(const std::string &folder);
