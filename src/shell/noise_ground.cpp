@@ -1,0 +1,114 @@
+#include "shell/noise_ground.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <libnoise/noise.h>
+
+#include "shell/game_state.h"
+#include "sprites/sprite_atlas.h"
+#include "sprites/sprite_registry.h"
+
+NoiseGrid raceGround = {{}, static_cast<int32_t>(0xABCDEF00u)};
+bool noiseGroundCulling = true;
+
+namespace
+{
+constexpr float samplingStep = 0.05f;
+constexpr int cellSize = 16;
+// The grid is centred on the truck: its corner lies half the extent up and left.
+constexpr int gridOffset = NoiseGrid::size * cellSize / 2;
+constexpr SpriteId tileSprite = 1;
+
+noise::module::Perlin perlin;
+
+// The first and the end index (exclusive) of the tiles along one axis whose drawn span
+// [position - 2040 + 16 i, position - 2040 + 16 i + 16) can reach into [0, screenSize), widened
+// by one tile on each side.
+void VisibleSpan(float position, int screenSize, int &first, int &end)
+{
+    double origin = static_cast<double>(position) - gridOffset;
+    double low = std::floor((0.0 - cellSize - origin) / cellSize);
+    double high = std::ceil((screenSize - origin) / cellSize) + 1.0;
+    low = std::clamp(low, 0.0, static_cast<double>(NoiseGrid::size));
+    high = std::clamp(high, 0.0, static_cast<double>(NoiseGrid::size));
+    first = static_cast<int>(low);
+    end = std::max(first, static_cast<int>(high));
+}
+} // namespace
+
+void GenerateNoiseGrid(NoiseGrid &grid)
+{
+    perlin.SetFrequency(1.0);
+    perlin.SetPersistence(0.5);
+    perlin.SetOctaveCount(6);
+    perlin.SetLacunarity(2.0);
+    perlin.SetSeed(grid.seed);
+
+    for (int row = 0; row < NoiseGrid::size; row++)
+    {
+        for (int column = 0; column < NoiseGrid::size; column++)
+        {
+            float x = static_cast<float>(column) * samplingStep;
+            float y = static_cast<float>(row) * samplingStep;
+            float value = static_cast<float>(perlin.GetValue(x, y, 0.0));
+            float scaled = static_cast<float>((static_cast<double>(value) + 1.0) * 127.5);
+            int level = static_cast<int>(scaled);
+            // Noise just outside [-1, 1] wraps round instead of being clamped.
+            grid.shades[row * NoiseGrid::size + column] = static_cast<uint8_t>(level & 0xFF);
+        }
+    }
+}
+
+NoiseTileRange AllNoiseTiles()
+{
+    return {0, NoiseGrid::size, 0, NoiseGrid::size};
+}
+
+NoiseTileRange VisibleNoiseTiles(Vector2 truckPos)
+{
+    if (!std::isfinite(truckPos.x) || !std::isfinite(truckPos.y))
+    {
+        return AllNoiseTiles();
+    }
+    NoiseTileRange range;
+    VisibleSpan(truckPos.x, GameState::virtualWidth, range.firstColumn, range.endColumn);
+    VisibleSpan(truckPos.y, GameState::virtualHeight, range.firstRow, range.endRow);
+    return range;
+}
+
+Rectangle NoiseTileRect(int row, int column, Vector2 truckPos)
+{
+    return {static_cast<float>(column * cellSize - gridOffset) + truckPos.x,
+            static_cast<float>(row * cellSize - gridOffset) + truckPos.y, static_cast<float>(cellSize),
+            static_cast<float>(cellSize)};
+}
+
+int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
+{
+    // Without a registered ground tile there is nothing to draw the shades with.
+    Texture2D *texture = FindSpriteTexture(tileSprite);
+    if (texture == nullptr)
+    {
+        return 0;
+    }
+    Rectangle source = GetSpriteSourceRect(tileSprite);
+    int drawn = 0;
+    for (int row = range.firstRow; row < range.endRow; row++)
+    {
+        for (int column = range.firstColumn; column < range.endColumn; column++)
+        {
+            unsigned char shade = grid.shades[row * NoiseGrid::size + column];
+            DrawTexturePro(*texture, source, NoiseTileRect(row, column, game.truckPos), {0.0f, 0.0f}, 0.0f,
+                           {shade, shade, shade, 255});
+            drawn++;
+        }
+    }
+    return drawn;
+}
+
+bool DrawNoiseGround(const NoiseGrid &grid)
+{
+    DrawNoiseTiles(grid, noiseGroundCulling ? VisibleNoiseTiles(game.truckPos) : AllNoiseTiles());
+    return true;
+}
