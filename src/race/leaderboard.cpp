@@ -1,0 +1,49 @@
+#include "race/leaderboard.h"
+
+#include <algorithm>
+
+#include "race/number_text.h"
+#include "shell/game_state.h"
+#include "sprites/bitmap_text.h"
+
+const LeaderboardTable leaderboardTable = {
+    {"CEV", 500},   {"DOX", 4000}, {"FUB", 3000}, {"GYR", 7000}, {"HOZ", 1000},
+    {"JEK", 15000}, {"KIW", 2000}, {"NUD", 5500}, {"RYX", 1500},
+};
+
+namespace
+{
+constexpr float firstRowY = 80.0f;
+constexpr float rowStep = 10.0f;
+constexpr float rowsEndY = 180.0f;
+constexpr Color rowColour = {255, 255, 255, 255};
+} // namespace
+
+std::vector<LeaderboardEntry> RankLeaderboard()
+{
+    LeaderboardTable table = leaderboardTable;
+    table.insert({"USER", game.bestScore});
+
+    std::vector<LeaderboardEntry> rows;
+    rows.reserve(table.size());
+    for (const auto &[name, score] : table)
+    {
+        rows.push_back({name, score});
+    }
+    // Stable, so equal scores keep the names' order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeaderboardEntry &a, const LeaderboardEntry &b) { return a.score > b.score; });
+    return rows;
+}
+
+void DrawLeaderboard()
+{
+    std::vector<LeaderboardEntry> rows = RankLeaderboard();
+    for (size_t i = 0; i < rows.size() && firstRowY + rowStep * static_cast<float>(i) < rowsEndY; i++)
+    {
+        float y = firstRowY + rowStep * static_cast<float>(i);
+        DrawBitmapText(IntToText(static_cast<int64_t>(i) + 1), {95.0f, y, 50.0f, 20.0f}, 1.0f, rowColour);
+        DrawBitmapText(rows[i].name, {110.0f, y, 100.0f, 20.0f}, 1.0f, rowColour);
+        DrawBitmapText(IntToText(rows[i].score), {150.0f, y, 100.0f, 20.0f}, 1.0f, rowColour);
+    }
+}
