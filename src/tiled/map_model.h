@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+// The one Tiled map of the game, as the TMX reader fills it and the renderer draws it.
+namespace RayTiled
+{
+
+struct TilesetInfo
+{
+    Texture2D texture = {};
+    uint16_t firstGid = 0;
+    // Source rectangle of tile i of the tileset; global tile id firstGid + i uses entry i.
+    std::vector<Rectangle> tiles;
+};
+
+// Flip bits of a TileCell, as the renderer tests them.
+constexpr uint8_t flipHorizontal = 4;
+constexpr uint8_t flipVertical = 2;
+constexpr uint8_t flipDiagonal = 8;
+
+struct TileCell
+{
+    uint16_t gid = 0;
+    uint8_t flags = 0;
+    uint8_t unused = 0;
+};
+static_assert(sizeof(TileCell) == 4, "a cell is four bytes");
+
+enum class LayerType : int32_t
+{
+    Tile = 0,
+    Object = 1,
+};
+
+// Base of every layer; the map deletes its layers through it.
+struct LayerInfo
+{
+    virtual ~LayerInfo() = default;
+    std::string name;
+    int32_t id = 0;
+    LayerType type;
+
+protected:
+    explicit LayerInfo(LayerType layerType) : type(layerType)
+    {
+    }
+};
+
+struct TileLayer : LayerInfo
+{
+    TileLayer() : LayerInfo(LayerType::Tile)
+    {
+    }
+    float width = 0.0f;      // in tiles
+    float height = 0.0f;     // in tiles
+    float tileWidth = 0.0f;  // pixels of one cell on screen
+    float tileHeight = 0.0f; // pixels of one cell on screen
+    // Row-major: column x of row y is entry y * trunc(width) + x. May hold fewer or more
+    // entries than width * height.
+    std::vector<TileCell> cells;
+};
+
+enum class ObjectKind : int32_t
+{
+    Rect = 0,
+    Ellipse = 1,
+    Point = 2,
+    Polygon = 3, // polygons and polylines
+    Text = 4,
+};
+
+struct ObjectInfo
+{
+    virtual ~ObjectInfo() = default;
+    int32_t id = 0;
+    ObjectKind kind = ObjectKind::Rect;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float rotation = 0.0f; // degrees
+    bool visible = false;
+    int32_t gid = 0;
+    std::string name;
+    std::string type;
+    std::string templateName; // the object's "template" attribute
+};
+
+struct PolygonInfo : ObjectInfo
+{
+    // Relative to the object's x and y.
+    std::vector<Vector2> points;
+};
+
+struct TextInfo : ObjectInfo
+{
+    std::string text;
+    float pixelSize = 10.0f;
+};
+
+struct ObjectLayer : LayerInfo
+{
+    ObjectLayer() : LayerInfo(LayerType::Object)
+    {
+    }
+    std::vector<std::unique_ptr<ObjectInfo>> objects;
+};
+
+struct TiledMap
+{
+    // Keyed by first gid, iterated in ascending order.
+    std::map<uint16_t, TilesetInfo> tilesets;
+    // Document order, which is also the drawing order.
+    std::vector<std::unique_ptr<LayerInfo>> layers;
+    // The renderer's one-entry cache; points into tilesets, whose entries never move.
+    TilesetInfo *lastTileset = nullptr;
+};
+
+// The loaded map; there is exactly one.
+extern TiledMap tiledMap;
+// The camera registered by LoadMap, not owned; the renderer refuses to draw without one.
+extern Camera2D *mapCamera;
+// Folder of the map being read, set only while LoadMap runs; files are resolved against it.
+extern std::string mapDirectory;
+
+// Drops tilesets (without unloading their textures) and layers.
+void ClearMap();
+// Deletes the layers, unloads every tileset texture and empties the map. Needs the window.
+void UnloadMap();
+
+} // namespace RayTiled

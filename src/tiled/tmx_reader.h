@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "raylib.h"
+
+// Reading of the game's TMX map: the map element, its tilesets (in the map or in separate
+// files) and its tile layers; object groups go to tmx_objects.
+namespace RayTiled
+{
+
+// Reads "./assets/map1.tmx" into the map and registers the camera for the renderer. True when
+// the map was read and holds at least one tileset.
+bool LoadMap(Camera2D *camera);
+
+// LoadMap for any map file: separate tilesets and images are resolved against its folder.
+bool LoadMapFrom(Camera2D *camera, const std::string &path);
+
+// Parses a file (looked up in mapDirectory while a map is being read) into the document.
+pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &document);
+
+bool ReadMap(const pugi::xml_document &document);
+bool ReadTileset(pugi::xml_node tileset, int32_t firstGid);
+// False, leaving the outputs untouched, when the element is missing.
+bool ReadImage(pugi::xml_node image, int32_t &width, int32_t &height, std::string &source);
+void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, int32_t tileWidth,
+                   int32_t tileHeight);
+
+// Replaceable file access, so maps can come from memory and textures need no GPU. An empty
+// function restores raylib's LoadFileText or LoadTexture.
+using FileTextReader = std::function<bool(const std::string &path, std::string &text)>;
+using TextureLoader = std::function<Texture2D(const std::string &path)>;
+void SetFileTextReader(FileTextReader reader);
+void SetTextureLoader(TextureLoader loader);
+
+} // namespace RayTiled
