@@ -30,87 +30,37 @@ TEST(LeaderboardTest, FixedEntriesKeyedByName)
     EXPECT_EQ(Rows(leaderboardTable.begin(), leaderboardTable.end()), expected);
 }
 
+// The fixed entries ranked by score, highest first.
+const Rows fixedRanking = {{"JEK", 15000}, {"GYR", 7000}, {"NUD", 5500}, {"DOX", 4000}, {"FUB", 3000},
+                           {"KIW", 2000},  {"RYX", 1500}, {"HOZ", 1000}, {"CEV", 500}};
+
 struct RankCase
 {
     int32_t bestScore;
-    Rows expected;
+    size_t userRank;
 };
 
 TEST(LeaderboardTest, UserRankedAmongTheFixedEntries)
 {
     const std::vector<RankCase> cases = {
-        {0,
-         {{"JEK", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500},
-          {"USER", 0}}},
-        // Equal scores keep the names' order: "RYX" before "USER".
-        {1500,
-         {{"JEK", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"USER", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500}}},
-        {15000,
-         {{"JEK", 15000},
-          {"USER", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500}}},
-        {40500,
-         {{"USER", 40500},
-          {"JEK", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500}}},
-        {2147483647,
-         {{"USER", 2147483647},
-          {"JEK", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500}}},
-        {-11200,
-         {{"JEK", 15000},
-          {"GYR", 7000},
-          {"NUD", 5500},
-          {"DOX", 4000},
-          {"FUB", 3000},
-          {"KIW", 2000},
-          {"RYX", 1500},
-          {"HOZ", 1000},
-          {"CEV", 500},
-          {"USER", -11200}}},
+        {0, 10},
+        // Equal scores keep the names' order: "RYX" 1500 before "USER", "JEK" 15000 too.
+        {1500, 8},
+        {15000, 2},
+        {40500, 1},
+        {2147483647, 1},
+        {-11200, 10},
+        {1001, 8},
+        {999, 9},
     };
     for (const RankCase &c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "bestScore " << c.bestScore);
-        EXPECT_EQ(Ranked(c.bestScore), c.expected);
+        Rows expected = fixedRanking;
+        expected.insert(expected.begin() + static_cast<long>(c.userRank) - 1, {"USER", c.bestScore});
+        Rows ranked = Ranked(c.bestScore);
+        ASSERT_EQ(ranked.size(), 10u);
+        EXPECT_EQ(ranked, expected);
     }
 }
 } // namespace

@@ -219,29 +219,35 @@ TEST_F(TitleScreenTest, HeldButtonDoesNotRepeat)
     EXPECT_EQ(game.lap, 2);
 }
 
+struct QuitCase
+{
+    const char *name;
+    Vector2 previousPointer;
+    Vector2 currentPointer;
+    bool quits;
+};
+
 TEST_F(TitleScreenTest, QuitGoesByThePointerOfThisFrame)
 {
-    // The pointer has just moved onto Quit; the previous frame's position was elsewhere.
-    game.virtualMouse = {200.0f, 200.0f};
-    script.mouse = MonitorPoint({60.0f, 78.0f});
-    Click();
-    EXPECT_TRUE(Draw());
-    EXPECT_FALSE(game.running);
-    Image picture = Picture();
-    EXPECT_TRUE(PixelIs(picture, 58, 78, hoveredLabel));
-    UnloadImage(picture);
-}
-
-TEST_F(TitleScreenTest, QuitIgnoresThePreviousFramesPointer)
-{
-    game.virtualMouse = {60.0f, 78.0f};
-    script.mouse = MonitorPoint({200.0f, 200.0f});
-    Click();
-    Draw();
-    EXPECT_TRUE(game.running);
-    Image picture = Picture();
-    EXPECT_TRUE(PixelIs(picture, 58, 78, label));
-    UnloadImage(picture);
+    const std::vector<QuitCase> cases = {
+        {"pointer has just moved onto Quit", {200.0f, 200.0f}, {60.0f, 78.0f}, true},
+        {"pointer has just left Quit", {60.0f, 78.0f}, {200.0f, 200.0f}, false},
+        {"pointer square overlaps the top-left corner", {200.0f, 200.0f}, {52.0f, 72.0f}, true},
+        {"pointer square touches the left edge only", {200.0f, 200.0f}, {50.5f, 80.0f}, false},
+    };
+    for (const QuitCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        game.virtualMouse = c.previousPointer;
+        script.mouse = MonitorPoint(c.currentPointer);
+        Click();
+        EXPECT_TRUE(Draw());
+        EXPECT_EQ(game.running, !c.quits);
+        Image picture = Picture();
+        EXPECT_TRUE(PixelIs(picture, 58, 78, c.quits ? hoveredLabel : label));
+        UnloadImage(picture);
+    }
 }
 
 TEST_F(TitleScreenTest, PointerReachingPlayOnTheClickFrameIsIgnored)
