@@ -226,7 +226,7 @@ void RenderBass(MixBuffer &mix, const Song &song, const Timing &timing)
             }
             const int64_t start = static_cast<int64_t>(b) * bar + static_cast<int64_t>(i) * timing.Eighth();
             PlayTriangle(mix, start, static_cast<int64_t>(steps) * timing.Eighth(), static_cast<float>(note),
-                         0.55f, envelope);
+                         0.42f, envelope);
         }
     }
 }
@@ -344,7 +344,7 @@ const Song menuSong = {
     "C5 - E5 - G5 - E5 - "
     "D5 - - - - - . . ",
     0.5f,
-    0.16f,
+    0.18f,
     "R---F---",
     "x---x---x---x---",
     "k.......k.......",
@@ -383,7 +383,7 @@ const Song raceSong = {
     "C6 - B5 - A5 - G5 - "
     "G#5 - - - B5 - . . ",
     0.25f,
-    0.13f,
+    0.15f,
     "ROROROFO",
     "aaaaaaaaaaaaaaaa",
     "k.....k.k.......",

@@ -1,0 +1,253 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sprites/bitmap_text.h"
+#include "sprites/sprite_atlas.h"
+#include "sprites/sprite_fixtures.h"
+#include "sprites/sprite_registry.h"
+#include "support/gl_context.h"
+
+namespace
+{
+
+TEST(GlyphTable, EachLetterAndDigitHasItsOwnGlyph)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::vector<SpriteId> letterIds = {46, 51, 40, 52, 41, 36, 42, 47, 53, 54, 48, 43, 37,
+                                             32, 33, 29, 26, 23, 24, 27, 30, 34, 38, 44, 49, 55};
+    const std::string digits = "0123456789";
+    const std::vector<SpriteId> digitIds = {58, 25, 28, 31, 35, 39, 45, 50, 56, 57};
+
+    std::multiset<SpriteId> used;
+    for (size_t i = 0; i < letters.size(); i++)
+    {
+        const char upper = static_cast<char>(letters[i] - 'a' + 'A');
+        EXPECT_EQ(GlyphSpriteId(letters[i]), letterIds[i]) << letters[i];
+        EXPECT_EQ(GlyphSpriteId(upper), letterIds[i]) << upper;
+        used.insert(GlyphSpriteId(letters[i]));
+    }
+    for (size_t i = 0; i < digits.size(); i++)
+    {
+        EXPECT_EQ(GlyphSpriteId(digits[i]), digitIds[i]) << digits[i];
+        used.insert(GlyphSpriteId(digits[i]));
+    }
+    std::multiset<SpriteId> everyGlyphOnce;
+    for (SpriteId id = 23; id <= 58; id++)
+    {
+        everyGlyphOnce.insert(id);
+    }
+    EXPECT_EQ(used, everyGlyphOnce);
+}
+
+TEST(GlyphTable, OtherBytesHaveNoGlyph)
+{
+    for (const char c : std::string(" ()/:@[`{\t\r\n.-\x7f") + '\0')
+    {
+        EXPECT_EQ(GlyphSpriteId(c), -1) << "byte " << static_cast<int>(c);
+    }
+    for (int byte = 128; byte < 256; byte++)
+    {
+        EXPECT_EQ(GlyphSpriteId(static_cast<char>(byte)), -1) << "byte " << byte;
+    }
+}
+
+// One glyph expected at a place of the virtual screen.
+struct Placed
+{
+    char c;
+    int x;
+    int y;
+};
+
+struct TextCase
+{
+    const char *name;
+    std::string text;
+    Rectangle box;
+    float scale;
+    std::vector<Placed> glyphs;
+};
+
+// Draws the text into a cleared 256 x 240 render texture, as the title screen does, and reads
+// the result back the right way up.
+Image RenderText(const std::string &text, Rectangle box, float scale, Color tint)
+{
+    RenderTexture2D target = LoadRenderTexture(256, 240);
+    BeginTextureMode(target);
+    ClearBackground(BLANK);
+    DrawBitmapText(text, box, scale, tint);
+    EndTextureMode();
+    Image image = ReadTexture(target.texture);
+    ImageFlipVertical(&image);
+    UnloadRenderTexture(target);
+    return image;
+}
+
+// The picture the glyphs should leave: each glyph's cell of the interface sheet, enlarged by
+// whole pixels, tinted, on a transparent screen.
+Image ExpectedPicture(const std::vector<Placed> &glyphs, float scale, Color tint)
+{
+    Image sheet = LoadImage("./assets/uiset.png");
+    ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    Image expected = GenImageColor(256, 240, BLANK);
+    const int size = static_cast<int>(8 * scale);
+    for (const Placed &glyph : glyphs)
+    {
+        const Rectangle cell = GetSpriteSourceRect(GlyphSpriteId(glyph.c));
+        for (int y = 0; y < size; y++)
+        {
+            for (int x = 0; x < size; x++)
+            {
+                const Color source =
+                    GetImageColor(sheet, static_cast<int>(cell.x) + static_cast<int>(x / scale),
+                                  static_cast<int>(cell.y) + static_cast<int>(y / scale));
+                if (source.a == 0)
+                {
+                    continue;
+                }
+                const Color tinted = {static_cast<unsigned char>(source.r * tint.r / 255),
+                                      static_cast<unsigned char>(source.g * tint.g / 255),
+                                      static_cast<unsigned char>(source.b * tint.b / 255), 255};
+                ImageDrawPixel(&expected, glyph.x + x, glyph.y + y, tinted);
+            }
+        }
+    }
+    UnloadImage(sheet);
+    return expected;
+}
+
+bool Close(Color a, Color b)
+{
+    auto near = [](int p, int q) { return p - q <= 1 && q - p <= 1; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
+}
+
+void ExpectPicture(const TextCase &c, Color tint)
+{
+    Image actual = RenderText(c.text, c.box, c.scale, tint);
+    Image expected = ExpectedPicture(c.glyphs, c.scale, tint);
+    int wrong = 0;
+    for (int y = 0; y < 240 && wrong < 5; y++)
+    {
+        for (int x = 0; x < 256 && wrong < 5; x++)
+        {
+            const Color a = GetImageColor(actual, x, y);
+            const Color e = GetImageColor(expected, x, y);
+            if (!Close(a, e))
+            {
+                wrong++;
+                ADD_FAILURE() << c.name << ": pixel (" << x << ", " << y << ") is " << int(a.r) << ","
+                              << int(a.g) << "," << int(a.b) << "," << int(a.a) << " instead of " << int(e.r)
+                              << "," << int(e.g) << "," << int(e.b) << "," << int(e.a);
+            }
+        }
+    }
+    UnloadImage(actual);
+    UnloadImage(expected);
+}
+
+class BitmapText : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGlContext();
+        ClearSpriteStores();
+        ASSERT_TRUE(LoadSprites());
+    }
+};
+
+TEST_F(BitmapText, LaysOutOneCellPerByte)
+{
+    const std::vector<TextCase> cases = {
+        {"empty text", "", {20, 10, 0, 0}, 1.0f, {}},
+        {"subtitle",
+         "(top down)",
+         {20, 10, 0, 0},
+         1.0f,
+         {{'t', 28, 10},
+          {'o', 36, 10},
+          {'p', 44, 10},
+          {'d', 60, 10},
+          {'o', 68, 10},
+          {'w', 76, 10},
+          {'n', 84, 10}}},
+        {"mixed case",
+         "Play",
+         {55, 50, 0, 0},
+         1.0f,
+         {{'p', 55, 50}, {'l', 63, 50}, {'a', 71, 50}, {'y', 79, 50}}},
+        {"capitals",
+         "PLAY",
+         {55, 50, 0, 0},
+         1.0f,
+         {{'p', 55, 50}, {'l', 63, 50}, {'a', 71, 50}, {'y', 79, 50}}},
+        {"small letters",
+         "play",
+         {55, 50, 0, 0},
+         1.0f,
+         {{'p', 55, 50}, {'l', 63, 50}, {'a', 71, 50}, {'y', 79, 50}}},
+        {"newline starts a line below at the box's x",
+         "ab\ncd\n\n9",
+         {10, 20, 0, 0},
+         1.0f,
+         {{'a', 10, 20}, {'b', 18, 20}, {'c', 10, 28}, {'d', 18, 28}, {'9', 10, 44}}},
+        {"carriage return and high bytes are blank cells",
+         "a\rb\xe9"
+         "c",
+         {10, 20, 0, 0},
+         1.0f,
+         {{'a', 10, 20}, {'b', 26, 20}, {'c', 42, 20}}},
+        {"scale 2",
+         "Zo 9\nk",
+         {40, 20, 0, 0},
+         2.0f,
+         {{'z', 40, 20}, {'o', 56, 20}, {'9', 88, 20}, {'k', 40, 36}}},
+        {"the box's size does not clip",
+         "abcdef",
+         {200, 0, 8, 8},
+         1.0f,
+         {{'a', 200, 0}, {'b', 208, 0}, {'c', 216, 0}, {'d', 224, 0}, {'e', 232, 0}, {'f', 240, 0}}},
+    };
+    for (const TextCase &c : cases)
+    {
+        ExpectPicture(c, WHITE);
+    }
+}
+
+TEST_F(BitmapText, TintColoursTheGlyphs)
+{
+    const Color orange = {255, 161, 0, 255};
+    ExpectPicture({"title",
+                   "ZORVANTS",
+                   {40, 20, 0, 0},
+                   2.0f,
+                   {{'z', 40, 20},
+                    {'o', 56, 20},
+                    {'r', 72, 20},
+                    {'v', 88, 20},
+                    {'a', 104, 20},
+                    {'n', 120, 20},
+                    {'t', 136, 20},
+                    {'s', 152, 20}}},
+                  orange);
+}
+
+TEST_F(BitmapText, AGlyphWithoutARegistryEntryLeavesItsCellBlank)
+{
+    // Forget the glyph of 'b' (id 51), as if it had failed to load.
+    for (auto entry = spriteRegistry.begin(); entry != spriteRegistry.end(); ++entry)
+    {
+        if (entry->second == GlyphSpriteId('b'))
+        {
+            spriteRegistry.erase(entry);
+            break;
+        }
+    }
+    ExpectPicture({"missing b", "abc", {0, 0, 0, 0}, 1.0f, {{'a', 0, 0}, {'c', 16, 0}}}, WHITE);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "sprites/game_audio.h"
+#include "sprites/sprite_fixtures.h"
+
+namespace
+{
+
+// The test display sends sound to a file, so the audio device opens as it does for players.
+class GameAudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetTraceLogLevel(LOG_WARNING);
+        InitAudioDevice();
+        if (!IsAudioDeviceReady())
+        {
+            GTEST_SKIP() << "no audio device: run the tests through scripts/with-display.sh";
+        }
+        gameAudio = GameAudio{};
+    }
+    void TearDown() override
+    {
+        if (IsAudioDeviceReady())
+        {
+            CloseAudioDevice();
+        }
+    }
+};
+
+TEST_F(GameAudioTest, LoadsBothSoundsAndBothMusicStreams)
+{
+    LoadAudio();
+    EXPECT_TRUE(IsSoundValid(gameAudio.horn));
+    EXPECT_TRUE(IsSoundValid(gameAudio.boost));
+    EXPECT_TRUE(IsMusicValid(gameAudio.menuMusic));
+    EXPECT_TRUE(IsMusicValid(gameAudio.raceMusic));
+    EXPECT_GT(gameAudio.horn.frameCount, 0u);
+    EXPECT_GT(gameAudio.boost.frameCount, 0u);
+    EXPECT_GT(gameAudio.menuMusic.frameCount, gameAudio.boost.frameCount);
+    EXPECT_GT(gameAudio.raceMusic.frameCount, gameAudio.boost.frameCount);
+    // The music loops when it reaches its end.
+    EXPECT_TRUE(gameAudio.menuMusic.looping);
+    EXPECT_TRUE(gameAudio.raceMusic.looping);
+}
+
+TEST_F(GameAudioTest, MissingFilesGiveSilentSoundsThatCanStillBePlayed)
+{
+    TempFolder folder("zorvants-no-sounds");
+    std::filesystem::create_directory(folder.path / "assets");
+    ScopedWorkingDirectory inside(folder.path);
+    LoadAudio();
+    EXPECT_FALSE(IsSoundValid(gameAudio.horn));
+    EXPECT_FALSE(IsSoundValid(gameAudio.boost));
+    EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
+    EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
+    // The game plays them regardless; raylib must shrug that off.
+    PlaySound(gameAudio.horn);
+    PlayMusicStream(gameAudio.menuMusic);
+    UpdateMusicStream(gameAudio.menuMusic);
+    EXPECT_FALSE(IsSoundPlaying(gameAudio.horn));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/message_log.h"
+#include "shell/game_state.h"
+#include "sprites/sprite_fixtures.h"
+#include "sprites/sprite_registry.h"
+#include "support/gl_context.h"
+
+namespace
+{
+
+std::set<SpriteId> RegisteredIds()
+{
+    std::set<SpriteId> ids;
+    for (const auto &[texture, id] : spriteRegistry)
+    {
+        ids.insert(id);
+    }
+    return ids;
+}
+
+TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    ASSERT_TRUE(LoadSprites());
+
+    std::set<SpriteId> expected;
+    for (SpriteId id = 0; id <= 58; id++)
+    {
+        expected.insert(id);
+    }
+    expected.insert(61);
+    expected.insert(62);
+    EXPECT_EQ(RegisteredIds(), expected);
+    EXPECT_EQ(spriteRegistry.size(), 61u);
+
+    for (const SpriteId id : {59, 60, 63, 64, -1})
+    {
+        EXPECT_EQ(FindSpriteTexture(id), nullptr) << "id " << id;
+    }
+    // Every id owns a texture record of its own, even where ids share a sheet.
+    std::set<Texture2D *> records;
+    for (const auto &[texture, id] : spriteRegistry)
+    {
+        records.insert(texture);
+    }
+    EXPECT_EQ(records.size(), spriteRegistry.size());
+    EXPECT_NE(FindSpriteTexture(1)->id, FindSpriteTexture(2)->id);
+
+    // Only the truck was assembled from tiles.
+    ASSERT_EQ(spriteTiles.size(), 1u);
+    EXPECT_EQ(spriteTiles.at(0).size(), 36u);
+    EXPECT_EQ(FindSpriteTexture(0)->width, 48);
+    EXPECT_EQ(FindSpriteTexture(0)->height, 48);
+}
+
+TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    ASSERT_TRUE(LoadSprites());
+    const SpriteRegistry before = spriteRegistry;
+    const std::vector<Texture2D *> truckTiles = spriteTiles.at(0);
+
+    for (const SpriteId id : {0, 1, 23, 58, 62})
+    {
+        LoadSprite(id);
+    }
+    EXPECT_EQ(spriteRegistry, before);
+    EXPECT_EQ(spriteTiles.at(0), truckTiles);
+
+    // A tile list alone is enough to keep the truck from loading twice.
+    ClearSpriteStores();
+    spriteTiles[0] = {};
+    LoadSprite(0);
+    EXPECT_TRUE(spriteRegistry.empty());
+}
+
+TEST(SpriteRegistry, IdsWithoutAFileAreNeverRegistered)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    for (const SpriteId id : {59, 60, 63, 64, 100, -1})
+    {
+        LoadSprite(id);
+    }
+    EXPECT_TRUE(spriteRegistry.empty());
+    EXPECT_TRUE(spriteTiles.empty());
+}
+
+TEST(SpriteRegistry, MissingAssetsFolderStopsTheGame)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    TempFolder empty("zorvants-no-assets");
+    ScopedWorkingDirectory inside(empty.path);
+    game.running = true;
+
+    EXPECT_FALSE(LoadSprites());
+    EXPECT_FALSE(game.running);
+    EXPECT_TRUE(spriteRegistry.empty());
+    game.running = true;
+}
+
+TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    TempFolder folder("zorvants-empty-assets");
+    std::filesystem::create_directory(folder.path / "assets");
+    ScopedWorkingDirectory inside(folder.path);
+
+    ASSERT_TRUE(LoadSprites());
+    EXPECT_EQ(spriteRegistry.size(), 61u);
+    for (const SpriteId id : {1, 9, 10, 58, 61, 62})
+    {
+        ASSERT_NE(FindSpriteTexture(id), nullptr) << "id " << id;
+        EXPECT_EQ(FindSpriteTexture(id)->id, 0u) << "id " << id;
+    }
+    // Without tiles the truck is still there: a transparent 48 x 48 picture.
+    const Texture2D *truck = FindSpriteTexture(0);
+    ASSERT_NE(truck, nullptr);
+    EXPECT_TRUE(spriteTiles.at(0).empty());
+    ASSERT_EQ(truck->width, 48);
+    ASSERT_EQ(truck->height, 48);
+    Image pixels = ReadTexture(*truck);
+    for (int y = 0; y < 48; y++)
+    {
+        for (int x = 0; x < 48; x++)
+        {
+            ASSERT_EQ(GetImageColor(pixels, x, y).a, 0) << "pixel " << x << ", " << y;
+        }
+    }
+    UnloadImage(pixels);
+}
+
+TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    messageLog.lines.clear();
+    spriteLoader = [](SpriteId id)
+    {
+        if (id == 7 || id == 30)
+        {
+            throw std::runtime_error("cannot load sprite " + std::to_string(id));
+        }
+        LoadSprite(id);
+    };
+    const bool loaded = LoadSprites();
+    spriteLoader = LoadSprite;
+
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(FindSpriteTexture(7), nullptr);
+    EXPECT_EQ(FindSpriteTexture(30), nullptr);
+    EXPECT_NE(FindSpriteTexture(8), nullptr);
+    EXPECT_NE(FindSpriteTexture(31), nullptr);
+    EXPECT_NE(FindSpriteTexture(62), nullptr);
+    EXPECT_EQ(spriteRegistry.size(), 59u);
+    const std::vector<std::string> lines(messageLog.lines.begin(), messageLog.lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"cannot load sprite 7", "cannot load sprite 30"}));
+}
+
+TEST(SpriteRegistry, AssemblingAnIdWithoutTilesGivesAnEmptyTexture)
+{
+    ClearSpriteStores();
+    const Texture2D texture = AssembleTruckSprite(5);
+    EXPECT_EQ(texture.id, 0u);
+    EXPECT_EQ(texture.width, 0);
+    EXPECT_EQ(texture.height, 0);
+    EXPECT_EQ(texture.mipmaps, 0);
+    EXPECT_EQ(texture.format, 0);
+}
+
+} // namespace
