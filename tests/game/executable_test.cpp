@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
-std::string Run(const std::string &command)
+std::string Shell(const std::string &command)
 {
     std::string output;
     FILE *pipe = popen(command.c_str(), "r");
@@ -57,18 +57,20 @@ struct Geometry
 Geometry DisplayGeometry()
 {
     Geometry display = {0, 0, 0, 0};
-    std::istringstream(Run("xdotool getdisplaygeometry")) >> display.width >> display.height;
+    std::istringstream(Shell("xdotool getdisplaygeometry")) >> display.width >> display.height;
     return display;
 }
 
 // The game's window as the X server sees it, or an empty geometry when there is none yet.
-Geometry GameWindowGeometry()
+Geometry GameWindowGeometry(pid_t pid)
 {
     const std::string shell =
-        Run("xdotool search --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null | head -n 5");
+        Shell("xdotool search --pid " + std::to_string(pid) +
+              " --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null | head -n 5");
     Geometry window;
     std::smatch match;
-    const auto value = [&](const char *name, int &field) {
+    const auto value = [&](const char *name, int &field)
+    {
         if (std::regex_search(shell, match, std::regex(std::string(name) + "=(-?[0-9]+)")))
         {
             field = std::stoi(match[1]);
@@ -90,8 +92,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests with scripts/with-display.sh";
-        folder = fs::temp_directory_path() / ("zorvants-run-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("zorvants-run-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -149,7 +152,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline)
         {
-            window = GameWindowGeometry();
+            window = GameWindowGeometry(pid);
             if (window.x == 0 && window.y == 0 && window.width == display.width &&
                 window.height == display.height)
             {
@@ -178,16 +181,16 @@ TEST_F(GameExecutable, FillsTheMonitorAndSavesOnSigterm)
     // Give it a few frames, then look at the screen: the title screen fills it.
     std::this_thread::sleep_for(1500ms);
     const fs::path shot = folder / "screen.png";
-    Run("import -window root " + shot.string());
+    Shell("import -window root " + shot.string());
     Image screen = LoadImage(shot.c_str());
     ASSERT_NE(screen.data, nullptr);
     EXPECT_EQ(screen.width, display.width);
     EXPECT_EQ(screen.height, display.height);
     // The stretched virtual screen reaches all four corners: the title background is drawn there.
-    for (const Vector2 corner : {Vector2{2, 2}, Vector2{static_cast<float>(display.width - 3), 2},
-                                 Vector2{2, static_cast<float>(display.height - 3)},
-                                 Vector2{static_cast<float>(display.width - 3),
-                                         static_cast<float>(display.height - 3)}})
+    for (const Vector2 corner :
+         {Vector2{2, 2}, Vector2{static_cast<float>(display.width - 3), 2},
+          Vector2{2, static_cast<float>(display.height - 3)},
+          Vector2{static_cast<float>(display.width - 3), static_cast<float>(display.height - 3)}})
     {
         const Color c = GetImageColor(screen, static_cast<int>(corner.x), static_cast<int>(corner.y));
         EXPECT_GT(c.r + c.g + c.b, 0) << "black at " << corner.x << "," << corner.y;
@@ -210,7 +213,8 @@ TEST_F(GameExecutable, WritesAWellFormedSaveOnInterrupt)
     ASSERT_EQ(kill(pid, SIGINT), 0);
     EXPECT_EQ(WaitForExit(20s), 0);
     const std::string saved = ReadFile(folder / "sav");
-    EXPECT_TRUE(std::regex_match(saved, std::regex("score\\|\\|[0-9]{1,3},[0-9]{1,3},[0-9]{1,3},[0-9]{1,3}\n")))
+    EXPECT_TRUE(
+        std::regex_match(saved, std::regex("score\\|\\|[0-9]{1,3},[0-9]{1,3},[0-9]{1,3},[0-9]{1,3}\n")))
         << saved;
     EXPECT_EQ(saved, "score||0,0,0,0\n"); // a malformed score is no best score
 }

@@ -1,0 +1,282 @@
+#include "shell/game_loop.h"
+
+#include <csignal>
+#include <exception>
+
+#include "race/debug_overlay.h"
+#include "race/driving.h"
+#include "race/message_log.h"
+#include "race/race_rules.h"
+#include "save/save_file.h"
+#include "shell/game_state.h"
+#include "shell/input_source.h"
+#include "shell/noise_ground.h"
+#include "shell/race_hud.h"
+#include "shell/screen_flow.h"
+#include "sprites/game_audio.h"
+#include "sprites/sprite_registry.h"
+#include "tiled/map_model.h"
+#include "tiled/map_renderer.h"
+#include "tiled/tmx_reader.h"
+
+RenderTexture2D virtualScreen = {};
+
+namespace
+{
+const char *const windowTitle = "TOP DOWN Zorvants";
+const char *const saveName = "sav";
+const Color raceBackground = {0, 117, 44, 255};
+const Color debugDotColor = {230, 41, 55, 255};
+
+// A logout or Ctrl-C asks the game to close like the window's close control does, so the
+// normal shutdown runs and the best score is saved.
+volatile std::sig_atomic_t closeRequested = 0;
+
+void RequestClose(int)
+{
+    closeRequested = 1;
+}
+
+void HandleCloseSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = RequestClose;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// The window covers monitor 0. Some backends only know the monitor once a window is open; then
+// the window opens small and is sized and placed afterwards.
+void OpenGameWindow()
+{
+    const int height = GetMonitorHeight(0);
+    const int width = GetMonitorWidth(0);
+    if (width > 0 && height > 0)
+    {
+        InitWindow(width, height, windowTitle);
+        return;
+    }
+    InitWindow(game.virtualWidth, game.virtualHeight, windowTitle);
+    SetWindowSize(GetMonitorWidth(0), GetMonitorHeight(0));
+    SetWindowPosition(0, 0);
+}
+
+void SetUpSaveFile()
+{
+    const std::string name = saveName;
+    if (!name.empty() && name[0] != '|')
+    {
+        game.saveFileName = name;
+        game.saveEnabled = true;
+    }
+}
+
+bool KeepRunning()
+{
+    return !WindowShouldClose() && game.running && !closeRequested;
+}
+
+void DrawTruck()
+{
+    Texture2D *truck = FindSpriteTexture(0);
+    DrawTexturePro(*truck, {0.0f, 0.0f, 48.0f, 48.0f},
+                   {game.virtualWidth / 2.0f, game.virtualHeight / 2.0f, 16.0f, 16.0f}, {0.0f, 0.0f},
+                   game.heading, WHITE);
+}
+
+void ServiceMusic()
+{
+    Music &music = (game.screen == ScreenState::Title) ? gameAudio.menuMusic : gameAudio.raceMusic;
+    if (IsMusicStreamPlaying(music))
+    {
+        UpdateMusicStream(music);
+    }
+    else
+    {
+        PlayMusicStream(music);
+    }
+}
+
+// Draws the world; false when a link of the chain failed or the truck has no sprite.
+bool DrawWorld()
+{
+    if (!DrawScreen(game.screen) || !RayTiled::DrawMap())
+    {
+        return false;
+    }
+    if (game.screen != ScreenState::Title)
+    {
+        if (FindSpriteTexture(0) == nullptr)
+        {
+            return false;
+        }
+        DrawTruck();
+    }
+    ServiceMusic();
+    return true;
+}
+
+void DrawEndOfRacePicture()
+{
+    Texture2D *winner = FindSpriteTexture(62);
+    if (winner == nullptr || winner->id == 0)
+    {
+        return;
+    }
+    const float width = static_cast<float>(winner->width);
+    const float height = static_cast<float>(winner->height);
+    DrawTexturePro(*winner, {0.0f, 0.0f, width, height}, {20.0f, 20.0f, width, height}, {0.0f, 0.0f}, 0.0f,
+                   WHITE);
+}
+
+void AdvanceTransition()
+{
+    if (!game.transitionActive)
+    {
+        return;
+    }
+    game.transitionTimeLeft -= input.getFrameTime();
+    if (game.transitionTimeLeft <= 0.0f)
+    {
+        game.transitionActive = false;
+        game.transitionTimeLeft = 0.0f;
+        game.screen = game.transitionTarget;
+    }
+    else if (game.transitionTarget == ScreenState::Title)
+    {
+        DrawEndOfRacePicture();
+    }
+}
+
+void StretchVirtualScreen()
+{
+    const float width = static_cast<float>(GetMonitorWidth(0));
+    const float height = static_cast<float>(GetMonitorHeight(0));
+    // The render texture's rows run bottom-up; the negative height turns them the right way up.
+    DrawTexturePro(
+        virtualScreen.texture,
+        {0.0f, 0.0f, static_cast<float>(game.virtualWidth), -static_cast<float>(game.virtualHeight)},
+        {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
+}
+} // namespace
+
+void OpenVirtualScreen()
+{
+    virtualScreen = LoadRenderTexture(game.virtualWidth, game.virtualHeight);
+    SetTextureFilter(virtualScreen.texture, TEXTURE_FILTER_POINT);
+}
+
+bool LoadGame()
+{
+    try
+    {
+        if (!DirectoryExists("./assets"))
+        {
+            game.running = false;
+            return false;
+        }
+        LoadSprites();
+        LoadBestScore();
+        GenerateNoiseGrid(raceGround);
+        LoadAudio();
+        RayTiled::LoadMap(&game.camera);
+    }
+    catch (const std::exception &error)
+    {
+        PushMessage(error.what());
+    }
+    return true;
+}
+
+void RunFrame()
+{
+    BeginTextureMode(virtualScreen);
+
+    if (!game.paused && !game.transitionActive && game.screen != ScreenState::Title)
+    {
+        game.raceClock += input.getFrameTime();
+        game.raceSeconds = static_cast<int32_t>(game.raceClock);
+    }
+    game.frameCounter = (game.frameCounter + 1) % 25;
+
+    ClearBackground(game.screen != ScreenState::Title ? raceBackground : BLACK);
+    BeginMode2D(game.camera);
+
+    if (input.isWindowFocused())
+    {
+        UpdateTruck();
+    }
+    const bool frameDrawn = DrawWorld();
+
+    UpdateRace();
+    if (game.screen != ScreenState::Title)
+    {
+        DrawRaceHud();
+    }
+    if (game.debugView)
+    {
+        DrawCircle(static_cast<int>(game.virtualMouse.x), static_cast<int>(game.virtualMouse.y), 4.0f,
+                   debugDotColor);
+    }
+    if (!frameDrawn)
+    {
+        PushMessage("Rendering error");
+    }
+    EndMode2D();
+
+    AdvanceTransition();
+    EndTextureMode();
+
+    BeginDrawing();
+    ClearBackground(BLACK);
+    StretchVirtualScreen();
+    DrawDebugOverlay();
+    DrawMessageLog();
+    if (game.paused && game.screen != ScreenState::Title)
+    {
+        DrawText("PAUSED", 0, 0, 32, WHITE);
+    }
+    EndDrawing();
+}
+
+void ShutDown()
+{
+    if (game.saveEnabled)
+    {
+        SaveBestScore();
+    }
+    RayTiled::UnloadMap();
+    UnloadRenderTexture(virtualScreen);
+    CloseAudioDevice();
+    CloseWindow();
+}
+
+int RunGame()
+{
+    OpenGameWindow();
+    HandleCloseSignals();
+    InitAudioDevice();
+    SetAudioStreamBufferSizeDefault(4096);
+    OpenVirtualScreen();
+    if (!IsWindowFullscreen())
+    {
+        ToggleFullscreen();
+    }
+    SetTargetFPS(24);
+    SetExitKey(KEY_NULL);
+    SetUpSaveFile();
+
+    if (!LoadGame())
+    {
+        return -1;
+    }
+    game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+
+    while (KeepRunning())
+    {
+        RunFrame();
+    }
+    ShutDown();
+    return 0;
+}

@@ -1,0 +1,208 @@
+// The frame loop's own rules, driven frame by frame through the real RunFrame.
+#include <gtest/gtest.h>
+
+#include "race/message_log.h"
+#include "race/race_rules.h"
+#include "raylib.h"
+#include "shell/game_loop.h"
+#include "shell/game_state.h"
+#include "sprites/game_audio.h"
+#include "sprites/sprite_registry.h"
+#include "support/gl_context.h"
+#include "support/scripted_input.h"
+#include "tiled/map_model.h"
+
+namespace
+{
+// Each test runs in a process of its own, so the one-time loaders run once per test.
+class FrameLoop : public ::testing::Test
+{
+protected:
+    ScriptedInput keys;
+
+    void SetUp() override
+    {
+        EnsureGlContext();
+        OpenVirtualScreen();
+        game = GameState{};
+        game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+        messageLog.lines.clear();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; i++)
+        {
+            RunFrame();
+            keys.EndFrame();
+        }
+    }
+
+    void EnterRace()
+    {
+        game.screen = ScreenState::Race;
+        StartRace();
+        game.truckPos = {114.6f, 198.4f};
+        game.heading = 180.0f;
+    }
+};
+
+TEST_F(FrameLoop, ClockRunsOnlyInAnUnpausedRaceWithoutATimedChange)
+{
+    ASSERT_TRUE(LoadGame());
+    const struct
+    {
+        ScreenState screen;
+        bool paused;
+        bool transition;
+        bool focused;
+        float expected;
+    } cases[] = {
+        {ScreenState::Race, false, false, true, 1.25f}, {ScreenState::Race, false, false, false, 1.25f},
+        {ScreenState::Race, true, false, true, 0.0f},   {ScreenState::Race, false, true, true, 0.0f},
+        {ScreenState::Title, false, false, true, 0.0f},
+    };
+    keys.frameTime = 0.25f;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "paused " << c.paused << " transition " << c.transition << " focused " << c.focused);
+        game.screen = c.screen;
+        game.paused = c.paused;
+        game.raceClock = 0.0f;
+        game.raceSeconds = 0;
+        keys.focused = c.focused;
+        for (int i = 0; i < 5; i++)
+        {
+            // A change that never ends within the test.
+            game.transitionActive = c.transition;
+            game.transitionTimeLeft = c.transition ? 100.0f : 0.0f;
+            game.transitionTarget = c.screen;
+            Frames(1);
+        }
+        EXPECT_FLOAT_EQ(game.raceClock, c.expected);
+        EXPECT_EQ(game.raceSeconds, static_cast<int>(c.expected));
+    }
+}
+
+TEST_F(FrameLoop, FrameCounterWrapsAfterTwentyFour)
+{
+    game.frameCounter = 23;
+    Frames(1);
+    EXPECT_EQ(game.frameCounter, 24);
+    Frames(1);
+    EXPECT_EQ(game.frameCounter, 0);
+    Frames(25);
+    EXPECT_EQ(game.frameCounter, 0);
+}
+
+TEST_F(FrameLoop, TimedChangeCountsDownEvenWhilePausedAndSwitchesAtZero)
+{
+    ASSERT_TRUE(LoadGame());
+    keys.frameTime = 0.2f;
+    game.paused = true;
+    game.transitionActive = true;
+    game.transitionTimeLeft = 0.5f;
+    game.transitionTarget = ScreenState::Race;
+    Frames(2);
+    EXPECT_EQ(game.screen, ScreenState::Title);
+    EXPECT_NEAR(game.transitionTimeLeft, 0.1f, 1e-6f);
+    Frames(1);
+    EXPECT_EQ(game.screen, ScreenState::Race);
+    EXPECT_FALSE(game.transitionActive);
+    EXPECT_EQ(game.transitionTimeLeft, 0.0f);
+}
+
+TEST_F(FrameLoop, TruckStandsStillWithoutFocusWhileTheClockRuns)
+{
+    ASSERT_TRUE(LoadGame());
+    EnterRace();
+    keys.focused = false;
+    keys.held = {KEY_W, KEY_A};
+    Frames(30);
+    EXPECT_EQ(game.speed, 0.0f);
+    EXPECT_EQ(game.heading, 180.0f);
+    EXPECT_EQ(game.truckPos.x, 114.6f);
+    EXPECT_NEAR(game.raceClock, 30.0f / 24.0f, 1e-4f);
+
+    keys.focused = true;
+    Frames(30);
+    EXPECT_GT(game.speed, 0.0f);
+    EXPECT_NE(game.heading, 180.0f);
+    EXPECT_NE(game.truckPos.x, 114.6f);
+}
+
+TEST_F(FrameLoop, RaceWithoutAMapReportsARenderingErrorEveryFrame)
+{
+    // The loaders stopped before the map: no camera was ever registered with the renderer.
+    ASSERT_TRUE(LoadSprites());
+    RayTiled::mapCamera = nullptr;
+    Frames(3);
+    EXPECT_TRUE(messageLog.lines.empty()) << "the title screen never fails";
+
+    EnterRace();
+    keys.held = {KEY_W};
+    Frames(4);
+    // The race rules still run: the start lies within reach of the finish.
+    ASSERT_EQ(messageLog.lines.size(), 5u);
+    EXPECT_EQ(messageLog.lines[0], "checkpoint hit");
+    for (size_t i = 1; i < 5; i++)
+    {
+        EXPECT_EQ(messageLog.lines[i], "Rendering error");
+    }
+    EXPECT_GT(game.raceClock, 0.0f);
+}
+
+TEST_F(FrameLoop, EndOfRacePictureShowsDuringTheChangeBackToTheTitle)
+{
+    ASSERT_TRUE(LoadGame());
+    Texture2D *winner = FindSpriteTexture(62);
+    ASSERT_NE(winner, nullptr);
+    ASSERT_NE(winner->id, 0u);
+    Image picture = LoadImageFromTexture(*winner);
+
+    EnterRace();
+    game.transitionActive = true;
+    game.transitionTimeLeft = 2.5f;
+    game.transitionTarget = ScreenState::Title;
+    Frames(1);
+    Image frame = LoadImageFromTexture(virtualScreen.texture);
+    ImageFlipVertical(&frame); // render textures are stored bottom-up
+    int compared = 0;
+    int same = 0;
+    for (int y = 0; y < picture.height; y += 3)
+    {
+        for (int x = 0; x < picture.width; x += 3)
+        {
+            const Color p = GetImageColor(picture, x, y);
+            if (p.a == 255)
+            {
+                const Color f = GetImageColor(frame, 20 + x, 20 + y);
+                compared++;
+                same += (p.r == f.r && p.g == f.g && p.b == f.b);
+            }
+        }
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_EQ(same, compared);
+    UnloadImage(frame);
+    UnloadImage(picture);
+}
+
+TEST_F(FrameLoop, MenuMusicPlaysOnTheTitleAndRaceMusicInTheRace)
+{
+    InitAudioDevice();
+    ASSERT_TRUE(IsAudioDeviceReady());
+    ASSERT_TRUE(LoadGame());
+    Frames(2);
+    EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.menuMusic));
+    EXPECT_FALSE(IsMusicStreamPlaying(gameAudio.raceMusic));
+
+    EnterRace();
+    Frames(2);
+    EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.raceMusic));
+    // The menu music is left where it stood, neither stopped nor serviced.
+    EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.menuMusic));
+    CloseAudioDevice();
+}
+} // namespace
