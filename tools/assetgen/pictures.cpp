@@ -368,7 +368,8 @@ void WriteCollisionPicture(const std::string &folder)
 
 void WriteWinnerPicture(const std::string &folder)
 {
-    const int width = 200;
+    // As wide as it can be while centred on the screen, since the game draws it at (20, 20).
+    const int width = 216;
     const int height = 112;
     const Color gold = {222, 160, 32, 255};
     Image banner = GenImageColor(width, height, Color{20, 20, 24, 255});
@@ -376,12 +377,12 @@ void WriteWinnerPicture(const std::string &folder)
     ImageDrawRectangle(&banner, 3, 3, width - 6, height - 6, Color{22, 28, 72, 255});
     DrawChequer(&banner, 4, 4, width - 8, 8, 4);
     DrawChequer(&banner, 4, height - 12, width - 8, 8, 4);
-    DrawFlag(&banner, 58, 20, true);
-    DrawFlag(&banner, 140, 20, false);
+    DrawFlag(&banner, 66, 20, true);
+    DrawFlag(&banner, 148, 20, false);
     DrawGrid(&banner, trophyGrid, trophyPalette, (width - 48) / 2, 16, 3);
-    DrawSparkle(&banner, 70, 22);
-    DrawSparkle(&banner, 132, 30);
-    DrawSparkle(&banner, 66, 52);
+    DrawSparkle(&banner, 78, 22);
+    DrawSparkle(&banner, 140, 30);
+    DrawSparkle(&banner, 74, 52);
     DrawPixelText(&banner, "WINNER", (width - 6 * 24) / 2, 70, 3, Color{255, 214, 64, 255},
                   Color{120, 40, 16, 255});
     SaveImage(banner, folder + "/winner.png");
