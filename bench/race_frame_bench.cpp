@@ -1,0 +1,142 @@
+// Cost of the race ground: the walk over all 65025 tiles against the walk over the tiles that
+// touch the virtual screen, alone and inside the whole race frame. The counters give the ground
+// sprites drawn per frame; raylib batches them into GL draw calls of up to 8192 quads each, which
+// a GL tracer run over one of these benchmarks shows per frame.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+
+#include "race/race_rules.h"
+#include "raylib.h"
+#include "shell/game_loop.h"
+#include "shell/game_state.h"
+#include "shell/input_source.h"
+#include "shell/noise_ground.h"
+#include "sprites/sprite_registry.h"
+
+namespace
+{
+// One hidden window for the whole run, with the game's files in the working directory.
+void EnsureHiddenWindow()
+{
+    if (IsWindowReady())
+    {
+        return;
+    }
+    std::filesystem::current_path(ZORVANTS_SOURCE_DIR);
+    SetTraceLogLevel(LOG_WARNING);
+    SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    InitWindow(GameState::virtualWidth, GameState::virtualHeight, "zorvants bench");
+    std::atexit([] { CloseWindow(); });
+}
+
+// Everything start-up loads: sprites, ground, sounds and the map.
+void EnsureLoaded()
+{
+    EnsureHiddenWindow();
+    if (virtualScreen.id == 0)
+    {
+        InitAudioDevice();
+        OpenVirtualScreen();
+        LoadGame();
+    }
+}
+
+// A lap-sized loop around the start, so each frame shows a different part of the ground.
+Vector2 TruckOnLoop(int64_t frame)
+{
+    double angle = static_cast<double>(frame % 240) / 240.0 * 2.0 * PI;
+    return {static_cast<float>(114.6 + 600.0 * std::cos(angle)),
+            static_cast<float>(198.4 + 400.0 * std::sin(angle))};
+}
+
+int TilesPerFrame(bool culled, Vector2 truckPos)
+{
+    NoiseTileRange range = culled ? VisibleNoiseTiles(truckPos) : AllNoiseTiles();
+    return (range.endRow - range.firstRow) * (range.endColumn - range.firstColumn);
+}
+
+// The ground alone, drawn into the virtual screen as the race screen does, with the batch
+// sent to the GPU at the end of the texture mode.
+void BM_NoiseGround(benchmark::State &state)
+{
+    EnsureLoaded();
+    bool culled = state.range(0) != 0;
+    RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    game = GameState{};
+    game.screen = ScreenState::Race;
+    int64_t frame = 0;
+    int64_t tiles = 0;
+    for (auto _ : state)
+    {
+        game.truckPos = TruckOnLoop(frame++);
+        BeginTextureMode(target);
+        ClearBackground({0, 117, 44, 255});
+        BeginMode2D(game.camera);
+        tiles += DrawNoiseTiles(raceGround, culled ? VisibleNoiseTiles(game.truckPos) : AllNoiseTiles());
+        EndMode2D();
+        EndTextureMode();
+    }
+    // Reading one pixel back waits for the GPU, so the last frames are paid for too.
+    Image probe = LoadImageFromTexture(target.texture);
+    UnloadImage(probe);
+    UnloadRenderTexture(target);
+    state.counters["spriteDrawsPerFrame"] =
+        benchmark::Counter(static_cast<double>(tiles) / state.iterations());
+    state.SetLabel(culled ? "visible tiles" : "all tiles");
+}
+BENCHMARK(BM_NoiseGround)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// No key down, the window focused, 24 frames per second.
+InputSource IdleInput()
+{
+    InputSource idle = RaylibInput();
+    idle.isKeyDown = [](int) { return false; };
+    idle.isKeyPressed = [](int) { return false; };
+    idle.isMouseButtonPressed = [](int) { return false; };
+    idle.isWindowFocused = [] { return true; };
+    idle.getFrameTime = [] { return 1.0f / 24.0f; };
+    return idle;
+}
+
+// The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
+// stretch over the window), with the truck carried round the loop between frames.
+void BM_RaceFrame(benchmark::State &state)
+{
+    EnsureLoaded();
+    bool culled = state.range(0) != 0;
+    input = IdleInput();
+    noiseGroundCulling = culled;
+    game.screen = ScreenState::Race;
+    game.heading = 180.0f;
+    StartRace();
+    int64_t frame = 0;
+    int64_t tiles = 0;
+    for (auto _ : state)
+    {
+        game.truckPos = TruckOnLoop(frame++);
+        tiles += TilesPerFrame(culled, game.truckPos);
+        RunFrame();
+    }
+    noiseGroundCulling = true;
+    input = RaylibInput();
+    state.counters["groundSpriteDrawsPerFrame"] =
+        benchmark::Counter(static_cast<double>(tiles) / state.iterations());
+    state.SetLabel(culled ? "visible tiles" : "all tiles");
+}
+BENCHMARK(BM_RaceFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();
