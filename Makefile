@@ -33,3 +33,4 @@ bench: build
 
 assets: build
 	./$(BUILD)/zorvants-assetgen assets
+	./$(BUILD)/zorvants-mapgen assets
