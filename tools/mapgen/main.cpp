@@ -56,7 +56,8 @@ std::string TilesetAttributes(const char *name, const TileSheet &sheet)
 {
     std::ostringstream out;
     out << "name=\"" << name << "\" tilewidth=\"" << tileSize << "\" tileheight=\"" << tileSize
-        << "\" tilecount=\"" << sheet.tiles.size() << "\" columns=\"" << sheetColumns << "\"";
+        << "\" tilecount=\"" << SheetTileCount(sheet, sheetColumns) << "\" columns=\"" << sheetColumns
+        << "\"";
     return out.str();
 }
 

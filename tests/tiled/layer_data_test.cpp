@@ -1,0 +1,253 @@
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tiled/layer_data.h"
+#include "tiled/map_files.h"
+#include "tiled/map_model.h"
+
+using RayTiled::TileCell;
+
+namespace
+{
+
+struct Cell
+{
+    uint16_t gid;
+    uint8_t flags;
+};
+
+std::vector<Cell> Simplify(const std::vector<TileCell> &cells)
+{
+    std::vector<Cell> simple;
+    for (const TileCell &cell : cells)
+    {
+        EXPECT_EQ(cell.unused, 0);
+        simple.push_back({cell.gid, cell.flags});
+    }
+    return simple;
+}
+
+bool operator==(const Cell &a, const Cell &b)
+{
+    return a.gid == b.gid && a.flags == b.flags;
+}
+
+void PrintTo(const Cell &cell, std::ostream *out)
+{
+    *out << "{" << cell.gid << ", " << int(cell.flags) << "}";
+}
+
+struct CsvCase
+{
+    const char *name;
+    const char *text;
+    std::vector<Cell> cells;
+};
+
+// The cells every fixture in fixtures/encodings holds, as its CSV form says.
+const std::vector<Cell> fixtureCells = {{1, 0}, {2, 0}, {3, 0}, {0, 0}, {1, 4},  {5, 0},
+                                        {6, 2}, {0, 0}, {7, 8}, {1, 0}, {3, 14}, {4, 0}};
+
+std::vector<TileCell> LayerCells(const std::string &fixture)
+{
+    const std::string text = ReadSourceFile("tests/tiled/fixtures/encodings/" + fixture + ".tmx");
+    const size_t open = text.find('>', text.find("<data"));
+    const size_t close = text.find("</data>");
+    const std::string dataElement = text.substr(text.find("<data"), close - text.find("<data"));
+    std::string compression;
+    const size_t attribute = dataElement.find("compression=\"");
+    if (attribute != std::string::npos)
+    {
+        const size_t start = attribute + 13;
+        compression = dataElement.substr(start, dataElement.find('"', start) - start);
+    }
+    std::vector<TileCell> cells;
+    const std::string data = text.substr(open + 1, close - open - 1);
+    if (fixture == "csv")
+    {
+        RayTiled::DecodeCsvCells(data, cells);
+    }
+    else
+    {
+        EXPECT_TRUE(RayTiled::DecodeBase64Cells(data, compression, cells)) << fixture;
+    }
+    return cells;
+}
+
+std::string Base64(const std::string &bytes)
+{
+    static const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size())
+        {
+            group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        }
+        if (i + 2 < bytes.size())
+        {
+            group |= uint32_t(uint8_t(bytes[i + 2]));
+        }
+        text += alphabet[(group >> 18) & 63];
+        text += alphabet[(group >> 12) & 63];
+        text += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
+    }
+    return text;
+}
+
+std::string Unbase64(const std::string &text)
+{
+    std::string bytes;
+    int bits = 0;
+    uint32_t buffer = 0;
+    for (const char c : text)
+    {
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char *found = std::strchr(alphabet, c);
+        if (c == '=' || c == ' ' || c == '\n' || found == nullptr)
+        {
+            continue;
+        }
+        buffer = (buffer << 6) | uint32_t(found - alphabet);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            bytes += char((buffer >> bits) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+// The base64 payload of an encodings fixture, without the white space around it.
+std::string Payload(const std::string &fixture)
+{
+    const std::string text = ReadSourceFile("tests/tiled/fixtures/encodings/" + fixture + ".tmx");
+    const size_t open = text.find('>', text.find("<data"));
+    std::string payload = text.substr(open + 1, text.find("</data>") - open - 1);
+    payload.erase(0, payload.find_first_not_of(" \n"));
+    payload.erase(payload.find_last_not_of(" \n") + 1);
+    return payload;
+}
+
+} // namespace
+
+TEST(CsvCells, DecodesAsTiledWritesIt)
+{
+    const std::vector<CsvCase> cases = {
+        {"empty first line, commas closing all lines but the last",
+         "\n1,2,3,\n4,5,6\n",
+         {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+        {"empty item between commas", "1,,2", {{1, 0}, {0, 0}, {2, 0}}},
+        {"horizontal flip", "2147483649", {{1, 4}}},
+        {"horizontal and vertical flip", "3221225473", {{1, 6}}},
+        {"diagonal flip", "536870913", {{1, 8}}},
+        {"bits 16 to 28 dropped", "65537", {{1, 0}}},
+        {"empty lines skipped", "\n\n7\n\n8,\n", {{7, 0}, {8, 0}}},
+        {"white space before a number", " 5,\t6", {{5, 0}, {6, 0}}},
+        {"digits up to the first other character", "12abc,x", {{12, 0}, {0, 0}}},
+        // -1 keeps its low 32 bits: every flip bit and gid 65535.
+        {"negative value", "-1", {{65535, 14}}},
+        {"too large for 64 bits saturates", "99999999999999999999999", {{65535, 14}}},
+        {"a line of one comma is one empty item", ",", {{0, 0}}},
+        {"white space does not run into the next line", "1, \n2", {{1, 0}, {0, 0}, {2, 0}}},
+        {"empty text", "", {}},
+    };
+    for (const CsvCase &c : cases)
+    {
+        std::vector<TileCell> cells;
+        RayTiled::DecodeCsvCells(c.text, cells);
+        EXPECT_EQ(Simplify(cells), c.cells) << c.name;
+    }
+}
+
+TEST(CsvCells, AppendsToCellsAlreadyRead)
+{
+    std::vector<TileCell> cells(1);
+    RayTiled::DecodeCsvCells("9", cells);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1].gid, 9);
+}
+
+TEST(Base64Cells, EveryFormTiledSavesGivesTheCsvCells)
+{
+    ASSERT_EQ(Simplify(LayerCells("csv")), fixtureCells);
+    for (const char *form : {"base64", "zlib", "gzip", "zstd"})
+    {
+        EXPECT_EQ(Simplify(LayerCells(form)), fixtureCells) << form;
+    }
+}
+
+TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
+{
+    const std::string zlibBytes = Unbase64(Payload("zlib"));
+    const std::string gzipBytes = Unbase64(Payload("gzip"));
+    const std::string zstdBytes = Unbase64(Payload("zstd"));
+    const std::string rawBytes = Unbase64(Payload("base64"));
+    ASSERT_EQ(rawBytes.size(), 48u);
+    std::string badZlibCheck = zlibBytes;
+    badZlibCheck.back() ^= 0x55; // the Adler-32 check no longer matches
+    std::string badGzipCheck = gzipBytes;
+    badGzipCheck[gzipBytes.size() - 6] ^= 0x55; // nor does the CRC-32
+    std::string badZstdCheck = zstdBytes;
+    badZstdCheck.back() ^= 0x55;
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        const char *compression;
+    };
+    const std::vector<Case> cases = {
+        {"character outside base64", "AAAA*AAA", ""},
+        {"padding inside the text", "AA==AAAA", ""},
+        {"three padding characters", "A===", ""},
+        {"a lone last character", "AAAAA", ""},
+        {"length not a multiple of 4", Base64(rawBytes.substr(0, 47)), ""},
+        {"unknown compression", Payload("zlib"), "lzma"},
+        {"zlib stream cut short", Base64(zlibBytes.substr(0, zlibBytes.size() / 2)), "zlib"},
+        {"zlib check value wrong", Base64(badZlibCheck), "zlib"},
+        {"zlib stream that is not zlib", Base64(rawBytes), "zlib"},
+        {"gzip stream given as zlib", Payload("gzip"), "zlib"},
+        {"gzip stream cut short", Base64(gzipBytes.substr(0, gzipBytes.size() - 3)), "gzip"},
+        {"gzip check value wrong", Base64(badGzipCheck), "gzip"},
+        {"zstd frame cut short", Base64(zstdBytes.substr(0, zstdBytes.size() - 5)), "zstd"},
+        {"zstd checksum wrong", Base64(badZstdCheck), "zstd"},
+        {"zstd frame that is not zstd", Base64(rawBytes), "zstd"},
+        {"empty zlib data", "", "zlib"},
+        {"empty zstd data", "", "zstd"},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<TileCell> cells(2);
+        EXPECT_FALSE(RayTiled::DecodeBase64Cells(c.text, c.compression, cells)) << c.name;
+        EXPECT_EQ(cells.size(), 2u) << c.name;
+    }
+}
+
+TEST(Base64Cells, AcceptsWhiteSpaceAndMissingPadding)
+{
+    // 01 00 00 00 02 00 00 00: gids 1 and 2; unpadded the text is 11 characters.
+    const std::string padded = Base64(std::string("\x01\0\0\0\x02\0\0\0", 8));
+    ASSERT_EQ(padded.back(), '=');
+    std::string unpadded = padded.substr(0, padded.find('='));
+    for (const std::string &text :
+         {"\n   " + padded + "\n  ", unpadded, padded.substr(0, 4) + "\n" + padded.substr(4)})
+    {
+        std::vector<TileCell> cells;
+        ASSERT_TRUE(RayTiled::DecodeBase64Cells(text, "", cells)) << text;
+        EXPECT_EQ(Simplify(cells), (std::vector<Cell>{{1, 0}, {2, 0}})) << text;
+    }
+}
+
+TEST(Base64Cells, EmptyUncompressedDataIsALayerWithoutCells)
+{
+    std::vector<TileCell> cells;
+    EXPECT_TRUE(RayTiled::DecodeBase64Cells("\n  \n", "", cells));
+    EXPECT_TRUE(cells.empty());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raylib.h"
+
+// Maps served from memory to the reader, and tileset pictures that only have a size, so reader
+// and renderer tests need neither files nor a GPU. Each test starts with an empty map.
+class MapFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Reads the map at the path (with its tilesets and pictures from files and images).
+    bool Load(const std::string &path);
+
+    std::map<std::string, std::string> files;
+    // Picture sizes by path; a path not listed loads as an empty texture.
+    std::map<std::string, Vector2> images;
+    // Every path the reader asked a picture for, in order.
+    std::vector<std::string> texturePaths;
+    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+};
+
+// The text of a file in the source tree.
+std::string ReadSourceFile(const std::string &relativePath);

@@ -1,0 +1,187 @@
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tiled/map_files.h"
+#include "tiled/map_model.h"
+#include "tiled/map_report.h"
+
+using RayTiled::tiledMap;
+
+namespace
+{
+
+struct ToolRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs the built zorvants-mapcheck with the argument (none when empty); standard error is
+// dropped.
+ToolRun RunMapCheck(const std::string &argument)
+{
+    std::string command = std::string("'") + ZORVANTS_BINARY_DIR + "/zorvants-mapcheck'";
+    if (!argument.empty())
+    {
+        command += " '" + argument + "'";
+    }
+    command += " 2>/dev/null";
+    ToolRun run;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return run;
+    }
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        run.output.append(buffer, count);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Fixture(const std::string &name)
+{
+    return std::string(ZORVANTS_SOURCE_DIR) + "/tests/tiled/fixtures/" + name;
+}
+
+const char *reportFixtureJson =
+    R"({"loaded": true,
+ "tilesets": [{"firstGid": 1, "tiles": 6, "textureWidth": 48, "textureHeight": 32}, {"firstGid": 20, "tiles": 2, "textureWidth": 0, "textureHeight": 0}],
+ "layers": [
+  {"kind": "tile", "id": 1, "name": "ground", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 6, "nonEmpty": 5, "gidSum": 11, "flipH": 1, "flipV": 1, "flipD": 1},
+  {"kind": "object", "id": 2, "name": "things \"and\" stuff", "objects": [
+   {"id": 1, "shape": "ellipse", "name": "cp1", "type": "", "x": 518, "y": 23, "width": 60, "height": 60, "rotation": 0, "visible": true, "gid": 0},
+   {"id": 2, "shape": "polygon", "name": "path\\with\ttab", "type": "road", "x": 0.1, "y": -2.5, "width": 0, "height": 0, "rotation": 12.75, "visible": false, "gid": 0, "points": [[0, 0], [10.5, -3], [1e-07, 2]]},
+   {"id": 3, "shape": "text", "name": "label\ntwo lines", "type": "", "x": 5, "y": 6, "width": 80, "height": 20, "rotation": 0, "visible": true, "gid": 0, "text": "Lap \"1\"\u0001", "pixelSize": 14},
+   {"id": 4, "shape": "point", "name": "", "type": "", "x": 1, "y": 2, "width": 0, "height": 0, "rotation": 0, "visible": true, "gid": 0},
+   {"id": 5, "shape": "rect", "name": "", "type": "", "x": 3, "y": 4, "width": 16, "height": 16, "rotation": 0, "visible": true, "gid": 2147483647}]},
+  {"kind": "tile", "id": 3, "name": "empty", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 0, "nonEmpty": 0, "gidSum": 0, "flipH": 0, "flipV": 0, "flipD": 0}]}
+)";
+
+const char *notLoadedJson = "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": []}\n";
+
+class MapReport : public MapFilesTest
+{
+};
+
+} // namespace
+
+TEST(MapCheckTool, ReportsAFixtureWithEveryKindOfContent)
+{
+    // The separate tileset sits in a subfolder; its picture is found in the map's folder.
+    const ToolRun run = RunMapCheck(Fixture("report/map.tmx"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, reportFixtureJson);
+}
+
+TEST(MapCheckTool, ReportsTheShippedMap)
+{
+    // When the circuit is regenerated on purpose, this file is refreshed with
+    // zorvants-mapcheck assets/map1.tmx.
+    const ToolRun run = RunMapCheck(std::string(ZORVANTS_SOURCE_DIR) + "/assets/map1.tmx");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, ReadSourceFile("tests/tiled/fixtures/map1_report.json"));
+}
+
+TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
+{
+    struct Case
+    {
+        const char *name;
+        std::string argument;
+        int status;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"isometric map", Fixture("report/isometric.tmx"), 1, notLoadedJson},
+        {"missing file", Fixture("report/none.tmx"), 1, notLoadedJson},
+        {"a folder", Fixture("report"), 1, notLoadedJson},
+        {"no argument", "", 2, ""},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck(c.argument);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.output, c.output) << c.name;
+    }
+    const ToolRun twoArguments = RunMapCheck(Fixture("report/map.tmx") + "' 'extra");
+    EXPECT_EQ(twoArguments.status, 2);
+    EXPECT_EQ(twoArguments.output, "");
+}
+
+TEST_F(MapReport, MapWithoutTilesetsReportsItsLayersAsNotLoaded)
+{
+    files["/m/layers.tmx"] = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+                             "tileheight=\"8\"><layer id=\"5\" name=\"a\"><data encoding=\"csv\">1,0</data>"
+                             "</layer></map>";
+    const bool loaded = Load("/m/layers.tmx");
+    EXPECT_EQ(RayTiled::MapReportJson(loaded),
+              "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [\n  {\"kind\": \"tile\", \"id\": 5, "
+              "\"name\": "
+              "\"a\", \"width\": 2, \"height\": 1, \"tileWidth\": 8, \"tileHeight\": 8, \"cells\": 2, "
+              "\"nonEmpty\": 1, \"gidSum\": 1, \"flipH\": 0, \"flipV\": 0, \"flipD\": 0}]}\n");
+}
+
+TEST_F(MapReport, NumbersReadBackToTheSameFloat)
+{
+    const std::vector<float> values = {0.0f,        -0.0f,         1.0f,      -3.0f,    0.1f,
+                                       1.0f / 3.0f, -2.5e-7f,      1.0e20f,   1.0e-38f, 16777216.0f,
+                                       123.456f,    3.4028235e38f, 8388609.5f};
+    auto layer = std::make_unique<RayTiled::ObjectLayer>();
+    for (const float value : values)
+    {
+        auto object = std::make_unique<RayTiled::ObjectInfo>();
+        object->x = value;
+        layer->objects.push_back(std::move(object));
+    }
+    tiledMap.layers.push_back(std::move(layer));
+    const std::string json = RayTiled::MapReportJson(true);
+    size_t at = 0;
+    for (const float value : values)
+    {
+        at = json.find("\"x\": ", at);
+        ASSERT_NE(at, std::string::npos);
+        at += 5;
+        const std::string text = json.substr(at, json.find(',', at) - at);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+        if (value == std::trunc(value) && std::fabs(value) < 1.0e15f)
+        {
+            EXPECT_EQ(text.find_first_of(".e"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(MapReport, ValuesJsonCannotHoldPrintAsNull)
+{
+    auto layer = std::make_unique<RayTiled::ObjectLayer>();
+    auto object = std::make_unique<RayTiled::ObjectInfo>();
+    object->x = NAN;
+    object->y = INFINITY;
+    layer->objects.push_back(std::move(object));
+    tiledMap.layers.push_back(std::move(layer));
+    const std::string json = RayTiled::MapReportJson(true);
+    EXPECT_NE(json.find("\"x\": null, \"y\": null"), std::string::npos) << json;
+}
+
+TEST_F(MapReport, EscapesEveryControlCharacter)
+{
+    auto layer = std::make_unique<RayTiled::ObjectLayer>();
+    layer->name = "q\"b\\n\nr\rt\tb\bf\fx\x1f\x7f\xc3\xa9";
+    tiledMap.layers.push_back(std::move(layer));
+    const std::string json = RayTiled::MapReportJson(true);
+    EXPECT_NE(json.find("\"name\": \"q\\\"b\\\\n\\nr\\rt\\tb\\bf\\fx\\u001f\x7f\xc3\xa9\""),
+              std::string::npos)
+        << json;
+}

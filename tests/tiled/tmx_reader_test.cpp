@@ -1,0 +1,351 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tiled/map_files.h"
+#include "tiled/map_model.h"
+#include "tiled/tmx_reader.h"
+
+using RayTiled::tiledMap;
+
+namespace
+{
+
+// A map of the given orientation around the given children.
+std::string Map(const std::string &children, const std::string &orientation = "orthogonal")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" + orientation +
+           "\" width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"8\">\n" + children + "</map>\n";
+}
+
+std::string Tileset(int firstGid, const std::string &image, int width, int height,
+                    const std::string &extra = "", const std::string &tileWidth = "16")
+{
+    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" tilewidth=\"" + tileWidth +
+           "\" tileheight=\"16\"" + extra + "><image source=\"" + image + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"/></tileset>\n";
+}
+
+std::string CsvLayer(int id, const std::string &name, const std::string &csv)
+{
+    return "<layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"9\" height=\"9\">" +
+           "<data encoding=\"csv\">\n" + csv + "\n</data></layer>\n";
+}
+
+const RayTiled::TileLayer &TileLayerAt(size_t index)
+{
+    return static_cast<const RayTiled::TileLayer &>(*tiledMap.layers.at(index));
+}
+
+struct RectangleCase
+{
+    const char *name;
+    std::string attributes;
+    std::string tileWidth;
+    int imageWidth;
+    int imageHeight;
+    std::vector<Rectangle> expected;
+};
+
+class TmxReader : public MapFilesTest
+{
+};
+
+} // namespace
+
+TEST_F(TmxReader, ReadsMapTilesetsAndLayers)
+{
+    files["/maps/track.tmx"] =
+        Map(Tileset(1, "tiles.png", 32, 16) + CsvLayer(7, "road", "1,2,3,\n4,0,2147483650") +
+            "<objectgroup id=\"8\" name=\"marks\"/>\n" + CsvLayer(9, "top", "1"));
+    images["/maps/tiles.png"] = {32, 16};
+
+    EXPECT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(RayTiled::mapCamera, &camera);
+    EXPECT_TRUE(RayTiled::mapDirectory.empty());
+    ASSERT_EQ(tiledMap.tilesets.size(), 1u);
+    const RayTiled::TilesetInfo &tileset = tiledMap.tilesets.at(1);
+    EXPECT_EQ(tileset.firstGid, 1);
+    EXPECT_EQ(tileset.texture.width, 32);
+    EXPECT_EQ(tileset.tiles.size(), 2u);
+    ASSERT_EQ(tiledMap.layers.size(), 3u);
+    const RayTiled::TileLayer &road = TileLayerAt(0);
+    EXPECT_EQ(road.id, 7);
+    EXPECT_EQ(road.name, "road");
+    // The map's sizes, not the layer's own "width" and "height".
+    EXPECT_EQ(road.width, 3.0f);
+    EXPECT_EQ(road.height, 2.0f);
+    EXPECT_EQ(road.tileWidth, 16.0f);
+    EXPECT_EQ(road.tileHeight, 8.0f);
+    ASSERT_EQ(road.cells.size(), 6u);
+    EXPECT_EQ(road.cells[5].gid, 2);
+    EXPECT_EQ(road.cells[5].flags, RayTiled::flipHorizontal);
+    EXPECT_EQ(tiledMap.layers[1]->type, RayTiled::LayerType::Object);
+    EXPECT_EQ(tiledMap.layers[1]->id, 8);
+    EXPECT_EQ(TileLayerAt(2).name, "top");
+}
+
+TEST_F(TmxReader, RefusesMapsItCannotRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"isometric", Map(Tileset(1, "tiles.png", 16, 16), "isometric")},
+        {"hexagonal", Map(Tileset(1, "tiles.png", 16, 16), "hexagonal")},
+        {"orientation in other case", Map(Tileset(1, "tiles.png", 16, 16), "Orthogonal")},
+        {"no orientation", "<map width=\"1\" height=\"1\"><tileset firstgid=\"1\"/></map>"},
+        {"no map element", "<tileset firstgid=\"1\"/>"},
+        {"malformed XML", "<map orientation=\"orthogonal\"><layer></map>"},
+        {"no tileset", Map(CsvLayer(1, "kept", "1,2"))},
+    };
+    for (const Case &c : cases)
+    {
+        RayTiled::mapCamera = nullptr;
+        files["/maps/bad.tmx"] = c.text;
+        EXPECT_FALSE(Load("/maps/bad.tmx")) << c.name;
+        EXPECT_EQ(RayTiled::mapCamera, &camera) << c.name;
+        EXPECT_TRUE(tiledMap.tilesets.empty()) << c.name;
+        EXPECT_TRUE(RayTiled::mapDirectory.empty()) << c.name;
+    }
+    // A map without tilesets keeps the layers it read.
+    ASSERT_EQ(tiledMap.layers.size(), 1u);
+    EXPECT_EQ(TileLayerAt(0).cells.size(), 2u);
+}
+
+TEST_F(TmxReader, MissingFileLeavesAnEmptyMapWithTheCameraRegistered)
+{
+    files["/maps/track.tmx"] = Map(Tileset(1, "tiles.png", 16, 16) + CsvLayer(1, "road", "1"));
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_FALSE(Load("/maps/missing.tmx"));
+    EXPECT_EQ(RayTiled::mapCamera, &camera);
+    EXPECT_TRUE(tiledMap.tilesets.empty());
+    EXPECT_TRUE(tiledMap.layers.empty());
+    EXPECT_EQ(tiledMap.lastTileset, nullptr);
+}
+
+TEST_F(TmxReader, CutsTheImageIntoTileRectangles)
+{
+    std::vector<Rectangle> grid100x40;
+    for (float y : {0.0f, 16.0f, 32.0f})
+    {
+        for (float x = 0.0f; x <= 96.0f; x += 16.0f)
+        {
+            grid100x40.push_back({x, y, 16, 16});
+        }
+    }
+    const std::vector<RectangleCase> cases = {
+        {"100 x 40, tiles past the edge included", "", "16", 100, 40, grid100x40},
+        {"margin 1 and spacing 1",
+         " margin=\"1\" spacing=\"1\"",
+         "16",
+         35,
+         18,
+         {{1, 1, 16, 16}, {18, 1, 16, 16}}},
+        {"fractional tile size steps by its whole part",
+         "",
+         "7.5",
+         16,
+         16,
+         {{0, 0, 7.5f, 16}, {7, 0, 7.5f, 16}, {14, 0, 7.5f, 16}}},
+        {"empty image", "", "16", 0, 0, {}},
+        {"zero step", " spacing=\"-16\"", "16", 64, 64, {}},
+        {"negative step", " spacing=\"-20\"", "16", 64, 64, {}},
+        {"zero step across only", "", "0", 64, 64, {}},
+        {"margin filling the image", " margin=\"8\"", "16", 16, 16, {}},
+    };
+    for (const RectangleCase &c : cases)
+    {
+        files["/maps/grid.tmx"] =
+            Map(Tileset(1, "tiles.png", c.imageWidth, c.imageHeight, c.attributes, c.tileWidth));
+        Load("/maps/grid.tmx");
+        ASSERT_EQ(tiledMap.tilesets.size(), 1u) << c.name;
+        const std::vector<Rectangle> &tiles = tiledMap.tilesets.at(1).tiles;
+        ASSERT_EQ(tiles.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < tiles.size(); i++)
+        {
+            EXPECT_EQ(tiles[i].x, c.expected[i].x) << c.name << " " << i;
+            EXPECT_EQ(tiles[i].y, c.expected[i].y) << c.name << " " << i;
+            EXPECT_EQ(tiles[i].width, c.expected[i].width) << c.name << " " << i;
+            EXPECT_EQ(tiles[i].height, c.expected[i].height) << c.name << " " << i;
+        }
+    }
+}
+
+TEST_F(TmxReader, HugeDeclaredImagesStayBoundedByTheReachableGids)
+{
+    struct Case
+    {
+        const char *name;
+        int firstGid;
+        int width;
+        int height;
+        size_t tiles;
+    };
+    const std::vector<Case> cases = {
+        {"two billion pixels wide", 1, 2000000000, 16, 65535},
+        {"two billion pixels high", 1, 16, 2000000000, 65535},
+        {"both, from a high first gid", 65000, 2000000000, 2000000000, 536},
+        {"first gid 0", 0, 2000000000, 16, 65536},
+        {"widest int", 100, 2147483647, 2147483647, 65436},
+    };
+    for (const Case &c : cases)
+    {
+        files["/maps/huge.tmx"] = Map(Tileset(c.firstGid, "tiles.png", c.width, c.height));
+        const auto start = std::chrono::steady_clock::now();
+        Load("/maps/huge.tmx");
+        ASSERT_EQ(tiledMap.tilesets.size(), 1u) << c.name;
+        EXPECT_EQ(tiledMap.tilesets.begin()->second.tiles.size(), c.tiles) << c.name;
+        // Not a speed goal: a walk over every declared tile would take minutes, this takes
+        // milliseconds; the bound only tells the two apart.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.name;
+    }
+}
+
+TEST_F(TmxReader, ResolvesImagesAgainstTheMapFolder)
+{
+    files["/maps/track.tmx"] = Map(Tileset(1, "./tiles.png", 16, 16) + Tileset(2, "tiles.png", 16, 16) +
+                                   Tileset(3, "../gfx/tiles.png", 16, 16) +
+                                   Tileset(4, "gfx/a/b.png", 16, 16) + Tileset(5, ".hidden.png", 16, 16));
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(texturePaths,
+              (std::vector<std::string>{"/maps/tiles.png", "/maps/tiles.png", "/maps/gfx/tiles.png",
+                                        "/maps/gfx/a/b.png", "/maps/.hidden.png"}));
+}
+
+TEST_F(TmxReader, TilesetsSharingAFirstGidShareOneEntry)
+{
+    files["/maps/track.tmx"] = Map(Tileset(1, "first.png", 32, 16) + Tileset(1, "second.png", 16, 32));
+    images["/maps/first.png"] = {32, 16};
+    images["/maps/second.png"] = {16, 32};
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    ASSERT_EQ(tiledMap.tilesets.size(), 1u);
+    const RayTiled::TilesetInfo &tileset = tiledMap.tilesets.at(1);
+    EXPECT_EQ(tileset.texture.width, 16);
+    EXPECT_EQ(tileset.texture.height, 32);
+    ASSERT_EQ(tileset.tiles.size(), 4u);
+    EXPECT_EQ(tileset.tiles[1].x, 16.0f);
+    EXPECT_EQ(tileset.tiles[3].y, 16.0f);
+}
+
+TEST_F(TmxReader, FirstGidKeyKeepsItsLow16Bits)
+{
+    files["/maps/track.tmx"] = Map(Tileset(65536 + 5, "tiles.png", 16, 16));
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    ASSERT_EQ(tiledMap.tilesets.count(5), 1u);
+    EXPECT_EQ(tiledMap.tilesets.at(5).firstGid, 5);
+}
+
+TEST_F(TmxReader, ReadsSeparateTilesetFiles)
+{
+    // The separate file's own firstgid is ignored, and the picture of a tileset kept in a
+    // subfolder is still looked up in the map's folder.
+    files["/maps/track.tmx"] =
+        Map("<tileset firstgid=\"10\" source=\"sets/road.tsx\"/>\n" + Tileset(1, "inline.png", 16, 16));
+    files["/maps/sets/road.tsx"] = "<?xml version=\"1.0\"?>\n<tileset firstgid=\"99\" name=\"road\" "
+                                   "tilewidth=\"16\" tileheight=\"16\" margin=\"0\">\n"
+                                   " <image source=\"road.png\" width=\"48\" height=\"16\"/>\n</tileset>\n";
+    images["/maps/road.png"] = {48, 16};
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    ASSERT_EQ(tiledMap.tilesets.size(), 2u);
+    EXPECT_EQ(tiledMap.tilesets.count(99), 0u);
+    EXPECT_EQ(tiledMap.tilesets.at(10).tiles.size(), 3u);
+    EXPECT_EQ(tiledMap.tilesets.at(10).texture.width, 48);
+    EXPECT_EQ(texturePaths.front(), "/maps/road.png");
+}
+
+TEST_F(TmxReader, MissingSeparateTilesetStopsTheRead)
+{
+    files["/maps/track.tmx"] = Map(Tileset(1, "a.png", 16, 16) + CsvLayer(1, "before", "1") +
+                                   "<tileset firstgid=\"5\" source=\"missing.tsx\"/>\n" +
+                                   Tileset(6, "b.png", 16, 16) + CsvLayer(2, "after", "1"));
+    files["/maps/broken.tmx"] = Map("<tileset firstgid=\"5\" source=\"broken.tsx\"/>\n");
+    files["/maps/broken.tsx"] = "<tileset><image></tileset>";
+    EXPECT_FALSE(Load("/maps/track.tmx"));
+    ASSERT_EQ(tiledMap.tilesets.size(), 1u);
+    EXPECT_EQ(tiledMap.tilesets.count(1), 1u);
+    ASSERT_EQ(tiledMap.layers.size(), 1u);
+    EXPECT_EQ(tiledMap.layers[0]->name, "before");
+    EXPECT_FALSE(Load("/maps/broken.tmx"));
+    EXPECT_TRUE(tiledMap.tilesets.empty());
+}
+
+TEST_F(TmxReader, LastImageOfATilesetWins)
+{
+    files["/maps/track.tmx"] =
+        Map("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\">"
+            "<image source=\"sheet.png\" width=\"64\" height=\"16\"/>"
+            "<tile id=\"0\"><image source=\"one.png\" width=\"32\" height=\"16\"/></tile>"
+            "<tile id=\"1\"><properties/></tile></tileset>\n");
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(texturePaths, std::vector<std::string>{"/maps/one.png"});
+    EXPECT_EQ(tiledMap.tilesets.at(1).tiles.size(), 2u);
+}
+
+TEST_F(TmxReader, LayersWithoutReadableDataHaveNoCells)
+{
+    const std::string children =
+        Tileset(1, "tiles.png", 16, 16) + "<layer id=\"1\" name=\"no data\"/>\n" +
+        "<layer id=\"2\" name=\"tile elements\"><data><tile gid=\"1\"/><tile gid=\"2\"/></data></layer>\n" +
+        "<layer id=\"3\" name=\"unknown encoding\"><data encoding=\"xml\">1,2</data></layer>\n" +
+        "<layer id=\"4\" name=\"bad zlib\"><data encoding=\"base64\" compression=\"zlib\">\n   AAAAAA==\n  "
+        "</data></layer>\n" +
+        "<layer id=\"5\" name=\"bad base64\"><data encoding=\"base64\">%%%%</data></layer>\n" +
+        "<layer id=\"6\" name=\"csv in upper case\"><data encoding=\"CSV\">1,2</data></layer>\n" +
+        CsvLayer(7, "after them", "1,2");
+    files["/maps/track.tmx"] = Map(children);
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    ASSERT_EQ(tiledMap.layers.size(), 7u);
+    for (size_t i = 0; i < 6; i++)
+    {
+        EXPECT_TRUE(TileLayerAt(i).cells.empty()) << TileLayerAt(i).name;
+    }
+    EXPECT_EQ(TileLayerAt(6).cells.size(), 2u);
+}
+
+TEST_F(TmxReader, EveryEncodingFixtureLoadsTheSameCells)
+{
+    for (const char *form : {"csv", "base64", "zlib", "gzip", "zstd"})
+    {
+        const std::string path = std::string("/fixtures/") + form + ".tmx";
+        files[path] = ReadSourceFile(std::string("tests/tiled/fixtures/encodings/") + form + ".tmx");
+        ASSERT_TRUE(Load(path)) << form;
+        ASSERT_EQ(tiledMap.layers.size(), 1u) << form;
+        const RayTiled::TileLayer &layer = TileLayerAt(0);
+        ASSERT_EQ(layer.cells.size(), 12u) << form;
+        EXPECT_EQ(layer.cells[4].gid, 1) << form;
+        EXPECT_EQ(layer.cells[4].flags, RayTiled::flipHorizontal) << form;
+        EXPECT_EQ(layer.cells[10].flags,
+                  RayTiled::flipHorizontal | RayTiled::flipVertical | RayTiled::flipDiagonal)
+            << form;
+    }
+}
+
+TEST_F(TmxReader, ClearMapDropsEverything)
+{
+    files["/maps/track.tmx"] = Map(Tileset(1, "tiles.png", 16, 16) + CsvLayer(1, "road", "1"));
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    tiledMap.lastTileset = &tiledMap.tilesets.at(1);
+    RayTiled::ClearMap();
+    EXPECT_TRUE(tiledMap.tilesets.empty());
+    EXPECT_TRUE(tiledMap.layers.empty());
+    EXPECT_EQ(tiledMap.lastTileset, nullptr);
+}
+
+TEST_F(TmxReader, LoadXmlFileLooksInTheMapFolderWhileOneIsSet)
+{
+    files["/maps/a.xml"] = "<a/>";
+    files["a.xml"] = "<b/>";
+    pugi::xml_document document;
+    EXPECT_EQ(RayTiled::LoadXmlFile("a.xml", document).status, pugi::status_ok);
+    EXPECT_TRUE(document.child("b"));
+    RayTiled::mapDirectory = "/maps";
+    EXPECT_EQ(RayTiled::LoadXmlFile("a.xml", document).status, pugi::status_ok);
+    EXPECT_TRUE(document.child("a"));
+    EXPECT_NE(RayTiled::LoadXmlFile("b.xml", document).status, pugi::status_ok);
+    RayTiled::mapDirectory.clear();
+}
