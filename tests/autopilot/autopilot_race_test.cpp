@@ -13,19 +13,13 @@
 #include "shell/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "title/monitor_point.h"
 
 namespace
 {
 constexpr float frameTime = 1.0f / 24.0f;
 constexpr Vector2 finish = {88.0f, 201.0f};
 constexpr int frameLimit = 6000;
-
-// The mouse position in monitor pixels that lands on the virtual point.
-Vector2 MonitorPoint(Vector2 virtualPoint)
-{
-    return {virtualPoint.x * static_cast<float>(GetMonitorWidth(0)) / GameState::virtualWidth,
-            virtualPoint.y * static_cast<float>(GetMonitorHeight(0)) / GameState::virtualHeight};
-}
 
 // Drives like a player would: towards the first checkpoint of 1 to 3 not yet hit, then to the
 // finish; steering with A and D, slowing down for sharp turns and boosting on long straights.

@@ -7,16 +7,10 @@
 #include "shell/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "title/monitor_point.h"
 
 namespace
 {
-// The mouse position in monitor pixels that lands on the virtual point.
-Vector2 MonitorPoint(Vector2 virtualPoint)
-{
-    return {virtualPoint.x * static_cast<float>(GetMonitorWidth(0)) / GameState::virtualWidth,
-            virtualPoint.y * static_cast<float>(GetMonitorHeight(0)) / GameState::virtualHeight};
-}
-
 // Whole frames of the game on the title screen, without the assets: the title screen never
 // needs them to work.
 class TitleFrameTest : public ::testing::Test

@@ -10,6 +10,7 @@
 #include "sprites/sprite_registry.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "title/monitor_point.h"
 
 namespace
 {
@@ -42,13 +43,6 @@ void RegisterTestSprites()
         spriteRegistry.emplace(new Texture2D(glyphs), id);
     }
     UnloadImage(interface);
-}
-
-// The mouse position in monitor pixels that lands on the virtual point.
-Vector2 MonitorPoint(Vector2 virtualPoint)
-{
-    return {virtualPoint.x * static_cast<float>(GetMonitorWidth(0)) / GameState::virtualWidth,
-            virtualPoint.y * static_cast<float>(GetMonitorHeight(0)) / GameState::virtualHeight};
 }
 
 class TitleScreenTest : public ::testing::Test
