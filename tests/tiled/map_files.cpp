@@ -51,10 +51,15 @@ bool MapFilesTest::Load(const std::string &path)
     return RayTiled::LoadMapFrom(&camera, path);
 }
 
-std::string ReadSourceFile(const std::string &relativePath)
+std::string ReadTextFile(const std::string &path)
 {
-    std::ifstream file(std::string(ZORVANTS_SOURCE_DIR) + "/" + relativePath, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string ReadSourceFile(const std::string &relativePath)
+{
+    return ReadTextFile(std::string(ZORVANTS_SOURCE_DIR) + "/" + relativePath);
 }

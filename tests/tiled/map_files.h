@@ -27,5 +27,7 @@ protected:
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 };
 
+// The whole text of a file; empty when it cannot be read.
+std::string ReadTextFile(const std::string &path);
 // The text of a file in the source tree.
 std::string ReadSourceFile(const std::string &relativePath);

@@ -1,0 +1,192 @@
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raylib.h"
+#include "shell/game_state.h"
+#include "support/gl_context.h"
+#include "tiled/map_model.h"
+#include "tiled/map_renderer.h"
+#include "tiled/tmx_reader.h"
+
+using RayTiled::tiledMap;
+
+namespace
+{
+
+const Color background = {10, 200, 30, 255};
+
+// What the drawing leaves in a virtual screen, read back as pixels.
+Image RenderScreen(Camera2D camera, const std::function<void()> &draw)
+{
+    RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    BeginTextureMode(target);
+    ClearBackground(background);
+    BeginMode2D(camera);
+    draw();
+    EndMode2D();
+    EndTextureMode();
+    Image image = LoadImageFromTexture(target.texture);
+    // Render textures are stored bottom row first.
+    ImageFlipVertical(&image);
+    UnloadRenderTexture(target);
+    return image;
+}
+
+bool SamePixels(const Image &a, const Image &b)
+{
+    return a.width == b.width && a.height == b.height && a.format == b.format &&
+           std::memcmp(a.data, b.data, size_t(GetPixelDataSize(a.width, a.height, a.format))) == 0;
+}
+
+// The frame as a walk over every declared cell of every drawn layer would leave it.
+void DrawMapFullWalk()
+{
+    const Vector2 offset = {128.0f - game.truckPos.x, 120.0f - game.truckPos.y};
+    for (const auto &layer : tiledMap.layers)
+    {
+        if (layer->type != RayTiled::LayerType::Tile || (layer->id == 3 && !game.debugView))
+        {
+            continue;
+        }
+        const auto &tileLayer = static_cast<const RayTiled::TileLayer &>(*layer);
+        RayTiled::DrawTileCells(tileLayer, offset, RayTiled::AllCells(tileLayer));
+    }
+}
+
+class MapPixels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGlContext();
+        saved = game;
+        game.screen = ScreenState::Race;
+        ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+    }
+    void TearDown() override
+    {
+        RayTiled::UnloadMap();
+        RayTiled::mapCamera = nullptr;
+        game = saved;
+    }
+
+    GameState saved;
+};
+
+} // namespace
+
+TEST_F(MapPixels, CulledFramesMatchTheFullWalkOnTheShippedMap)
+{
+    int framesWithRoad = 0;
+    for (const bool debugView : {false, true})
+    {
+        game.debugView = debugView;
+        for (float x = -1700.0f; x <= 450.0f; x += 97.0f)
+        {
+            for (float y = -500.0f; y <= 450.0f; y += 83.0f)
+            {
+                game.truckPos = {x, y};
+                Image culled = RenderScreen(game.camera, [] { ASSERT_TRUE(RayTiled::DrawMap()); });
+                Image full = RenderScreen(game.camera, DrawMapFullWalk);
+                EXPECT_TRUE(SamePixels(culled, full)) << x << ", " << y << (debugView ? " debug" : "");
+                framesWithRoad += !SamePixels(culled, RenderScreen(game.camera, [] {}));
+                UnloadImage(culled);
+                UnloadImage(full);
+            }
+        }
+    }
+    // The comparison means something only where the map shows.
+    EXPECT_GT(framesWithRoad, 40);
+}
+
+TEST_F(MapPixels, CulledFramesMatchWithTurnedAndMirroredTiles)
+{
+    // The road tileset under a layer of every flip combination, tiles turned out of their
+    // cells included, and of cells that are not square.
+    for (const Vector2 tileSize : {Vector2{16, 16}, Vector2{24, 10}, Vector2{9, 21}})
+    {
+        RayTiled::TileLayer layer;
+        layer.width = 40;
+        layer.height = 36;
+        layer.tileWidth = tileSize.x;
+        layer.tileHeight = tileSize.y;
+        for (int i = 0; i < 40 * 36; i++)
+        {
+            layer.cells.push_back({uint16_t(1 + i * 5 % 80), uint8_t((i * 3 % 8) * 2), 0});
+        }
+        for (float x = -300.0f; x <= 700.0f; x += 61.5f)
+        {
+            for (float y = -300.0f; y <= 600.0f; y += 53.25f)
+            {
+                const Vector2 offset = {x, y};
+                Image culled = RenderScreen(game.camera, [&] { RayTiled::DrawTileLayer(layer, offset); });
+                Image full = RenderScreen(
+                    game.camera, [&] { RayTiled::DrawTileCells(layer, offset, RayTiled::AllCells(layer)); });
+                EXPECT_TRUE(SamePixels(culled, full))
+                    << tileSize.x << " x " << tileSize.y << " at " << x << ", " << y;
+                UnloadImage(culled);
+                UnloadImage(full);
+            }
+        }
+    }
+}
+
+TEST_F(MapPixels, FlipBitsMirrorAndTurnTheTileAsTiledShowsIt)
+{
+    // A tile whose picture has no symmetry: the left end of the start box.
+    const RayTiled::TileLayer &startLine = static_cast<const RayTiled::TileLayer &>(*tiledMap.layers.at(1));
+    const RayTiled::TileCell boxCorner = startLine.cells.at(1 * 112 + 7);
+    ASSERT_NE(boxCorner.gid, 0);
+    const RayTiled::TilesetInfo *tileset = RayTiled::FindTileset(boxCorner.gid);
+    ASSERT_NE(tileset, nullptr);
+    Image sheet = LoadImage("assets/map_road.png");
+    ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    Image tile = ImageFromImage(sheet, tileset->tiles[boxCorner.gid - tileset->firstGid]);
+    struct Case
+    {
+        uint8_t flags;
+        std::function<void(Image *)> transform;
+        int top; // where the picture starts, relative to the cell
+    };
+    const std::vector<Case> cases = {
+        {0, [](Image *) {}, 0},
+        {4, ImageFlipHorizontal, 0},
+        {2, ImageFlipVertical, 0},
+        {6, [](Image *image) { ImageFlipHorizontal(image), ImageFlipVertical(image); }, 0},
+        // Turned -90 degrees about the cell's top-left corner: the picture sits one tile higher.
+        {8, ImageRotateCCW, -16},
+    };
+    for (const Case &c : cases)
+    {
+        RayTiled::TileLayer layer;
+        layer.width = 1;
+        layer.height = 1;
+        layer.tileWidth = 16;
+        layer.tileHeight = 16;
+        layer.cells.push_back({boxCorner.gid, c.flags, 0});
+        // The cell's top-left corner lands on (100, 100).
+        Image screen = RenderScreen(game.camera, [&] { RayTiled::DrawTileLayer(layer, {-100.0f, -100.0f}); });
+        Image expected = ImageCopy(tile);
+        c.transform(&expected);
+        bool same = true;
+        for (int y = 0; y < 16; y++)
+        {
+            for (int x = 0; x < 16; x++)
+            {
+                const Color want = GetImageColor(expected, x, y);
+                const Color got = GetImageColor(screen, 100 + x, 100 + c.top + y);
+                const Color shown = want.a == 0 ? background : want;
+                same = same && got.r == shown.r && got.g == shown.g && got.b == shown.b;
+            }
+        }
+        EXPECT_TRUE(same) << "flags " << int(c.flags);
+        UnloadImage(expected);
+        UnloadImage(screen);
+    }
+    UnloadImage(tile);
+    UnloadImage(sheet);
+}

@@ -1,0 +1,332 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raylib.h"
+#include "tiled/map_files.h"
+#include "tiled/map_model.h"
+#include "tiled/map_renderer.h"
+#include "tiled/tmx_objects.h"
+#include "tiled/tmx_reader.h"
+
+using RayTiled::tiledMap;
+
+namespace
+{
+
+struct Point
+{
+    const char *name;
+    float x;
+    float y;
+};
+
+// Map pixels under the truck, (256, 240) minus its positions in the race: the start, the
+// four checkpoints (the fourth on the finish) and the finish.
+const Point startPoint = {"start", 256.0f - 114.6f, 240.0f - 198.4f};
+const std::vector<Point> checkpoints = {
+    {"cp1", 548, 53}, {"cp2", 1698, 428}, {"cp3", 430, 560}, {"cp4", 168, 39}};
+const Point finishPoint = {"finish", 168, 39};
+
+Texture2D ReadTextureSize(const std::string &path)
+{
+    Texture2D texture = {};
+    Image image = LoadImage(path.c_str());
+    texture.width = image.width;
+    texture.height = image.height;
+    UnloadImage(image);
+    return texture;
+}
+
+const RayTiled::TileLayer *FindTileLayer(int id)
+{
+    for (const auto &layer : tiledMap.layers)
+    {
+        if (layer->type == RayTiled::LayerType::Tile && layer->id == id)
+        {
+            return static_cast<const RayTiled::TileLayer *>(layer.get());
+        }
+    }
+    return nullptr;
+}
+
+// The shipped map, read by the game's own LoadMap, with its pictures in memory.
+class ShippedMap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RayTiled::SetTextureLoader(ReadTextureSize);
+        loaded = RayTiled::LoadMap(&camera);
+        RayTiled::SetTextureLoader(nullptr);
+        road = LoadImage("assets/map_road.png");
+        marks = LoadImage("assets/map_markers.png");
+    }
+    void TearDown() override
+    {
+        UnloadImage(road);
+        UnloadImage(marks);
+        RayTiled::ClearMap();
+        RayTiled::mapCamera = nullptr;
+    }
+
+    // The colour a tile layer gives a map pixel, flips applied; transparent where it is empty.
+    Color LayerPixel(const RayTiled::TileLayer &layer, int x, int y)
+    {
+        const int columns = int(layer.width);
+        if (x < 0 || y < 0 || x >= columns * 16 || y >= int(layer.height) * 16)
+        {
+            return {0, 0, 0, 0};
+        }
+        const RayTiled::TileCell cell = layer.cells.at(size_t((y / 16) * columns + x / 16));
+        const RayTiled::TilesetInfo *tileset = RayTiled::FindTileset(cell.gid);
+        if (cell.gid == 0 || tileset == nullptr)
+        {
+            return {0, 0, 0, 0};
+        }
+        const Rectangle source = tileset->tiles[cell.gid - tileset->firstGid];
+        int u = x % 16;
+        int v = y % 16;
+        u = (cell.flags & RayTiled::flipHorizontal) ? 15 - u : u;
+        v = (cell.flags & RayTiled::flipVertical) ? 15 - v : v;
+        const Image &picture = tileset->firstGid == 1 ? road : marks;
+        return GetImageColor(picture, int(source.x) + u, int(source.y) + v);
+    }
+
+    // Opaque, dark and grey: the asphalt of the road.
+    bool Asphalt(int x, int y)
+    {
+        const Color c = LayerPixel(*FindTileLayer(1), x, y);
+        const int high = std::max({c.r, c.g, c.b});
+        const int low = std::min({c.r, c.g, c.b});
+        return c.a == 255 && high < 110 && high - low <= 12;
+    }
+
+    Camera2D camera = {{0, 0}, {0, 0}, 0.0f, 1.0f};
+    bool loaded = false;
+    Image road = {};
+    Image marks = {};
+};
+
+} // namespace
+
+TEST_F(ShippedMap, LoadsWithTheGameReader)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(tiledMap.tilesets.size(), 2u);
+    for (const auto &[firstGid, tileset] : tiledMap.tilesets)
+    {
+        EXPECT_GT(tileset.texture.width, 0) << firstGid;
+        EXPECT_FALSE(tileset.tiles.empty()) << firstGid;
+    }
+    for (const int id : {1, 2, 3})
+    {
+        const RayTiled::TileLayer *layer = FindTileLayer(id);
+        ASSERT_NE(layer, nullptr) << id;
+        EXPECT_EQ(layer->tileWidth, 16.0f);
+        EXPECT_EQ(layer->tileHeight, 16.0f);
+        EXPECT_EQ(layer->cells.size(), size_t(layer->width * layer->height)) << id;
+    }
+}
+
+TEST_F(ShippedMap, RoadCoversTheRacePoints)
+{
+    ASSERT_TRUE(loaded);
+    std::vector<Point> points = checkpoints;
+    points.push_back(startPoint);
+    points.push_back(finishPoint);
+    for (const Point &point : points)
+    {
+        // The truck's body reaches 16 pixels from its position, whichever way it faces.
+        int missing = 0;
+        for (int dy = -16; dy <= 16; dy++)
+        {
+            for (int dx = -16; dx <= 16; dx++)
+            {
+                if (dx * dx + dy * dy <= 16 * 16 && !Asphalt(int(point.x) + dx, int(point.y) + dy))
+                {
+                    missing++;
+                }
+            }
+        }
+        EXPECT_EQ(missing, 0) << point.name;
+    }
+}
+
+TEST_F(ShippedMap, RoadIsOneLoopThroughThePointsInRaceOrder)
+{
+    ASSERT_TRUE(loaded);
+    const RayTiled::TileLayer &layer = *FindTileLayer(1);
+    const int width = int(layer.width) * 16;
+    const int height = int(layer.height) * 16;
+    // Asphalt, with the top straight cut between the start and the finish line: from the
+    // finish the road must run all the way round to come back to the start.
+    std::vector<int> distance(size_t(width) * height, -1);
+    std::vector<char> open(size_t(width) * height, 0);
+    for (int y = 0; y < height; y++)
+    {
+        for (int x = 0; x < width; x++)
+        {
+            open[size_t(y) * width + x] = Asphalt(x, y) && !(x >= 150 && x < 158 && y < 120);
+        }
+    }
+    std::deque<std::pair<int, int>> queue = {{int(finishPoint.x), int(finishPoint.y)}};
+    distance[size_t(finishPoint.y) * width + int(finishPoint.x)] = 0;
+    while (!queue.empty())
+    {
+        const auto [x, y] = queue.front();
+        queue.pop_front();
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto &step : steps)
+        {
+            const int nx = x + step[0];
+            const int ny = y + step[1];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+            {
+                continue;
+            }
+            const size_t index = size_t(ny) * width + nx;
+            if (open[index] && distance[index] < 0)
+            {
+                distance[index] = distance[size_t(y) * width + x] + 1;
+                queue.push_back({nx, ny});
+            }
+        }
+    }
+    int previous = 0;
+    std::vector<Point> order = {checkpoints[0], checkpoints[1], checkpoints[2], startPoint};
+    for (const Point &point : order)
+    {
+        const int reached = distance[size_t(point.y) * width + int(point.x)];
+        EXPECT_GT(reached, previous) << point.name;
+        previous = reached;
+    }
+    // About a lap of road lies between them.
+    EXPECT_GT(previous, 3000);
+}
+
+TEST_F(ShippedMap, CheckpointsAreNamedEllipsesAndLayerThreeMarksTheirCircles)
+{
+    ASSERT_TRUE(loaded);
+    const RayTiled::ObjectLayer *objects = nullptr;
+    for (const auto &layer : tiledMap.layers)
+    {
+        if (layer->type == RayTiled::LayerType::Object)
+        {
+            objects = static_cast<const RayTiled::ObjectLayer *>(layer.get());
+        }
+    }
+    ASSERT_NE(objects, nullptr);
+    std::vector<Point> points = checkpoints;
+    points.push_back(finishPoint);
+    for (const Point &point : points)
+    {
+        const RayTiled::ObjectInfo *found = nullptr;
+        for (const auto &object : objects->objects)
+        {
+            found = object->name == point.name ? object.get() : found;
+        }
+        ASSERT_NE(found, nullptr) << point.name;
+        EXPECT_EQ(found->kind, RayTiled::ObjectKind::Ellipse) << point.name;
+        EXPECT_EQ(found->x + found->width / 2.0f, point.x) << point.name;
+        EXPECT_EQ(found->y + found->height / 2.0f, point.y) << point.name;
+        EXPECT_EQ(found->width, 60.0f) << point.name;
+        EXPECT_EQ(found->height, 60.0f) << point.name;
+
+        // The debug layer draws the circle of radius 30: opaque at its rim, left, right, above
+        // and below, and clear well outside it.
+        const RayTiled::TileLayer &markLayer = *FindTileLayer(3);
+        const int cx = int(point.x);
+        const int cy = int(point.y);
+        for (const auto &[dx, dy] :
+             {std::pair{29, 0}, std::pair{-30, 0}, std::pair{0, 29}, std::pair{0, -30}})
+        {
+            EXPECT_EQ(LayerPixel(markLayer, cx + dx, cy + dy).a, 255) << point.name << " " << dx << "," << dy;
+            EXPECT_EQ(LayerPixel(markLayer, cx + 2 * dx, cy + 2 * dy).a, 0) << point.name;
+        }
+    }
+}
+
+TEST_F(ShippedMap, LooksTheSameInTiledAsInTheGame)
+{
+    ASSERT_TRUE(loaded);
+    // Tiled turns diagonally flipped tiles differently from the game, so the map mirrors only.
+    int mirrored = 0;
+    for (const int id : {1, 2, 3})
+    {
+        for (const RayTiled::TileCell &cell : FindTileLayer(id)->cells)
+        {
+            EXPECT_EQ(cell.flags & RayTiled::flipDiagonal, 0);
+            mirrored += cell.flags != 0;
+        }
+    }
+    EXPECT_GT(mirrored, 0);
+
+    // CSV as Tiled writes it: one map row per line, every line but the last ending in a comma.
+    const std::string text = ReadSourceFile("assets/map1.tmx");
+    EXPECT_NE(text.find("orientation=\"orthogonal\""), std::string::npos);
+    EXPECT_NE(text.find("<tileset firstgid=\"1\" source=\"road.tsx\"/>"), std::string::npos);
+    int layers = 0;
+    for (size_t at = text.find("<data encoding=\"csv\">"); at != std::string::npos;
+         at = text.find("<data encoding=\"csv\">", at + 1))
+    {
+        layers++;
+        const size_t start = at + std::strlen("<data encoding=\"csv\">");
+        const std::string data = text.substr(start, text.find("</data>", start) - start);
+        ASSERT_EQ(data.front(), '\n');
+        ASSERT_EQ(data.back(), '\n');
+        std::vector<std::string> lines = RayTiled::SplitText(data.substr(1, data.size() - 2), '\n');
+        ASSERT_EQ(lines.size(), 40u);
+        for (size_t i = 0; i < lines.size(); i++)
+        {
+            const size_t commas = size_t(std::count(lines[i].begin(), lines[i].end(), ','));
+            const bool last = i + 1 == lines.size();
+            EXPECT_EQ(commas, last ? 111u : 112u) << i;
+            EXPECT_EQ(lines[i].back() == ',', !last) << i;
+        }
+    }
+    EXPECT_EQ(layers, 3);
+}
+
+TEST(ShippedMapFiles, AreWhatTheGeneratorWrites)
+{
+    char folder[] = "/tmp/zorvants-mapgen-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string command =
+        std::string("'") + ZORVANTS_BINARY_DIR + "/zorvants-mapgen' " + folder + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char *name : {"map1.tmx", "road.tsx"})
+    {
+        EXPECT_EQ(ReadSourceFile(std::string("assets/") + name),
+                  ReadTextFile((std::filesystem::path(folder) / name).string()))
+            << name;
+    }
+    for (const char *name : {"map_road.png", "map_markers.png"})
+    {
+        Image shipped = LoadImage((std::string(ZORVANTS_SOURCE_DIR) + "/assets/" + name).c_str());
+        Image made = LoadImage((std::filesystem::path(folder) / name).string().c_str());
+        ASSERT_EQ(shipped.width, made.width) << name;
+        ASSERT_EQ(shipped.height, made.height) << name;
+        bool same = true;
+        for (int y = 0; y < made.height; y++)
+        {
+            for (int x = 0; x < made.width; x++)
+            {
+                const Color a = GetImageColor(shipped, x, y);
+                const Color b = GetImageColor(made, x, y);
+                same = same && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+            }
+        }
+        EXPECT_TRUE(same) << name;
+        UnloadImage(shipped);
+        UnloadImage(made);
+    }
+    std::filesystem::remove_all(folder);
+}
