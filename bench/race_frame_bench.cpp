@@ -138,5 +138,3 @@ BENCHMARK(BM_RaceFrame)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 } // namespace
-
-BENCHMARK_MAIN();
