@@ -95,11 +95,11 @@ RayTiled::TileLayer &AddLayer(int id, float width, float height, float tileWidth
     return added;
 }
 
-// Every draw of a walk over all declared cells, kept when its picture reaches the screen.
-std::vector<DrawCall> FullWalkOnScreen(const RayTiled::TileLayer &layer, Vector2 offset)
+// The draws a walk makes, kept when their picture reaches the screen.
+template <typename Walk> std::vector<DrawCall> DrawsOnScreen(Walk walk)
 {
     drawCalls.clear();
-    RayTiled::DrawTileCells(layer, offset, RayTiled::AllCells(layer));
+    walk();
     std::vector<DrawCall> visible;
     for (const DrawCall &call : drawCalls)
     {
@@ -112,20 +112,15 @@ std::vector<DrawCall> FullWalkOnScreen(const RayTiled::TileLayer &layer, Vector2
     return visible;
 }
 
+// Every draw of a walk over all declared cells.
+std::vector<DrawCall> FullWalkOnScreen(const RayTiled::TileLayer &layer, Vector2 offset)
+{
+    return DrawsOnScreen([&] { RayTiled::DrawTileCells(layer, offset, RayTiled::AllCells(layer)); });
+}
+
 std::vector<DrawCall> CulledOnScreen(const RayTiled::TileLayer &layer, Vector2 offset)
 {
-    drawCalls.clear();
-    RayTiled::DrawTileLayer(layer, offset);
-    std::vector<DrawCall> visible;
-    for (const DrawCall &call : drawCalls)
-    {
-        if (ReachesScreen(call))
-        {
-            visible.push_back(call);
-        }
-    }
-    drawCalls.clear();
-    return visible;
+    return DrawsOnScreen([&] { RayTiled::DrawTileLayer(layer, offset); });
 }
 
 class MapRenderer : public MapFilesTest
