@@ -14,7 +14,7 @@ packages=(
     libsdl2-dev libgl-dev libegl-dev
     libnoise-dev libpugixml-dev zlib1g-dev libzstd-dev libvorbis-dev
     dpkg-dev debian-archive-keyring
-    xvfb xauth openbox xdotool x11-apps imagemagick
+    xvfb xauth openbox xdotool x11-apps imagemagick pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -1,27 +1,82 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display (Xvfb with the openbox window manager, as on a
-# desktop) and with sound sent to a file instead of a sound card, so tests that open windows
-# and play sounds behave the same on a desktop, on a server and in CI.
+# desktop) and with a private sound server whose only output is a null sink that plays in real
+# time, the way a sound card does. Tests that open windows and play sounds then behave the same
+# on a desktop, on a server and in CI, and nothing is written unless a test records.
 #   scripts/with-display.sh COMMAND [ARGS...]
-# The command sees DISPLAY, ZORVANTS_SOUND_FILE (the raw samples played through ALSA's default
-# device) and a HOME of its own holding the .asoundrc that makes that happen.
+# The command sees DISPLAY, PULSE_SERVER, a HOME of its own, and ZORVANTS_SOUND_MONITOR: the
+# name of the source that carries everything played, for `parec -d "$ZORVANTS_SOUND_MONITOR"`.
+# The command runs in a process group of its own. However this script ends (the command ends,
+# SIGTERM, SIGINT, even SIGKILL), that group, the X server, the window manager and the sound
+# server are stopped and the private folder is removed.
 set -euo pipefail
 
 work=$(mktemp -d /tmp/zorvants-display.XXXXXX)
-cleanup()
+pids="$work/pids"
+: >"$pids"
+
+# Stops everything listed in the pids file ("group N" for a process group, otherwise a pid),
+# politely first, then for good, and removes the folder. Used by this script and its watchdog.
+stop_all()
 {
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    local kind id
+    while read -r kind id; do
+        if [ "$kind" = group ]; then
+            kill -TERM -- "-$id" 2>/dev/null || true
+        else
+            kill -TERM "$id" 2>/dev/null || true
+        fi
+    done <"$pids"
+    for _ in $(seq 1 20); do
+        local alive=0
+        while read -r kind id; do
+            if [ "$kind" = group ]; then
+                kill -0 -- "-$id" 2>/dev/null && alive=1
+            else
+                kill -0 "$id" 2>/dev/null && alive=1
+            fi
+        done <"$pids"
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+    done
+    while read -r kind id; do
+        if [ "$kind" = group ]; then
+            kill -KILL -- "-$id" 2>/dev/null || true
+        else
+            kill -KILL "$id" 2>/dev/null || true
+        fi
+    done <"$pids"
     rm -rf "$work"
 }
+
+# The watchdog lives in a session of its own, so it outlives this script even when the script
+# and its whole process group are killed with SIGKILL; then it does the cleaning up.
+script_pid=$$
+setsid bash -c '
+    while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+    [ -d "$2" ] || exit 0
+    '"$(declare -f stop_all)"'
+    work=$2 pids=$2/pids
+    stop_all
+' with-display-watchdog "$script_pid" "$work" </dev/null >/dev/null 2>&1 &
+watchdog_pid=$!
+
+cleanup()
+{
+    trap - EXIT INT TERM HUP
+    stop_all
+    kill "$watchdog_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 # Xvfb picks a free display number itself and writes it to the given descriptor.
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 "${ZORVANTS_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
     >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+echo "pid $!" >>"$pids"
 number=""
 for _ in $(seq 1 100); do
     if read -r -t 0.1 number <&"$displayfd" && [ -n "$number" ]; then
@@ -35,23 +90,48 @@ if [ -z "$number" ]; then
 fi
 export DISPLAY=":$number"
 
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/run"
+unset WAYLAND_DISPLAY PULSE_SERVER
+
 if [ "${ZORVANTS_NO_WM:-0}" != "1" ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
+    echo "pid $!" >>"$pids"
     sleep 0.3
 fi
 
-mkdir -p "$work/home"
-export ZORVANTS_SOUND_FILE="$work/sound.raw"
-cat >"$work/home/.asoundrc" <<ASOUND
-pcm.!default {
-    type file
-    slave.pcm "null"
-    file "$ZORVANTS_SOUND_FILE"
-    format "raw"
-}
-ASOUND
-export HOME="$work/home"
-unset XDG_RUNTIME_DIR PULSE_SERVER WAYLAND_DISPLAY
+# A sound server with one null sink at CD rate; without module-suspend-on-idle the sink keeps
+# its real-time clock running, so a game's audio thread is paced exactly as by a sound card.
+socket="$work/run/pulse-native"
+cat >"$work/pulse.pa" <<PULSE
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1
+load-module module-null-sink sink_name=zorvants_null rate=44100 channels=2 format=s16le
+set-default-sink zorvants_null
+PULSE
+PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/run/pulse-state" \
+    pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --disable-shm=yes --log-target=file:"$work/pulse.log" >/dev/null 2>&1 &
+echo "pid $!" >>"$pids"
+export PULSE_SERVER="unix:$socket"
+export ZORVANTS_SOUND_MONITOR="zorvants_null.monitor"
+for _ in $(seq 1 100); do
+    [ -S "$socket" ] && pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+done
+if ! pactl info >/dev/null 2>&1; then
+    echo "with-display: the sound server did not start" >&2
+    cat "$work/pulse.log" >&2 || true
+    exit 1
+fi
 
-"$@"
+# Job control gives the command a process group of its own, which the cleanup stops whole.
+set -m
+"$@" &
+command_pid=$!
+set +m
+echo "group $command_pid" >>"$pids"
+status=0
+wait "$command_pid" || status=$?
+exit "$status"
