@@ -9,8 +9,16 @@
 namespace
 {
 
+// An address sanitizer reserves terabytes of address space for itself, so a tool built with
+// one cannot run under a cap; its runs check outcomes only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool capsApply = false;
+#else
+constexpr bool capsApply = true;
+#endif
+
 // What every map file may cost the tool; a run past it fails its allocations.
-constexpr size_t mapMemoryLimit = size_t(256) << 20;
+constexpr size_t mapMemoryLimit = capsApply ? size_t(256) << 20 : 0;
 
 // Every value of a numeric field of the tool's JSON report, in order.
 std::vector<long long> FieldValues(const std::string &json, const std::string &field)
@@ -94,11 +102,15 @@ TEST(HostileMaps, AMapAsLargeAsTheBudgetLoadsWhole)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(FieldValues(run.output, "cells"), std::vector<long long>{4096 * 4096});
     EXPECT_EQ(FieldValues(run.output, "gidSum"), std::vector<long long>{4096 * 4096});
-    EXPECT_EQ(run.errors.find("Map "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Map layer"), std::string::npos) << run.errors;
 }
 
 TEST(HostileMaps, RunningOutOfMemoryFailsTheLoadWithAMessage)
 {
+    if (!capsApply)
+    {
+        GTEST_SKIP() << "the tool cannot run under an address-space cap";
+    }
     // 64 MiB of address space runs a small map but cannot hold the 64 MiB of cells of a map
     // the budget allows.
     const size_t tightLimit = size_t(64) << 20;

@@ -58,7 +58,9 @@ void DrawMapFullWalk()
     }
 }
 
-class MapPixels : public ::testing::Test
+// Race frames drawn for real, with the game's state restored and every tileset texture
+// unloaded afterwards. The map starts empty.
+class RacePixels : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -66,7 +68,8 @@ protected:
         EnsureGlContext();
         saved = game;
         game.screen = ScreenState::Race;
-        ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+        RayTiled::ClearMap();
+        RayTiled::mapCamera = &game.camera;
     }
     void TearDown() override
     {
@@ -76,6 +79,17 @@ protected:
     }
 
     GameState saved;
+};
+
+// The shipped circuit.
+class MapPixels : public RacePixels
+{
+protected:
+    void SetUp() override
+    {
+        RacePixels::SetUp();
+        ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+    }
 };
 
 } // namespace
@@ -224,25 +238,8 @@ bool SameColor(Color a, Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class OverlappingTilesetPixels : public ::testing::Test
+class OverlappingTilesetPixels : public RacePixels
 {
-protected:
-    void SetUp() override
-    {
-        EnsureGlContext();
-        saved = game;
-        game.screen = ScreenState::Race;
-        RayTiled::ClearMap();
-        RayTiled::mapCamera = &game.camera;
-    }
-    void TearDown() override
-    {
-        RayTiled::UnloadMap();
-        RayTiled::mapCamera = nullptr;
-        game = saved;
-    }
-
-    GameState saved;
 };
 
 } // namespace
