@@ -180,6 +180,7 @@ bool LoadGame()
         LoadBestScore();
         GenerateNoiseGrid(raceGround);
         LoadAudio();
+        RayTiled::SetMapMessageFunction(PushMessage);
         RayTiled::LoadMap(&game.camera);
     }
     catch (const std::exception &error)

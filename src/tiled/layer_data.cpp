@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <zlib.h>
@@ -13,9 +14,8 @@ namespace RayTiled
 namespace
 {
 
-// Compressed layer data may not expand past this (64 Mi cells), so a small file cannot
-// exhaust memory.
-constexpr size_t maxDecodedBytes = size_t(1) << 28;
+// Decompressed bytes are taken this many at a time.
+constexpr size_t outputChunk = 64 * 1024;
 
 bool IsSpace(char c)
 {
@@ -141,8 +141,83 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t> &bytes)
     return true;
 }
 
-// One zlib or gzip stream (windowBits chooses the wrapper), which must end properly.
-bool Inflate(const std::vector<uint8_t> &input, int windowBits, std::vector<uint8_t> &output)
+// Decoded bytes become cells as they come, so no copy of the whole data is ever held, and
+// decoding stops at the first byte past the cells allowed.
+struct CellSink
+{
+    std::vector<TileCell> &cells;
+    size_t maxBytes; // the allowed cells, in bytes
+    size_t bytes = 0;
+    uint32_t pending = 0; // bytes of a value not yet complete, little-endian
+    bool longer = false;
+};
+
+CellSink MakeSink(std::vector<TileCell> &cells, size_t maxCells)
+{
+    return CellSink{cells, maxCells > SIZE_MAX / 4 ? SIZE_MAX / 4 * 4 : maxCells * 4};
+}
+
+// How many bytes a decompressor should give next: up to the allowed end and one byte more,
+// which tells that the data goes on.
+size_t Wanted(const CellSink &sink, size_t chunk)
+{
+    return std::min(chunk, sink.maxBytes - sink.bytes + 1);
+}
+
+void FeedByte(CellSink &sink, uint8_t byte)
+{
+    sink.pending |= uint32_t(byte) << (8 * (sink.bytes % 4));
+    sink.bytes++;
+    if (sink.bytes % 4 == 0)
+    {
+        sink.cells.push_back(CellFromValue(sink.pending));
+        sink.pending = 0;
+    }
+}
+
+// False once the data has gone past the allowed cells.
+bool Feed(CellSink &sink, const uint8_t *data, size_t count)
+{
+    const size_t room = sink.maxBytes - sink.bytes;
+    const size_t taken = std::min(count, room);
+    size_t i = 0;
+    for (; i < taken && sink.bytes % 4 != 0; i++)
+    {
+        FeedByte(sink, data[i]);
+    }
+    for (; i + 4 <= taken; i += 4)
+    {
+        sink.cells.push_back(CellFromValue(uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 |
+                                           uint32_t(data[i + 2]) << 16 | uint32_t(data[i + 3]) << 24));
+        sink.bytes += 4;
+    }
+    for (; i < taken; i++)
+    {
+        FeedByte(sink, data[i]);
+    }
+    sink.longer = count > room;
+    return !sink.longer;
+}
+
+// The outcome of a decoder that stopped, well or not; invalid data leaves no cells behind.
+CellDecoding Finish(CellSink &sink, size_t firstCell, bool ended)
+{
+    const size_t decoded = sink.cells.size() - firstCell;
+    if (sink.longer)
+    {
+        return {DataEnd::Longer, decoded};
+    }
+    if (!ended || sink.bytes % 4 != 0)
+    {
+        sink.cells.resize(firstCell);
+        return {DataEnd::Invalid, decoded};
+    }
+    return {DataEnd::Whole, decoded};
+}
+
+// One zlib or gzip stream (windowBits chooses the wrapper), which must end properly unless it
+// holds more than the allowed cells.
+bool Inflate(const std::vector<uint8_t> &input, int windowBits, CellSink &sink)
 {
     z_stream stream = {};
     if (input.size() > UINT_MAX || inflateInit2(&stream, windowBits) != Z_OK)
@@ -151,51 +226,56 @@ bool Inflate(const std::vector<uint8_t> &input, int windowBits, std::vector<uint
     }
     stream.next_in = const_cast<Bytef *>(input.data());
     stream.avail_in = uInt(input.size());
+    std::vector<uint8_t> chunk(outputChunk);
     int status = Z_OK;
     while (status == Z_OK)
     {
-        if (output.size() >= maxDecodedBytes)
+        const size_t wanted = Wanted(sink, chunk.size());
+        stream.next_out = chunk.data();
+        stream.avail_out = uInt(wanted);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (!Feed(sink, chunk.data(), wanted - stream.avail_out))
         {
             break;
         }
-        const size_t used = output.size();
-        const size_t chunk = std::min<size_t>(std::max<size_t>(used, 16384), maxDecodedBytes - used);
-        output.resize(used + chunk);
-        stream.next_out = output.data() + used;
-        stream.avail_out = uInt(chunk);
-        status = inflate(&stream, Z_NO_FLUSH);
-        output.resize(used + chunk - stream.avail_out);
     }
     inflateEnd(&stream);
     return status == Z_STREAM_END;
 }
 
-// One or more Zstandard frames, the last one complete.
-bool DecompressZstd(const std::vector<uint8_t> &input, std::vector<uint8_t> &output)
+// A frame may ask for a history window as large as it likes, and the decoder would set that
+// much memory aside; no larger window is accepted than the allowed bytes need, or than the
+// 8 MiB that zstd's own levels up to 19 write.
+int WindowLogMax(size_t maxBytes)
+{
+    int log = 23;
+    while (log < 27 && (size_t(1) << log) < maxBytes)
+    {
+        log++;
+    }
+    return log;
+}
+
+// One or more Zstandard frames, the last one complete unless they hold more than the allowed
+// cells.
+bool DecompressZstd(const std::vector<uint8_t> &input, CellSink &sink)
 {
     ZSTD_DStream *stream = ZSTD_createDStream();
     if (stream == nullptr)
     {
         return false;
     }
+    ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, WindowLogMax(sink.maxBytes));
+    std::vector<uint8_t> chunk(outputChunk);
     ZSTD_inBuffer in = {input.data(), input.size(), 0};
     size_t status = 1;
     bool ok = !input.empty();
     while (ok && (in.pos < in.size || status != 0))
     {
-        if (output.size() >= maxDecodedBytes)
-        {
-            ok = false;
-            break;
-        }
-        const size_t used = output.size();
-        const size_t chunk = std::min<size_t>(std::max<size_t>(used, 16384), maxDecodedBytes - used);
-        output.resize(used + chunk);
-        ZSTD_outBuffer out = {output.data() + used, chunk, 0};
+        ZSTD_outBuffer out = {chunk.data(), Wanted(sink, chunk.size()), 0};
         const size_t before = in.pos;
         status = ZSTD_decompressStream(stream, &out, &in);
-        output.resize(used + out.pos);
-        if (ZSTD_isError(status))
+        if (ZSTD_isError(status) || !Feed(sink, chunk.data(), out.pos))
         {
             ok = false;
         }
@@ -206,6 +286,30 @@ bool DecompressZstd(const std::vector<uint8_t> &input, std::vector<uint8_t> &out
     }
     ZSTD_freeDStream(stream);
     return ok && status == 0;
+}
+
+// The decoded size that the data declares, 0 when it declares none: the first Zstandard
+// frame's content size, or the size modulo 2^32 that closes a gzip stream.
+size_t DeclaredSize(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression.empty())
+    {
+        return bytes.size();
+    }
+    if (compression == "gzip" && bytes.size() >= 18)
+    {
+        const uint8_t *end = bytes.data() + bytes.size();
+        return size_t(end[-4]) | size_t(end[-3]) << 8 | size_t(end[-2]) << 16 | size_t(end[-1]) << 24;
+    }
+    if (compression == "zstd")
+    {
+        const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
+        if (size != ZSTD_CONTENTSIZE_ERROR && size != ZSTD_CONTENTSIZE_UNKNOWN && size <= SIZE_MAX)
+        {
+            return size_t(size);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -229,8 +333,9 @@ TileCell CellFromValue(uint32_t value)
     return cell;
 }
 
-void DecodeCsvCells(std::string_view text, std::vector<TileCell> &cells)
+CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<TileCell> &cells)
 {
+    size_t appended = 0;
     size_t lineStart = 0;
     while (lineStart < text.size())
     {
@@ -253,6 +358,10 @@ void DecodeCsvCells(std::string_view text, std::vector<TileCell> &cells)
         size_t itemStart = 0;
         while (true)
         {
+            if (appended == maxCells)
+            {
+                return {DataEnd::Longer, appended};
+            }
             size_t itemEnd = line.find(',', itemStart);
             const bool last = itemEnd == std::string_view::npos;
             if (last)
@@ -261,6 +370,7 @@ void DecodeCsvCells(std::string_view text, std::vector<TileCell> &cells)
             }
             const long long value = ReadInteger(line.substr(itemStart, itemEnd - itemStart));
             cells.push_back(CellFromValue(uint32_t(static_cast<unsigned long long>(value))));
+            appended++;
             if (last)
             {
                 break;
@@ -268,57 +378,42 @@ void DecodeCsvCells(std::string_view text, std::vector<TileCell> &cells)
             itemStart = itemEnd + 1;
         }
     }
+    return {DataEnd::Whole, appended};
 }
 
-bool DecodeBase64Cells(std::string_view text, std::string_view compression, std::vector<TileCell> &cells)
+CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compression, size_t maxCells,
+                               std::vector<TileCell> &cells)
 {
+    // The base64 text is part of the map file, so its bytes cost no more than the file.
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(text, bytes))
     {
-        return false;
+        return {DataEnd::Invalid, 0};
     }
-    std::vector<uint8_t> decoded;
+    const size_t firstCell = cells.size();
+    CellSink sink = MakeSink(cells, maxCells);
+    // Room for the cells the data says it holds, so that a large layer is not copied as it
+    // grows; a false size costs address space only, and never past the allowed cells.
+    cells.reserve(firstCell + std::min(DeclaredSize(bytes, compression), sink.maxBytes) / 4);
+    bool ended = false;
     if (compression.empty())
     {
-        decoded = std::move(bytes);
+        Feed(sink, bytes.data(), bytes.size());
+        ended = true;
     }
     else if (compression == "zlib")
     {
-        if (!Inflate(bytes, 15, decoded))
-        {
-            return false;
-        }
+        ended = Inflate(bytes, 15, sink);
     }
     else if (compression == "gzip")
     {
-        if (!Inflate(bytes, 15 + 16, decoded))
-        {
-            return false;
-        }
+        ended = Inflate(bytes, 15 + 16, sink);
     }
     else if (compression == "zstd")
     {
-        if (!DecompressZstd(bytes, decoded))
-        {
-            return false;
-        }
+        ended = DecompressZstd(bytes, sink);
     }
-    else
-    {
-        return false;
-    }
-    if (decoded.size() % 4 != 0)
-    {
-        return false;
-    }
-    cells.reserve(cells.size() + decoded.size() / 4);
-    for (size_t i = 0; i < decoded.size(); i += 4)
-    {
-        const uint32_t value = uint32_t(decoded[i]) | uint32_t(decoded[i + 1]) << 8 |
-                               uint32_t(decoded[i + 2]) << 16 | uint32_t(decoded[i + 3]) << 24;
-        cells.push_back(CellFromValue(value));
-    }
-    return true;
+    return Finish(sink, firstCell, ended);
 }
 
 } // namespace RayTiled

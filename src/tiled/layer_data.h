@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "tiled/map_model.h"
 
-// Turning the text of a layer's data element into cells.
+// Turning the text of a layer's data element into cells, never more than a caller's bound.
 namespace RayTiled
 {
 
@@ -14,12 +15,28 @@ namespace RayTiled
 // low 16 bits (bits 16 to 28 are dropped).
 TileCell CellFromValue(uint32_t value);
 
-// Appends the cells of CSV text, line by line, as Tiled writes it.
-void DecodeCsvCells(std::string_view text, std::vector<TileCell> &cells);
+enum class DataEnd
+{
+    Whole,   // every cell of the data was appended
+    Longer,  // the data holds more cells than allowed: the allowed ones were appended, the rest
+             // was never decoded
+    Invalid, // the data does not decode: nothing was appended
+};
+
+struct CellDecoding
+{
+    DataEnd end = DataEnd::Whole;
+    // Cells the data gave before decoding stopped, kept or not: the work it cost.
+    size_t decoded = 0;
+};
+
+// Appends the cells of CSV text, line by line, as Tiled writes it; at most maxCells.
+CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<TileCell> &cells);
 
 // Appends the cells of base64 text holding 32-bit little-endian values, uncompressed
-// (compression "") or compressed with "zlib", "gzip" or "zstd". Data that does not decode
-// appends nothing and returns false.
-bool DecodeBase64Cells(std::string_view text, std::string_view compression, std::vector<TileCell> &cells);
+// (compression "") or compressed with "zlib", "gzip" or "zstd"; at most maxCells. Compressed
+// data is inflated only as far as those cells reach.
+CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compression, size_t maxCells,
+                               std::vector<TileCell> &cells);
 
 } // namespace RayTiled

@@ -1,11 +1,20 @@
 #include "tiled/map_model.h"
 
+#include <utility>
+
 namespace RayTiled
 {
 
 TiledMap tiledMap;
 Camera2D *mapCamera = nullptr;
 std::string mapDirectory;
+
+namespace
+{
+
+TextureUnloader textureUnloader;
+
+} // namespace
 
 void ClearMap()
 {
@@ -19,14 +28,32 @@ void UnloadMap()
     tiledMap.layers.clear();
     for (auto &[firstGid, tileset] : tiledMap.tilesets)
     {
-        // A texture that never reached the GPU (a missing picture) has nothing to release.
-        if (tileset.texture.id != 0)
-        {
-            UnloadTexture(tileset.texture);
-        }
+        ReleaseTilesetTexture(tileset.texture);
     }
     tiledMap.tilesets.clear();
     tiledMap.lastTileset = nullptr;
+}
+
+void ReleaseTilesetTexture(Texture2D texture)
+{
+    // A texture that never reached the GPU (a missing picture) has nothing to release.
+    if (texture.id == 0)
+    {
+        return;
+    }
+    if (textureUnloader)
+    {
+        textureUnloader(texture);
+    }
+    else
+    {
+        UnloadTexture(texture);
+    }
+}
+
+void SetTextureUnloader(TextureUnloader unloader)
+{
+    textureUnloader = std::move(unloader);
 }
 
 } // namespace RayTiled

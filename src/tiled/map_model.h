@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -119,7 +120,8 @@ struct TiledMap
     std::map<uint16_t, TilesetInfo> tilesets;
     // Document order, which is also the drawing order.
     std::vector<std::unique_ptr<LayerInfo>> layers;
-    // The renderer's one-entry cache; points into tilesets, whose entries never move.
+    // The renderer's last answer; points into tilesets, whose entries never move. Only
+    // written: ranges may overlap, so an answer kept from an earlier lookup could be wrong.
     TilesetInfo *lastTileset = nullptr;
 };
 
@@ -134,5 +136,12 @@ extern std::string mapDirectory;
 void ClearMap();
 // Deletes the layers, unloads every tileset texture and empties the map. Needs the window.
 void UnloadMap();
+
+// Unloads a tileset's texture; one that never reached the GPU (id 0) needs nothing.
+void ReleaseTilesetTexture(Texture2D texture);
+// Replaces raylib's UnloadTexture for tileset textures, so textures need no GPU; an empty
+// function restores it.
+using TextureUnloader = std::function<void(Texture2D texture)>;
+void SetTextureUnloader(TextureUnloader unloader);
 
 } // namespace RayTiled

@@ -226,18 +226,20 @@ void DrawTileCells(const TileLayer &layer, Vector2 offset, CellRange range)
 
 TilesetInfo *FindTileset(uint16_t gid)
 {
+    // A tileset's tiles may run past the next tileset's first gid (Tiled saves such maps).
+    // Then, as in Tiled, the holder with the greatest first gid wins: searching down from the
+    // gid finds it first, and the answer never depends on what was looked up before, so the
+    // culled walk and the full walk draw the same picture.
     auto holds = [gid](const TilesetInfo &tileset)
     { return tileset.firstGid <= gid && size_t(gid) < size_t(tileset.firstGid) + tileset.tiles.size(); };
-    if (tiledMap.lastTileset != nullptr && holds(*tiledMap.lastTileset))
-    {
-        return tiledMap.lastTileset;
-    }
     tiledMap.lastTileset = nullptr;
-    for (auto &[firstGid, tileset] : tiledMap.tilesets)
+    auto entry = tiledMap.tilesets.upper_bound(gid);
+    while (entry != tiledMap.tilesets.begin())
     {
-        if (holds(tileset))
+        --entry;
+        if (holds(entry->second))
         {
-            tiledMap.lastTileset = &tileset;
+            tiledMap.lastTileset = &entry->second;
             break;
         }
     }

@@ -17,7 +17,8 @@ bool DrawMap();
 // column x, row y at (x * tileWidth - offset.x, y * tileHeight - offset.y).
 void DrawTileLayer(const TileLayer &layer, Vector2 offset);
 
-// The tileset holding the gid, or none; remembers the answer in the map's lastTileset.
+// The tileset holding the gid, of those that do the one with the greatest first gid; or none.
+// Remembers the answer in the map's lastTileset.
 TilesetInfo *FindTileset(uint16_t gid);
 
 // Columns [firstColumn, endColumn) of rows [firstRow, endRow) of a layer.

@@ -1,8 +1,11 @@
 #include "tiled/tmx_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "tiled/layer_data.h"
@@ -19,6 +22,36 @@ constexpr const char *gameMapPath = "./assets/map1.tmx";
 
 FileTextReader fileTextReader;
 TextureLoader textureLoader;
+MapMessageFunction tellMessage;
+
+// What the map being read may still take; renewed by every load.
+struct LoadBudget
+{
+    size_t cellsLeft = maxMapCells;
+    size_t tilesLeft = maxMapTiles;
+    bool tilesTold = false;
+};
+LoadBudget budget;
+
+void Tell(const std::string &text)
+{
+    if (tellMessage)
+    {
+        tellMessage(text);
+    }
+}
+
+// A layer as a message names it; a name of any length stays a short line.
+std::string LayerLabel(const TileLayer &layer)
+{
+    constexpr size_t shownName = 32;
+    std::string name = layer.name.substr(0, shownName);
+    if (layer.name.size() > shownName)
+    {
+        name += "...";
+    }
+    return "Map layer " + std::to_string(layer.id) + " \"" + name + "\"";
+}
 
 std::string ResolvePath(const std::string &name)
 {
@@ -58,7 +91,8 @@ int64_t TruncatedSize(float size)
 
 // Cuts the image into tile rectangles, row by row. A step that does not advance would never
 // end, so it gives no rectangles; and no more rectangles are made than 16-bit gids can reach
-// from the tileset's first gid, so a huge declared image stays cheap.
+// from the tileset's first gid, nor than the map's tilesets may still hold, so huge declared
+// images stay cheap however many tilesets cut them.
 void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeight, int32_t spacing,
                           int32_t margin, int32_t imageWidth, int32_t imageHeight)
 {
@@ -70,7 +104,7 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
     {
         return;
     }
-    const size_t reachable = size_t(65536) - tileset.firstGid;
+    const size_t reachable = maxMapTiles - tileset.firstGid;
     for (int64_t y = margin; y < endY; y += stepY)
     {
         for (int64_t x = margin; x < endX; x += stepX)
@@ -79,9 +113,33 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
             {
                 return;
             }
+            if (budget.tilesLeft == 0)
+            {
+                if (!budget.tilesTold)
+                {
+                    budget.tilesTold = true;
+                    Tell("Map tileset " + std::to_string(tileset.firstGid) +
+                         " on: tiles left out, the map's tilesets hold " + std::to_string(maxMapTiles) +
+                         " at most");
+                }
+                return;
+            }
             tileset.tiles.push_back({float(x), float(y), tileWidth, tileHeight});
+            budget.tilesLeft--;
         }
     }
+}
+
+// What is left after running out of memory is not worth keeping, and memory is short: the
+// map is emptied, its textures released.
+void DiscardMap()
+{
+    tiledMap.layers.clear();
+    for (auto &[firstGid, tileset] : tiledMap.tilesets)
+    {
+        ReleaseTilesetTexture(tileset.texture);
+    }
+    ClearMap();
 }
 
 // Empties mapDirectory when a load ends, however it ends.
@@ -105,6 +163,11 @@ void SetTextureLoader(TextureLoader loader)
     textureLoader = std::move(loader);
 }
 
+void SetMapMessageFunction(MapMessageFunction tell)
+{
+    tellMessage = std::move(tell);
+}
+
 bool LoadMap(Camera2D *camera)
 {
     return LoadMapFrom(camera, gameMapPath);
@@ -114,16 +177,34 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path)
 {
     mapCamera = camera;
     ClearMap();
+    budget = {};
     MapDirectoryScope scope;
     mapDirectory.clear();
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
-    mapDirectory = GetDirectoryPath(path.c_str());
-    if (parsed.status != pugi::status_ok)
+    // Out of memory is the one exception the reader expects (a map as large as the budget
+    // allows, on a machine short of memory); it fails the load instead of the program.
+    const char *failure = nullptr;
+    try
     {
-        return false;
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
+        mapDirectory = GetDirectoryPath(path.c_str());
+        if (parsed.status != pugi::status_ok)
+        {
+            return false;
+        }
+        return ReadMap(document);
     }
-    return ReadMap(document);
+    catch (const std::bad_alloc &)
+    {
+        failure = "out of memory";
+    }
+    catch (const std::length_error &)
+    {
+        failure = "out of memory";
+    }
+    DiscardMap();
+    Tell("Map " + path + " not loaded: " + failure);
+    return false;
 }
 
 pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &document)
@@ -136,7 +217,12 @@ pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &
         return failed;
     }
     document.reset();
-    return document.load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    if (parsed.status == pugi::status_out_of_memory)
+    {
+        throw std::bad_alloc();
+    }
+    return parsed;
 }
 
 bool ReadMap(const pugi::xml_document &document)
@@ -216,7 +302,11 @@ bool ReadTileset(pugi::xml_node tileset, int32_t firstGid)
 
     const uint16_t key = uint16_t(firstGid);
     TilesetInfo &entry = tiledMap.tilesets[key];
+    // A second tileset of the same first gid brings its own picture; the first one's is no
+    // longer held by anything.
+    const Texture2D replaced = entry.texture;
     entry.texture = LoadTilesetTexture(ResolvePath(imageSource));
+    ReleaseTilesetTexture(replaced);
     entry.firstGid = key;
     AppendTileRectangles(entry, tileWidth, tileHeight, spacing, margin, imageWidth, imageHeight);
     return true;
@@ -258,15 +348,37 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
     const pugi::xml_node data = layer.child("data");
     const std::string_view encoding = data.attribute("encoding").value();
     const std::string_view text = data.first_child().value();
+    // The renderer never reads past the map's cells, so no more are decoded; nor more than the
+    // map may still hold.
+    const size_t layerCells = mapWidth > 0 && mapHeight > 0 ? size_t(mapWidth) * size_t(mapHeight) : 0;
+    const size_t maxCells = std::min(layerCells, budget.cellsLeft);
+    CellDecoding decoding;
     if (encoding == "csv")
     {
-        DecodeCsvCells(text, tileLayer.cells);
+        decoding = DecodeCsvCells(text, maxCells, tileLayer.cells);
     }
     else if (encoding == "base64")
     {
         // Data that does not decode leaves the layer without cells; the load goes on.
-        DecodeBase64Cells(text, data.attribute("compression").value(), tileLayer.cells);
+        decoding = DecodeBase64Cells(text, data.attribute("compression").value(), maxCells, tileLayer.cells);
     }
+    // Decoding costs the budget whether the cells are kept or not, so the work of a whole
+    // load stays bounded too.
+    budget.cellsLeft -= std::min(decoding.decoded, budget.cellsLeft);
+    if (decoding.end != DataEnd::Longer)
+    {
+        return;
+    }
+    if (maxCells < layerCells)
+    {
+        budget.cellsLeft = 0;
+        std::vector<TileCell>().swap(tileLayer.cells);
+        Tell(LayerLabel(tileLayer) + " left empty: the map's tile data passed " +
+             std::to_string(maxMapCells * sizeof(TileCell) >> 20) + " MiB");
+        return;
+    }
+    Tell(LayerLabel(tileLayer) + ": data past its " + std::to_string(mapWidth) + " x " +
+         std::to_string(mapHeight) + " cells left out");
 }
 
 } // namespace RayTiled

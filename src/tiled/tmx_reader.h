@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,14 +14,22 @@
 namespace RayTiled
 {
 
+// Whatever a map holds, reading it stays bounded: all tile layers together keep at most this
+// many decoded cells (64 MiB, a 4096 x 4096 map), and all tilesets together at most this many
+// tile rectangles (every 16-bit gid).
+constexpr size_t maxMapCells = size_t(1) << 24;
+constexpr size_t maxMapTiles = size_t(1) << 16;
+
 // Reads "./assets/map1.tmx" into the map and registers the camera for the renderer. True when
-// the map was read and holds at least one tileset.
+// the map was read and holds at least one tileset. Running out of memory is a failed load that
+// leaves the map empty.
 bool LoadMap(Camera2D *camera);
 
 // LoadMap for any map file: separate tilesets and images are resolved against its folder.
 bool LoadMapFrom(Camera2D *camera, const std::string &path);
 
-// Parses a file (looked up in mapDirectory while a map is being read) into the document.
+// Parses a file (looked up in mapDirectory while a map is being read) into the document. Throws
+// std::bad_alloc when the parser runs out of memory.
 pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &document);
 
 bool ReadMap(const pugi::xml_document &document);
@@ -36,5 +45,10 @@ using FileTextReader = std::function<bool(const std::string &path, std::string &
 using TextureLoader = std::function<Texture2D(const std::string &path)>;
 void SetFileTextReader(FileTextReader reader);
 void SetTextureLoader(TextureLoader loader);
+
+// Where the reader tells what it left out of a map or why a load failed, one line each: the
+// game's message log, the map check tool's standard error. Without one, nothing is told.
+using MapMessageFunction = std::function<void(const std::string &text)>;
+void SetMapMessageFunction(MapMessageFunction tell);
 
 } // namespace RayTiled

@@ -9,6 +9,7 @@
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
 
+using RayTiled::DataEnd;
 using RayTiled::TileCell;
 
 namespace
@@ -69,36 +70,13 @@ std::vector<TileCell> LayerCells(const std::string &fixture)
     const std::string data = text.substr(open + 1, close - open - 1);
     if (fixture == "csv")
     {
-        RayTiled::DecodeCsvCells(data, cells);
+        EXPECT_EQ(RayTiled::DecodeCsvCells(data, 12, cells).end, DataEnd::Whole);
     }
     else
     {
-        EXPECT_TRUE(RayTiled::DecodeBase64Cells(data, compression, cells)) << fixture;
+        EXPECT_EQ(RayTiled::DecodeBase64Cells(data, compression, 12, cells).end, DataEnd::Whole) << fixture;
     }
     return cells;
-}
-
-std::string Base64(const std::string &bytes)
-{
-    static const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size())
-        {
-            group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        }
-        if (i + 2 < bytes.size())
-        {
-            group |= uint32_t(uint8_t(bytes[i + 2]));
-        }
-        text += alphabet[(group >> 18) & 63];
-        text += alphabet[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? alphabet[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    return text;
 }
 
 std::string Unbase64(const std::string &text)
@@ -162,7 +140,7 @@ TEST(CsvCells, DecodesAsTiledWritesIt)
     for (const CsvCase &c : cases)
     {
         std::vector<TileCell> cells;
-        RayTiled::DecodeCsvCells(c.text, cells);
+        EXPECT_EQ(RayTiled::DecodeCsvCells(c.text, 100, cells).end, DataEnd::Whole) << c.name;
         EXPECT_EQ(Simplify(cells), c.cells) << c.name;
     }
 }
@@ -170,7 +148,7 @@ TEST(CsvCells, DecodesAsTiledWritesIt)
 TEST(CsvCells, AppendsToCellsAlreadyRead)
 {
     std::vector<TileCell> cells(1);
-    RayTiled::DecodeCsvCells("9", cells);
+    RayTiled::DecodeCsvCells("9", 1, cells);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[1].gid, 9);
 }
@@ -225,7 +203,8 @@ TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
     for (const Case &c : cases)
     {
         std::vector<TileCell> cells(2);
-        EXPECT_FALSE(RayTiled::DecodeBase64Cells(c.text, c.compression, cells)) << c.name;
+        EXPECT_EQ(RayTiled::DecodeBase64Cells(c.text, c.compression, 100, cells).end, DataEnd::Invalid)
+            << c.name;
         EXPECT_EQ(cells.size(), 2u) << c.name;
     }
 }
@@ -240,7 +219,7 @@ TEST(Base64Cells, AcceptsWhiteSpaceAndMissingPadding)
          {"\n   " + padded + "\n  ", unpadded, padded.substr(0, 4) + "\n" + padded.substr(4)})
     {
         std::vector<TileCell> cells;
-        ASSERT_TRUE(RayTiled::DecodeBase64Cells(text, "", cells)) << text;
+        ASSERT_EQ(RayTiled::DecodeBase64Cells(text, "", 2, cells).end, DataEnd::Whole) << text;
         EXPECT_EQ(Simplify(cells), (std::vector<Cell>{{1, 0}, {2, 0}})) << text;
     }
 }
@@ -248,6 +227,71 @@ TEST(Base64Cells, AcceptsWhiteSpaceAndMissingPadding)
 TEST(Base64Cells, EmptyUncompressedDataIsALayerWithoutCells)
 {
     std::vector<TileCell> cells;
-    EXPECT_TRUE(RayTiled::DecodeBase64Cells("\n  \n", "", cells));
+    EXPECT_EQ(RayTiled::DecodeBase64Cells("\n  \n", "", 0, cells).end, DataEnd::Whole);
     EXPECT_TRUE(cells.empty());
+}
+
+TEST(LayerCells, NoEncodingGivesMoreCellsThanAllowed)
+{
+    // Seven values, gids 1 to 7, the last flipped horizontally.
+    std::string raw;
+    for (uint32_t value : {1u, 2u, 3u, 4u, 5u, 6u, 0x80000007u})
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            raw += char((value >> shift) & 0xFF);
+        }
+    }
+    const std::string csv = "1,2,3,\n4,5,6,\n2147483655\n";
+    struct Case
+    {
+        size_t maxCells;
+        DataEnd end;
+        size_t cells;
+    };
+    const std::vector<Case> cases = {
+        {8, DataEnd::Whole, 7},  {7, DataEnd::Whole, 7},  {6, DataEnd::Longer, 6},
+        {1, DataEnd::Longer, 1}, {0, DataEnd::Longer, 0},
+    };
+    for (const char *form : {"csv", "", "zlib", "gzip", "zstd"})
+    {
+        const std::string text = Base64(Compress(raw, form));
+        for (const Case &c : cases)
+        {
+            // Cells already in the layer are neither counted nor touched.
+            std::vector<TileCell> cells(1, {9, 0, 0});
+            const RayTiled::CellDecoding decoding =
+                std::string(form) == "csv" ? RayTiled::DecodeCsvCells(csv, c.maxCells, cells)
+                                           : RayTiled::DecodeBase64Cells(text, form, c.maxCells, cells);
+            EXPECT_EQ(decoding.end, c.end) << form << " " << c.maxCells;
+            EXPECT_EQ(decoding.decoded, c.cells) << form << " " << c.maxCells;
+            ASSERT_EQ(cells.size(), 1 + c.cells) << form << " " << c.maxCells;
+            EXPECT_EQ(cells[0].gid, 9);
+            for (size_t i = 0; i < c.cells; i++)
+            {
+                EXPECT_EQ(cells[1 + i].gid, i + 1) << form << " " << c.maxCells;
+                EXPECT_EQ(cells[1 + i].flags, i == 6 ? RayTiled::flipHorizontal : 0)
+                    << form << " " << c.maxCells;
+            }
+        }
+    }
+}
+
+TEST(LayerCells, InflatingStopsAtTheAllowedCells)
+{
+    // 16 MiB of zeros, of which two cells are allowed: the decoder gives those and reports the
+    // data longer, whatever else the stream holds, a broken end included.
+    const std::string zeros(size_t(16) << 20, '\0');
+    for (const char *form : {"zlib", "gzip", "zstd"})
+    {
+        std::string compressed = Compress(zeros, form);
+        compressed.back() ^= 0x55;
+        std::vector<TileCell> cells;
+        const RayTiled::CellDecoding decoding =
+            RayTiled::DecodeBase64Cells(Base64(compressed), form, 2, cells);
+        EXPECT_EQ(decoding.end, DataEnd::Longer) << form;
+        EXPECT_EQ(decoding.decoded, 2u) << form;
+        EXPECT_EQ(cells.size(), 2u) << form;
+        EXPECT_LE(cells.capacity(), 2u) << form;
+    }
 }

@@ -24,8 +24,16 @@ protected:
     std::map<std::string, Vector2> images;
     // Every path the reader asked a picture for, in order.
     std::vector<std::string> texturePaths;
+    // Every line the reader told, in order.
+    std::vector<std::string> messages;
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 };
+
+// Standard base64 with padding.
+std::string Base64(const std::string &bytes);
+// The bytes compressed as a TMX data element's "compression" names it: "zlib", "gzip" or
+// "zstd"; "" leaves them as they are.
+std::string Compress(const std::string &bytes, const std::string &compression);
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadTextFile(const std::string &path);

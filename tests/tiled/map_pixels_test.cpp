@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ void DrawMapFullWalk()
     }
 }
 
-class MapPixels : public ::testing::Test
+// Race frames drawn for real, with the game's state restored and every tileset texture
+// unloaded afterwards. The map starts empty.
+class RacePixels : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -65,7 +68,8 @@ protected:
         EnsureGlContext();
         saved = game;
         game.screen = ScreenState::Race;
-        ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+        RayTiled::ClearMap();
+        RayTiled::mapCamera = &game.camera;
     }
     void TearDown() override
     {
@@ -77,10 +81,22 @@ protected:
     GameState saved;
 };
 
+// The shipped circuit.
+class MapPixels : public RacePixels
+{
+protected:
+    void SetUp() override
+    {
+        RacePixels::SetUp();
+        ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+    }
+};
+
 } // namespace
 
 TEST_F(MapPixels, CulledFramesMatchTheFullWalkOnTheShippedMap)
 {
+    Image empty = RenderScreen(game.camera, [] {});
     int framesWithRoad = 0;
     for (const bool debugView : {false, true})
     {
@@ -93,12 +109,13 @@ TEST_F(MapPixels, CulledFramesMatchTheFullWalkOnTheShippedMap)
                 Image culled = RenderScreen(game.camera, [] { ASSERT_TRUE(RayTiled::DrawMap()); });
                 Image full = RenderScreen(game.camera, DrawMapFullWalk);
                 EXPECT_TRUE(SamePixels(culled, full)) << x << ", " << y << (debugView ? " debug" : "");
-                framesWithRoad += !SamePixels(culled, RenderScreen(game.camera, [] {}));
+                framesWithRoad += !SamePixels(culled, empty);
                 UnloadImage(culled);
                 UnloadImage(full);
             }
         }
     }
+    UnloadImage(empty);
     // The comparison means something only where the map shows.
     EXPECT_GT(framesWithRoad, 40);
 }
@@ -189,4 +206,104 @@ TEST_F(MapPixels, FlipBitsMirrorAndTurnTheTileAsTiledShowsIt)
     }
     UnloadImage(tile);
     UnloadImage(sheet);
+}
+
+namespace
+{
+
+// Tile i of a tileset made here is one solid colour, a shade of red in the lower tileset and
+// of blue in the upper one.
+Color TileColor(bool upper, int tile)
+{
+    const unsigned char shade = (unsigned char)(60 + 24 * tile);
+    return upper ? Color{0, shade, 230, 255} : Color{230, shade, 0, 255};
+}
+
+void AddSolidTileset(uint16_t firstGid, bool upper, int tileCount)
+{
+    Image sheet = GenImageColor(16 * tileCount, 16, BLANK);
+    RayTiled::TilesetInfo &tileset = tiledMap.tilesets[firstGid];
+    tileset.firstGid = firstGid;
+    for (int i = 0; i < tileCount; i++)
+    {
+        ImageDrawRectangle(&sheet, 16 * i, 0, 16, 16, TileColor(upper, i));
+        tileset.tiles.push_back({16.0f * float(i), 0.0f, 16.0f, 16.0f});
+    }
+    tileset.texture = LoadTextureFromImage(sheet);
+    UnloadImage(sheet);
+}
+
+bool SameColor(Color a, Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+class OverlappingTilesetPixels : public RacePixels
+{
+};
+
+} // namespace
+
+TEST_F(OverlappingTilesetPixels, CulledFramesMatchTheFullWalk)
+{
+    // Gids 1 to 8 in the lower tileset, 5 to 12 in the upper one, as Tiled saves a tileset
+    // grown after the next one was added. Off-screen cells of gids only the upper one holds
+    // come before on-screen cells of gids both hold, so a lookup that remembered its last
+    // answer would pick the tileset by the walk.
+    AddSolidTileset(1, false, 8);
+    AddSolidTileset(5, true, 8);
+    auto layer = std::make_unique<RayTiled::TileLayer>();
+    layer->id = 1;
+    layer->width = 60;
+    layer->height = 50;
+    layer->tileWidth = 16;
+    layer->tileHeight = 16;
+    for (int i = 0; i < 60 * 50; i++)
+    {
+        layer->cells.push_back({uint16_t(1 + (i * 7 + i / 60) % 12), 0, 0});
+    }
+    const RayTiled::TileLayer &cells = *layer;
+    tiledMap.layers.push_back(std::move(layer));
+
+    Image empty = RenderScreen(game.camera, [] {});
+    int framesDrawn = 0;
+    int overlapCellsChecked = 0;
+    // The screen shows map pixels from (128 - x, 120 - y) on: these frames show parts of the
+    // 960 x 800 map, its edges included.
+    for (float x = -800.0f; x <= 350.0f; x += 89.0f)
+    {
+        for (float y = -650.0f; y <= 340.0f; y += 71.5f)
+        {
+            game.truckPos = {x, y};
+            Image culled = RenderScreen(game.camera, [] { ASSERT_TRUE(RayTiled::DrawMap()); });
+            Image full = RenderScreen(game.camera, DrawMapFullWalk);
+            EXPECT_TRUE(SamePixels(culled, full)) << x << ", " << y;
+            framesDrawn += !SamePixels(culled, empty);
+            // The centre pixel of each cell on screen whose gid both tilesets hold shows the
+            // upper tileset's tile.
+            const Vector2 offset = {128.0f - x, 120.0f - y};
+            for (int row = 0; row < 50; row++)
+            {
+                for (int column = 0; column < 60; column++)
+                {
+                    const int px = int(float(column) * 16.0f - offset.x) + 8;
+                    const int py = int(float(row) * 16.0f - offset.y) + 8;
+                    const uint16_t gid = cells.cells[size_t(row * 60 + column)].gid;
+                    if (gid < 5 || gid > 8 || px < 0 || px >= culled.width || py < 0 || py >= culled.height)
+                    {
+                        continue;
+                    }
+                    EXPECT_TRUE(SameColor(GetImageColor(culled, px, py), TileColor(true, gid - 5)))
+                        << "gid " << gid << " at " << column << ", " << row;
+                    overlapCellsChecked++;
+                }
+            }
+            UnloadImage(culled);
+            UnloadImage(full);
+        }
+    }
+    UnloadImage(empty);
+    // The comparisons mean something only where tiles were drawn.
+    EXPECT_GT(framesDrawn, 150);
+    EXPECT_GT(overlapCellsChecked, 1000);
 }

@@ -287,21 +287,37 @@ TEST_F(MapRenderer, GidsNoTilesetHoldsDrawNothing)
     EXPECT_TRUE(drawCalls.empty());
 }
 
-TEST_F(MapRenderer, FindTilesetKeepsTheLastAnswer)
+TEST_F(MapRenderer, OverlappingRangesGoToTheGreatestFirstGidWhateverWasLookedUpBefore)
 {
+    // 1 to 10 and 5 to 14 overlap in 5 to 10; 20 holds only 20; 22 holds 22 to 29, which the
+    // tileset of 20, holding a single tile, does not reach.
     RayTiled::TilesetInfo &low = AddTileset(1, 10, 7);
     RayTiled::TilesetInfo &high = AddTileset(5, 10, 8);
+    RayTiled::TilesetInfo &single = AddTileset(20, 1, 9);
+    RayTiled::TilesetInfo &wide = AddTileset(22, 8, 10);
+    struct Case
+    {
+        uint16_t gid;
+        const RayTiled::TilesetInfo *tileset;
+    };
+    const std::vector<Case> answers = {
+        {0, nullptr},  {1, &low},     {4, &low},     {5, &high},    {7, &high},  {10, &high}, {14, &high},
+        {15, nullptr}, {19, nullptr}, {20, &single}, {21, nullptr}, {22, &wide}, {29, &wide}, {30, nullptr},
+    };
+    // Every gid is looked up after every other one, in both orders.
+    for (const Case &before : answers)
+    {
+        for (const Case &c : answers)
+        {
+            RayTiled::FindTileset(before.gid);
+            EXPECT_EQ(RayTiled::FindTileset(c.gid), c.tileset) << c.gid << " after " << before.gid;
+            EXPECT_EQ(tiledMap.lastTileset, c.tileset) << c.gid << " after " << before.gid;
+        }
+    }
+    // The lower tileset keeps the gids of the overlap only until a tileset above them holds them.
+    high.tiles.resize(2);
     EXPECT_EQ(RayTiled::FindTileset(7), &low);
-    EXPECT_EQ(tiledMap.lastTileset, &low);
-    // While the cache holds the other tileset, an id in both ranges stays with it.
-    EXPECT_EQ(RayTiled::FindTileset(12), &high);
-    EXPECT_EQ(RayTiled::FindTileset(7), &high);
-    EXPECT_EQ(RayTiled::FindTileset(2), &low);
-    EXPECT_EQ(RayTiled::FindTileset(7), &low);
-    EXPECT_EQ(RayTiled::FindTileset(15), nullptr);
-    EXPECT_EQ(tiledMap.lastTileset, nullptr);
-    EXPECT_EQ(RayTiled::FindTileset(0), nullptr);
-    EXPECT_EQ(RayTiled::FindTileset(14), &high);
+    EXPECT_EQ(RayTiled::FindTileset(6), &high);
 
     RayTiled::ClearMap();
     EXPECT_EQ(RayTiled::FindTileset(14), nullptr);

@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
 #include "tiled/map_report.h"
@@ -17,44 +16,6 @@ using RayTiled::tiledMap;
 
 namespace
 {
-
-struct ToolRun
-{
-    int status = -1;
-    std::string output;
-};
-
-// Runs the built zorvants-mapcheck with the argument (none when empty); standard error is
-// dropped.
-ToolRun RunMapCheck(const std::string &argument)
-{
-    std::string command = std::string("'") + ZORVANTS_BINARY_DIR + "/zorvants-mapcheck'";
-    if (!argument.empty())
-    {
-        command += " '" + argument + "'";
-    }
-    command += " 2>/dev/null";
-    ToolRun run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return run;
-    }
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    {
-        run.output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Fixture(const std::string &name)
-{
-    return std::string(ZORVANTS_SOURCE_DIR) + "/tests/tiled/fixtures/" + name;
-}
 
 const char *reportFixtureJson =
     R"({"loaded": true,
@@ -81,7 +42,7 @@ class MapReport : public MapFilesTest
 TEST(MapCheckTool, ReportsAFixtureWithEveryKindOfContent)
 {
     // The separate tileset sits in a subfolder; its picture is found in the map's folder.
-    const ToolRun run = RunMapCheck(Fixture("report/map.tmx"));
+    const ToolRun run = RunMapCheck({Fixture("report/map.tmx")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, reportFixtureJson);
 }
@@ -90,7 +51,7 @@ TEST(MapCheckTool, ReportsTheShippedMap)
 {
     // When the circuit is regenerated on purpose, this file is refreshed with
     // zorvants-mapcheck assets/map1.tmx.
-    const ToolRun run = RunMapCheck(std::string(ZORVANTS_SOURCE_DIR) + "/assets/map1.tmx");
+    const ToolRun run = RunMapCheck({std::string(ZORVANTS_SOURCE_DIR) + "/assets/map1.tmx"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, ReadSourceFile("tests/tiled/fixtures/map1_report.json"));
 }
@@ -100,25 +61,24 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
     struct Case
     {
         const char *name;
-        std::string argument;
+        std::vector<std::string> arguments;
         int status;
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"isometric map", Fixture("report/isometric.tmx"), 1, notLoadedJson},
-        {"missing file", Fixture("report/none.tmx"), 1, notLoadedJson},
-        {"a folder", Fixture("report"), 1, notLoadedJson},
-        {"no argument", "", 2, ""},
+        {"isometric map", {Fixture("report/isometric.tmx")}, 1, notLoadedJson},
+        {"missing file", {Fixture("report/none.tmx")}, 1, notLoadedJson},
+        {"a folder", {Fixture("report")}, 1, notLoadedJson},
+        {"no argument", {}, 2, ""},
+        {"two arguments", {Fixture("report/map.tmx"), "extra"}, 2, ""},
     };
     for (const Case &c : cases)
     {
-        const ToolRun run = RunMapCheck(c.argument);
+        const ToolRun run = RunMapCheck(c.arguments);
+        EXPECT_TRUE(run.exited) << c.name;
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.output, c.output) << c.name;
     }
-    const ToolRun twoArguments = RunMapCheck(Fixture("report/map.tmx") + "' 'extra");
-    EXPECT_EQ(twoArguments.status, 2);
-    EXPECT_EQ(twoArguments.output, "");
 }
 
 TEST_F(MapReport, MapWithoutTilesetsReportsItsLayersAsNotLoaded)

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,77 @@ TEST_F(TmxReader, TilesetsSharingAFirstGidShareOneEntry)
     ASSERT_EQ(tileset.tiles.size(), 4u);
     EXPECT_EQ(tileset.tiles[1].x, 16.0f);
     EXPECT_EQ(tileset.tiles[3].y, 16.0f);
+}
+
+TEST_F(TmxReader, EveryTextureLoadedIsUnloadedOnce)
+{
+    // Each picture loads as a texture of its own id; a tileset that replaces the entry of one
+    // with the same first gid must not leave the texture it replaced behind.
+    unsigned nextId = 1;
+    std::vector<unsigned> loaded;
+    std::vector<unsigned> unloaded;
+    RayTiled::SetTextureLoader(
+        [&](const std::string &)
+        {
+            Texture2D texture = {};
+            texture.id = nextId++;
+            loaded.push_back(texture.id);
+            return texture;
+        });
+    RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    files["/maps/track.tmx"] = Map(Tileset(1, "a.png", 16, 16) + Tileset(1, "b.png", 16, 16) +
+                                   Tileset(9, "c.png", 16, 16) + Tileset(1, "d.png", 16, 16));
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(loaded, (std::vector<unsigned>{1, 2, 3, 4}));
+    EXPECT_EQ(unloaded, (std::vector<unsigned>{1, 2}));
+    EXPECT_EQ(tiledMap.tilesets.at(1).texture.id, 4u);
+    EXPECT_EQ(tiledMap.tilesets.at(1).tiles.size(), 3u);
+    RayTiled::UnloadMap();
+    EXPECT_EQ(unloaded, (std::vector<unsigned>{1, 2, 4, 3}));
+}
+
+TEST_F(TmxReader, TilesetsTogetherHoldAtMostEveryGid)
+{
+    struct Case
+    {
+        const char *name;
+        std::string tilesets;
+        std::map<uint16_t, size_t> tiles;
+        std::vector<std::string> messages;
+    };
+    // A 200 x 200 picture of 1 x 1 tiles is cut into 40000 rectangles where gids reach them.
+    auto dots = [](int firstGid)
+    {
+        return "<tileset firstgid=\"" + std::to_string(firstGid) +
+               "\" tilewidth=\"1\" tileheight=\"1\"><image source=\"dots.png\" width=\"200\" "
+               "height=\"200\"/></tileset>\n";
+    };
+    const std::string tilesLeftOut = ": tiles left out, the map's tilesets hold 65536 at most";
+    const std::vector<Case> cases = {
+        {"the first reaching only its gids, the second taking what is left",
+         dots(30000) + dots(1) + dots(60000),
+         {{30000, 35536}, {1, 30000}, {60000, 0}},
+         {"Map tileset 1 on" + tilesLeftOut}},
+        {"all of them fitting", dots(1) + Tileset(40001, "tiles.png", 16, 16), {{1, 40000}, {40001, 1}}, {}},
+        {"exactly every gid", dots(0) + dots(40000), {{0, 40000}, {40000, 25536}}, {}},
+        {"one past every gid",
+         dots(0) + dots(40000) + dots(7),
+         {{0, 40000}, {40000, 25536}, {7, 0}},
+         {"Map tileset 7 on" + tilesLeftOut}},
+    };
+    for (const Case &c : cases)
+    {
+        messages.clear();
+        files["/maps/sets.tmx"] = Map(c.tilesets);
+        ASSERT_TRUE(Load("/maps/sets.tmx")) << c.name;
+        std::map<uint16_t, size_t> tiles;
+        for (const auto &[firstGid, tileset] : tiledMap.tilesets)
+        {
+            tiles[firstGid] = tileset.tiles.size();
+        }
+        EXPECT_EQ(tiles, c.tiles) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
 }
 
 TEST_F(TmxReader, FirstGidKeyKeepsItsLow16Bits)

@@ -1,0 +1,126 @@
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tiled/map_check_run.h"
+
+namespace
+{
+
+// An address sanitizer reserves terabytes of address space for itself, so a tool built with
+// one cannot run under a cap; its runs check outcomes only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool capsApply = false;
+#else
+constexpr bool capsApply = true;
+#endif
+
+// What every map file may cost the tool; a run past it fails its allocations.
+constexpr size_t mapMemoryLimit = capsApply ? size_t(256) << 20 : 0;
+
+// Every value of a numeric field of the tool's JSON report, in order.
+std::vector<long long> FieldValues(const std::string &json, const std::string &field)
+{
+    std::vector<long long> values;
+    const std::string key = "\"" + field + "\": ";
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    {
+        values.push_back(std::stoll(json.substr(at + key.size())));
+    }
+    return values;
+}
+
+size_t CountOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        count++;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(HostileMaps, LayerDataInflatingPastTheMapKeepsOnlyTheMapsCells)
+{
+    struct Case
+    {
+        const char *fixture;
+        std::vector<long long> cells;
+        const char *message;
+        size_t messages;
+    };
+    const std::vector<Case> cases = {
+        // Six Zstandard layers of a 1 x 1 map, each inflating to 256 MiB.
+        {"hostile/zstd_bombs.tmx", {1, 1, 1, 1, 1, 1}, "data past its 1 x 1 cells left out", 6},
+        // One gzip layer of a 64 x 64 map inflating to 200 MiB.
+        {"hostile/gzip_bomb.tmx", {4096}, "data past its 64 x 64 cells left out", 1},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck({Fixture(c.fixture)}, mapMemoryLimit);
+        ASSERT_TRUE(run.exited) << c.fixture << "\n" << run.errors;
+        EXPECT_EQ(run.status, 0) << c.fixture;
+        EXPECT_EQ(FieldValues(run.output, "cells"), c.cells) << c.fixture;
+        // The bombs are zeros: no cell is drawn.
+        for (const long long nonEmpty : FieldValues(run.output, "nonEmpty"))
+        {
+            EXPECT_EQ(nonEmpty, 0) << c.fixture;
+        }
+        EXPECT_EQ(CountOf(run.errors, c.message), c.messages) << c.fixture << "\n" << run.errors;
+    }
+}
+
+TEST(HostileMaps, HundredsOfTilesetsHoldNoMoreRectanglesThanGidsReach)
+{
+    // 400 tilesets, first gids 1 to 400, each cutting a declared 256 x 256 picture into 1 x 1
+    // tiles: the first takes the 65535 gids it reaches, the second the one rectangle left.
+    const ToolRun run = RunMapCheck({Fixture("hostile/many_tilesets.tmx")}, mapMemoryLimit);
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 0);
+    const std::vector<long long> tiles = FieldValues(run.output, "tiles");
+    ASSERT_EQ(tiles.size(), 400u);
+    EXPECT_EQ(tiles[0], 65535);
+    EXPECT_EQ(tiles[1], 1);
+    long long total = 0;
+    for (const long long count : tiles)
+    {
+        total += count;
+    }
+    EXPECT_EQ(total, 65536);
+    EXPECT_EQ(CountOf(run.errors, "Map tileset 2 on: tiles left out"), 1u) << run.errors;
+    EXPECT_EQ(CountOf(run.errors, "Map tileset"), 1u) << run.errors;
+}
+
+TEST(HostileMaps, AMapAsLargeAsTheBudgetLoadsWhole)
+{
+    const ToolRun run = RunMapCheck({Fixture("hostile/fits_budget.tmx")}, mapMemoryLimit);
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(FieldValues(run.output, "cells"), std::vector<long long>{4096 * 4096});
+    EXPECT_EQ(FieldValues(run.output, "gidSum"), std::vector<long long>{4096 * 4096});
+    EXPECT_EQ(run.errors.find("Map layer"), std::string::npos) << run.errors;
+}
+
+TEST(HostileMaps, RunningOutOfMemoryFailsTheLoadWithAMessage)
+{
+    if (!capsApply)
+    {
+        GTEST_SKIP() << "the tool cannot run under an address-space cap";
+    }
+    // 64 MiB of address space runs a small map but cannot hold the 64 MiB of cells of a map
+    // the budget allows.
+    const size_t tightLimit = size_t(64) << 20;
+    const ToolRun small = RunMapCheck({Fixture("report/map.tmx")}, tightLimit);
+    ASSERT_TRUE(small.exited) << small.errors;
+    ASSERT_EQ(small.status, 0) << small.errors;
+
+    const ToolRun run = RunMapCheck({Fixture("hostile/fits_budget.tmx")}, tightLimit);
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": []}\n");
+    EXPECT_NE(run.errors.find("fits_budget.tmx not loaded: out of memory"), std::string::npos) << run.errors;
+}
