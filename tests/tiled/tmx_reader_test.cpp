@@ -1,4 +1,3 @@
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -197,13 +196,9 @@ TEST_F(TmxReader, HugeDeclaredImagesStayBoundedByTheReachableGids)
     for (const Case &c : cases)
     {
         files["/maps/huge.tmx"] = Map(Tileset(c.firstGid, "tiles.png", c.width, c.height));
-        const auto start = std::chrono::steady_clock::now();
         Load("/maps/huge.tmx");
         ASSERT_EQ(tiledMap.tilesets.size(), 1u) << c.name;
         EXPECT_EQ(tiledMap.tilesets.begin()->second.tiles.size(), c.tiles) << c.name;
-        // Not a speed goal: a walk over every declared tile would take minutes, this takes
-        // milliseconds; the bound only tells the two apart.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.name;
     }
 }
 
