@@ -36,21 +36,41 @@ const mode_t playerUmask = 027;
 class SavePlaceTest : public SaveFolderTest
 {
 protected:
-    // Empty when a save can run as a user whom the permission bits bind; otherwise why not.
-    std::string WhyNoOtherUser()
+    // Places that need a user whom the permission bits bind, when the test runs as root and no
+    // such user can be had, and why not.
+    std::vector<std::string> notTried;
+    std::string whyNotTried;
+
+    // Empties the folder and builds the place in it; false when the place needs another user and
+    // there is none.
+    bool BuildPlace(const char *place, void (*build)(const fs::path &), bool asOtherUser)
     {
-        const fs::path reach = folder;
-        const ChildRun probe =
-            RunInChild(true, [&reach] { return access(reach.c_str(), R_OK | X_OK) == 0 ? 0 : 1; });
-        if (probe.status == cannotSwitchUser)
+        if (asOtherUser)
         {
-            return "running as root and unable to become the user nobody, whom permission bits bind";
+            const fs::path reach = folder;
+            const ChildRun probe =
+                RunInChild(true, [&reach] { return access(reach.c_str(), R_OK | X_OK) == 0 ? 0 : 1; });
+            if (probe.status != 0)
+            {
+                whyNotTried = probe.status == cannotSwitchUser
+                                  ? "running as root and unable to become the user nobody"
+                                  : "the user nobody cannot reach the scratch folder " + folder.string();
+                notTried.push_back(place);
+                return false;
+            }
         }
-        if (probe.status != 0)
+        TearDown();
+        SetUp();
+        build(folder);
+        return true;
+    }
+
+    void SkipIfPlacesWereNotTried()
+    {
+        if (!notTried.empty())
         {
-            return "the user nobody cannot reach the scratch folder " + folder.string();
+            GTEST_SKIP() << notTried.size() << " places not tried, " << whyNotTried;
         }
-        return "";
     }
 };
 
@@ -313,19 +333,13 @@ TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
         {"link as temporary", TemporaryIsLink, false, "sav", rewritten, 0600, {"sav.tmp"}, "", 0},
         {"folder as temporary", TemporaryIsFolder, false, "sav", rewritten, 0600, {}, inPlace, EEXIST},
     };
-    const std::string whyNoOtherUser = WhyNoOtherUser();
-    std::vector<std::string> skipped;
     for (const PlaceCase &c : cases)
     {
         SCOPED_TRACE(c.place);
-        if (c.asOtherUser && !whyNoOtherUser.empty())
+        if (!BuildPlace(c.place, c.build, c.asOtherUser))
         {
-            skipped.push_back(c.place);
             continue;
         }
-        TearDown();
-        SetUp();
-        c.build(folder);
         const std::map<std::string, Entry> start = Snapshot(folder);
 
         const ChildRun run = RunInChild(c.asOtherUser, SaveAScore);
@@ -355,10 +369,7 @@ TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
             EXPECT_NE(run.errors.find(std::strerror(c.reason)), std::string::npos) << run.errors;
         }
     }
-    if (!skipped.empty())
-    {
-        GTEST_SKIP() << skipped.size() << " places not tried, " << whyNoOtherUser;
-    }
+    SkipIfPlacesWereNotTried();
 }
 
 TEST_F(SavePlaceTest, FullDeviceLosesOnlyThisRunsScore)
@@ -382,7 +393,10 @@ TEST_F(SavePlaceTest, FullDeviceLosesOnlyThisRunsScore)
     const std::map<std::string, Entry> start = Snapshot(folder);
 
     const ChildRun run = RunInChild(asOtherUser, LoadAndSaveAScore);
-    ASSERT_NE(run.status, cannotSwitchUser) << "running as root and unable to become the user nobody";
+    if (run.status == cannotSwitchUser)
+    {
+        GTEST_SKIP() << "no device node can be made and, running as root, the user nobody cannot be had";
+    }
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find(lost), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(game.saveFileName), std::string::npos) << run.errors;
@@ -429,26 +443,17 @@ TEST_F(SavePlaceTest, SavesThatCannotBeReadLoadNothing)
         {"a pipe", Pipe, false},
         {"a link to endless zeros", LinkToEndlessZeros, false},
     };
-    const std::string whyNoOtherUser = WhyNoOtherUser();
-    std::vector<std::string> skipped;
     for (const ReadCase &c : cases)
     {
         SCOPED_TRACE(c.place);
-        if (c.asOtherUser && !whyNoOtherUser.empty())
+        if (!BuildPlace(c.place, c.build, c.asOtherUser))
         {
-            skipped.push_back(c.place);
             continue;
         }
-        TearDown();
-        SetUp();
-        c.build(folder);
         const ChildRun run = RunInChild(c.asOtherUser, LoadNothing);
         EXPECT_EQ(run.status, 0) << run.errors;
     }
-    if (!skipped.empty())
-    {
-        GTEST_SKIP() << skipped.size() << " places not tried, " << whyNoOtherUser;
-    }
+    SkipIfPlacesWereNotTried();
 }
 
 TEST_F(SavePlaceTest, GarbageAroundTheScoreIsReadAndKeptByteForByte)
