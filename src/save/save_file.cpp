@@ -1,27 +1,33 @@
 #include "save/save_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
+#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
+#include "save/durable_file.h"
 #include "shell/game_state.h"
 
 namespace
 {
 const char *const separator = "||";
 
+// Lines without their newline; a last line without one still counts.
 std::vector<std::string> ReadSaveLines()
 {
+    const std::string content = ReadRegularFile(game.saveFileName);
     std::vector<std::string> lines;
-    std::ifstream file(game.saveFileName);
-    std::string line;
-    while (file && std::getline(file, line))
+    size_t start = 0;
+    while (start < content.size())
     {
-        lines.push_back(line);
+        const size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+        {
+            lines.push_back(content.substr(start));
+            break;
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = end + 1;
     }
     return lines;
 }
@@ -67,40 +73,26 @@ int32_t DecodeValue(const std::string &text)
     return static_cast<int32_t>(result);
 }
 
-bool WriteAll(int fd, const std::string &content)
+// The player hears of a save that did not go as it should: a score that is lost, or one written
+// where a crash at the wrong moment could have damaged the file.
+void ReportSave(const WriteResult &result)
 {
-    size_t written = 0;
-    while (written < content.size())
+    std::string where = game.saveFileName;
+    if (result.target != game.saveFileName)
     {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            return false;
-        }
-        written += static_cast<size_t>(n);
+        where += " (" + result.target + ")";
     }
-    return true;
-}
-
-// Writes the whole file beside the old one and renames it into place, so a crash, a kill or a
-// full disk never leaves a truncated save behind: either the old content or the new one stays.
-void ReplaceSaveFile(const std::string &content)
-{
-    const std::string temporary = game.saveFileName + ".tmp" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (result.outcome == WriteOutcome::Lost)
     {
-        return;
+        std::fprintf(stderr, "zorvants: best score lost, cannot write %s: %s\n", where.c_str(),
+                     std::strerror(result.error));
     }
-    bool ok = WriteAll(fd, content) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), game.saveFileName.c_str()) != 0)
+    else if (result.outcome == WriteOutcome::RewrittenInPlace)
     {
-        std::remove(temporary.c_str());
+        std::fprintf(stderr,
+                     "zorvants: best score written over %s in place, the write was not atomic (no temporary "
+                     "file could replace it: %s)\n",
+                     where.c_str(), std::strerror(result.error));
     }
 }
 } // namespace
@@ -180,7 +172,7 @@ void SaveSetInt(const std::string &key, int32_t value)
     {
         content += line + "\n";
     }
-    ReplaceSaveFile(content);
+    ReportSave(WriteFileDurably(game.saveFileName, content));
 }
 
 void LoadBestScore()

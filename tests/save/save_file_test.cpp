@@ -1,67 +1,23 @@
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "save/save_file.h"
+#include "save/save_folder.h"
 #include "shell/game_state.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class SaveFileTest : public ::testing::Test
+class SaveFileTest : public SaveFolderTest
 {
-protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        folder =
-            fs::temp_directory_path() / ("zorvants-save-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        game = GameState{};
-        game.saveFileName = (folder / "sav").string();
-        game.saveEnabled = true;
-    }
-
-    void TearDown() override
-    {
-        fs::remove_all(folder);
-    }
-
-    void WriteSave(const std::string &content)
-    {
-        std::ofstream(game.saveFileName, std::ios::binary) << content;
-    }
-
-    std::string ReadSave()
-    {
-        std::ifstream file(game.saveFileName, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    // Everything in the folder besides the save itself: a failed save must leave no debris.
-    std::vector<std::string> StrayFiles()
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(folder))
-        {
-            if (entry.path().filename() != "sav")
-            {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        return names;
-    }
 };
 
 struct LoadCase
@@ -193,13 +149,36 @@ TEST_F(SaveFileTest, MalformedLineIsRewrittenWellFormedAtShutdown)
     EXPECT_EQ(ReadSave(), "keep||me\nscore||52,158,0,0\n");
 }
 
+// Saves run in a child process, whose standard error the test reads.
+int SaveAScore()
+{
+    SaveSetInt("score", 40500);
+    return 0;
+}
+
+// A file-size limit makes every write past 16 bytes fail, as a full disk would.
+int SaveUnderAFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small = {16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+    {
+        return 1;
+    }
+    SaveSetInt("score", -11200);
+    return 0;
+}
+
 TEST_F(SaveFileTest, SaveThatCannotBeRenamedIntoPlaceLeavesTheOldState)
 {
     // A folder where the save should be: the rename fails and nothing else may change.
     fs::create_directory(game.saveFileName);
     fs::path inside = fs::path(game.saveFileName) / "keep";
     std::ofstream(inside) << "x";
-    SaveSetInt("score", 40500);
+    const ChildRun run = RunInChild(false, SaveAScore);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find(game.saveFileName + ": " + std::strerror(EISDIR)), std::string::npos)
+        << run.errors;
     EXPECT_TRUE(fs::is_directory(game.saveFileName));
     EXPECT_TRUE(fs::exists(inside));
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
@@ -207,18 +186,13 @@ TEST_F(SaveFileTest, SaveThatCannotBeRenamedIntoPlaceLeavesTheOldState)
 
 TEST_F(SaveFileTest, SaveThatRunsOutOfSpaceLeavesTheOldContent)
 {
-    // A file-size limit makes every write past 16 bytes fail, as a full disk would.
     const std::string before = "a-long-line-carried-along||1\nscore||52,158,0,0\n";
     WriteSave(before);
-    rlimit saved = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    SaveSetInt("score", -11200);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const ChildRun run = RunInChild(false, SaveUnderAFileSizeLimit);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("lost"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(game.saveFileName + ": " + std::strerror(EFBIG)), std::string::npos)
+        << run.errors;
 
     EXPECT_EQ(ReadSave(), before);
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Each test gets its own scratch folder, removed afterwards, with the save file "sav" in it.
+class SaveFolderTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void WriteSave(const std::string &content);
+    std::string ReadSave();
+    // Everything in the folder besides the save itself: a failed save must leave no debris.
+    std::vector<std::string> StrayFiles();
+};
+
+struct ChildRun
+{
+    // The exit status, or 128 plus the signal that ended the child.
+    int status = -1;
+    // What the child wrote to standard error.
+    std::string errors;
+};
+
+// Exit status of a child that was to run as another user and could not become one.
+constexpr int cannotSwitchUser = 77;
+
+// Runs `body` in a forked child and returns its exit status (the body's result) and its standard
+// error. Root writes anywhere whatever the permission bits say, so with `asOtherUser` a child of
+// root first becomes the user "nobody"; a child of anyone else stays who it is. A child that blocks
+// or reads without end is stopped by an alarm and a memory cap instead of holding up the tests.
+ChildRun RunInChild(bool asOtherUser, const std::function<int()> &body);
+
+// Hands a file to "nobody" when the tests run as root, so that, run as "nobody", the save may write
+// it; anyone else owns the file already.
+void GiveToOtherUser(const std::filesystem::path &path);
