@@ -294,39 +294,3 @@ TEST_F(ShippedMap, LooksTheSameInTiledAsInTheGame)
     }
     EXPECT_EQ(layers, 3);
 }
-
-TEST(ShippedMapFiles, AreWhatTheGeneratorWrites)
-{
-    char folder[] = "/tmp/zorvants-mapgen-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string command =
-        std::string("'") + ZORVANTS_BINARY_DIR + "/zorvants-mapgen' " + folder + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const char *name : {"map1.tmx", "road.tsx"})
-    {
-        EXPECT_EQ(ReadSourceFile(std::string("assets/") + name),
-                  ReadTextFile((std::filesystem::path(folder) / name).string()))
-            << name;
-    }
-    for (const char *name : {"map_road.png", "map_markers.png"})
-    {
-        Image shipped = LoadImage((std::string(ZORVANTS_SOURCE_DIR) + "/assets/" + name).c_str());
-        Image made = LoadImage((std::filesystem::path(folder) / name).string().c_str());
-        ASSERT_EQ(shipped.width, made.width) << name;
-        ASSERT_EQ(shipped.height, made.height) << name;
-        bool same = true;
-        for (int y = 0; y < made.height; y++)
-        {
-            for (int x = 0; x < made.width; x++)
-            {
-                const Color a = GetImageColor(shipped, x, y);
-                const Color b = GetImageColor(made, x, y);
-                same = same && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-            }
-        }
-        EXPECT_TRUE(same) << name;
-        UnloadImage(shipped);
-        UnloadImage(made);
-    }
-    std::filesystem::remove_all(folder);
-}

@@ -1,8 +1,12 @@
 #include "ogg_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "common/file_output.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -18,17 +22,17 @@ void Fail(const std::string &path, const char *what)
     std::exit(1);
 }
 
-void WritePages(ogg_stream_state *stream, std::FILE *file, bool flush)
+void WritePages(ogg_stream_state *stream, std::string &file, bool flush)
 {
     ogg_page page;
     while ((flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) != 0)
     {
-        std::fwrite(page.header, 1, page.header_len, file);
-        std::fwrite(page.body, 1, page.body_len, file);
+        file.append(reinterpret_cast<const char *>(page.header), page.header_len);
+        file.append(reinterpret_cast<const char *>(page.body), page.body_len);
     }
 }
 
-void EncodeBlocks(vorbis_dsp_state *dsp, vorbis_block *block, ogg_stream_state *stream, std::FILE *file)
+void EncodeBlocks(vorbis_dsp_state *dsp, vorbis_block *block, ogg_stream_state *stream, std::string &file)
 {
     while (vorbis_analysis_blockout(dsp, block) == 1)
     {
@@ -62,12 +66,8 @@ void WriteOggVorbis(const std::string &path, const std::vector<float> &samples, 
     ogg_stream_state stream;
     ogg_stream_init(&stream, streamSerial);
 
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        Fail(path, "cannot open for writing");
-    }
-
+    // The whole stream is made in memory and written once, so a failed write is seen.
+    std::string file;
     ogg_packet header;
     ogg_packet commentHeader;
     ogg_packet codeHeader;
@@ -92,7 +92,10 @@ void WriteOggVorbis(const std::string &path, const std::vector<float> &samples, 
     vorbis_analysis_wrote(&dsp, 0);
     EncodeBlocks(&dsp, &block, &stream, file);
     WritePages(&stream, file, true);
-    std::fclose(file);
+    if (!WriteWholeFile(path, file))
+    {
+        Fail(path, std::strerror(errno));
+    }
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);

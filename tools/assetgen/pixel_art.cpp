@@ -1,7 +1,11 @@
 #include "pixel_art.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "common/file_output.h"
 
 namespace
 {
@@ -50,9 +54,9 @@ Image ImageFromGrid(const PixelGrid &grid, const Palette &palette)
 
 void SaveImage(const Image &image, const std::string &path)
 {
-    if (!ExportImage(image, path.c_str()))
+    if (!WritePng(image, path))
     {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         std::exit(1);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "circuit.h"
+#include "common/file_output.h"
 #include "tile_sheet.h"
 
 namespace
@@ -69,13 +70,6 @@ std::string ImageElement(const char *source, const Image &image)
     return out.str();
 }
 
-bool WriteText(const std::string &path, const std::string &text)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    return bool(file);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,15 +94,15 @@ int main(int argc, char **argv)
 
     Image roadImage = SheetImage(road, sheetColumns);
     Image marksImage = SheetImage(marks, sheetColumns);
-    bool ok = ExportImage(roadImage, (folder + "/map_road.png").c_str());
-    ok = ExportImage(marksImage, (folder + "/map_markers.png").c_str()) && ok;
+    bool ok = WritePng(roadImage, folder + "/map_road.png");
+    ok = WritePng(marksImage, folder + "/map_markers.png") && ok;
 
     std::ostringstream tsx;
     tsx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     tsx << "<tileset version=\"1.10\" " << TilesetAttributes("road", road) << ">\n";
     tsx << " " << ImageElement("map_road.png", roadImage) << "\n";
     tsx << "</tileset>\n";
-    ok = WriteText(folder + "/road.tsx", tsx.str()) && ok;
+    ok = WriteWholeFile(folder + "/road.tsx", tsx.str()) && ok;
 
     const int objectCount = int(std::size(racePoints)) + 1;
     std::ostringstream tmx;
@@ -140,7 +134,7 @@ int main(int argc, char **argv)
     tmx << "  </object>\n";
     tmx << " </objectgroup>\n";
     tmx << "</map>\n";
-    ok = WriteText(folder + "/map1.tmx", tmx.str()) && ok;
+    ok = WriteWholeFile(folder + "/map1.tmx", tmx.str()) && ok;
 
     UnloadImage(roadImage);
     UnloadImage(marksImage);

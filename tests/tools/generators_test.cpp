@@ -1,0 +1,131 @@
+// The generators make every committed asset. Their output must be exactly what is committed
+// (so regenerating never changes the game by accident), and a write that fails must fail the
+// tool, never leave a truncated file behind a status of 0.
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Generator
+{
+    const char *name;
+    const char *executable;
+};
+
+const Generator generators[] = {
+    {"pictures and sounds", "zorvants-assetgen"},
+    {"circuit map", "zorvants-mapgen"},
+};
+
+// A scratch folder that goes however the test ends.
+struct ScratchFolder
+{
+    fs::path path;
+
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorvants-gen-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+        {
+            path = pattern;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+std::string ReadBytes(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Runs a generator into a folder, optionally with a file-size limit; returns its exit status,
+// or -1 when it did not exit normally. SIGXFSZ is ignored so a write past the limit fails with
+// an error the tool must notice, as a full disk would.
+int RunGenerator(const Generator &generator, const fs::path &folder, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    const std::string executable = std::string(ZORVANTS_BINARY_DIR) + "/" + generator.executable;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(executable.c_str(), executable.c_str(), folder.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Generators, WriteExactlyTheCommittedAssets)
+{
+    for (const Generator &generator : generators)
+    {
+        ScratchFolder scratch;
+        ASSERT_FALSE(scratch.path.empty());
+        ASSERT_EQ(RunGenerator(generator, scratch.path), 0) << generator.name;
+        std::vector<fs::path> written;
+        for (const fs::directory_entry &entry : fs::directory_iterator(scratch.path))
+        {
+            written.push_back(entry.path());
+        }
+        EXPECT_FALSE(written.empty()) << generator.name;
+        for (const fs::path &made : written)
+        {
+            const fs::path committed = fs::path(ZORVANTS_SOURCE_DIR) / "assets" / made.filename();
+            ASSERT_TRUE(fs::exists(committed))
+                << generator.name << " wrote " << made.filename() << ", not in assets";
+            // EXPECT_TRUE rather than EXPECT_EQ: a difference in a picture or an Ogg is binary noise.
+            EXPECT_TRUE(ReadBytes(made) == ReadBytes(committed)) << generator.name << ": " << made.filename();
+        }
+    }
+}
+
+TEST(Generators, FailWhenAWriteFails)
+{
+    struct Case
+    {
+        const char *name;
+        rlim_t limit;
+    };
+    // No room at all, and room for the small files but not the large ones.
+    const Case cases[] = {{"no room", 0}, {"room for a few KB", 4096}};
+    for (const Generator &generator : generators)
+    {
+        for (const Case &c : cases)
+        {
+            ScratchFolder scratch;
+            ASSERT_FALSE(scratch.path.empty());
+            EXPECT_NE(RunGenerator(generator, scratch.path, c.limit), 0) << generator.name << ", " << c.name;
+        }
+        ScratchFolder scratch;
+        EXPECT_NE(RunGenerator(generator, scratch.path / "missing"), 0)
+            << generator.name << ", missing folder";
+    }
+}
