@@ -1,13 +1,16 @@
 #include "shell/game_loop.h"
 
 #include <csignal>
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "race/debug_overlay.h"
 #include "race/driving.h"
 #include "race/message_log.h"
 #include "race/race_rules.h"
 #include "save/save_file.h"
+#include "shell/display_check.h"
 #include "shell/game_state.h"
 #include "shell/input_source.h"
 #include "shell/noise_ground.h"
@@ -27,6 +30,7 @@ const char *const windowTitle = "TOP DOWN Zorvants";
 const char *const saveName = "sav";
 const Color raceBackground = {0, 117, 44, 255};
 const Color debugDotColor = {230, 41, 55, 255};
+const int noDisplayStatus = 1;
 
 // A logout or Ctrl-C asks the game to close like the window's close control does, so the
 // normal shutdown runs and the best score is saved.
@@ -60,6 +64,24 @@ void OpenGameWindow()
     InitWindow(game.virtualWidth, game.virtualHeight, windowTitle);
     SetWindowSize(GetMonitorWidth(0), GetMonitorHeight(0));
     SetWindowPosition(0, 0);
+}
+
+// A game that runs where nobody can see it looks hung to whoever started it, over ssh for
+// example, so it says why and stops before anything is read or written.
+bool OpenWindowOnDisplay()
+{
+    std::string reason = NoDisplayReason();
+    if (reason.empty())
+    {
+        OpenGameWindow();
+        if (IsWindowReady())
+        {
+            return true;
+        }
+        reason = "the window could not be opened";
+    }
+    std::fprintf(stderr, "zorvants: no display to show the game on: %s\n", reason.c_str());
+    return false;
 }
 
 void SetUpSaveFile()
@@ -255,7 +277,10 @@ void ShutDown()
 
 int RunGame()
 {
-    OpenGameWindow();
+    if (!OpenWindowOnDisplay())
+    {
+        return noDisplayStatus;
+    }
     HandleCloseSignals();
     InitAudioDevice();
     SetAudioStreamBufferSizeDefault(4096);

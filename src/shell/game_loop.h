@@ -5,7 +5,8 @@
 // The 256 x 240 render texture that the world and the title screen are drawn into.
 extern RenderTexture2D virtualScreen;
 
-// The whole program: start-up, the frame loop, shutdown. Returns the exit status.
+// The whole program: start-up, the frame loop, shutdown. Returns the exit status: 0 after a
+// normal shutdown, -1 without ./assets, 1 when no display can show the window.
 int RunGame();
 
 // Creates the virtual screen (needs an open window).

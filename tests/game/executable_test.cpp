@@ -1,19 +1,19 @@
 // The real game executable on the test display (Xvfb with a window manager): it must fill the
-// monitor, end cleanly on a close signal and keep its save file intact.
+// monitor, end cleanly on a close signal, keep its save file intact and refuse to run where
+// nobody could see it.
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/game_executable.h"
 #include "raylib.h"
 
 namespace fs = std::filesystem;
@@ -21,147 +21,44 @@ using namespace std::chrono_literals;
 
 namespace
 {
-std::string Shell(const std::string &command)
+// A display number that no X server holds: no lock file, no socket, and nothing answers there.
+std::string UnusedDisplay()
 {
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    for (int number = 90; number < 1000; number++)
     {
-        return output;
+        const std::string name = ":" + std::to_string(number);
+        if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+            fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        {
+            continue;
+        }
+        if (std::system(("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) != 0)
+        {
+            return name;
+        }
     }
+    return "";
+}
+
+// Everything written to a pipe until its last writer closed it.
+std::string ReadAll(int fd)
+{
+    std::string text;
     char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof(buffer))) > 0)
     {
-        output += buffer;
+        text.append(buffer, static_cast<size_t>(count));
     }
-    pclose(pipe);
-    return output;
+    return text;
 }
 
-std::string ReadFile(const fs::path &path)
+struct NoDisplayCase
 {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct Geometry
-{
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-};
-
-Geometry DisplayGeometry()
-{
-    Geometry display = {0, 0, 0, 0};
-    std::istringstream(Shell("xdotool getdisplaygeometry")) >> display.width >> display.height;
-    return display;
-}
-
-// The game's window as the X server sees it, or an empty geometry when there is none yet.
-Geometry GameWindowGeometry(pid_t pid)
-{
-    const std::string shell =
-        Shell("xdotool search --pid " + std::to_string(pid) +
-              " --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null | head -n 5");
-    Geometry window;
-    std::smatch match;
-    const auto value = [&](const char *name, int &field)
-    {
-        if (std::regex_search(shell, match, std::regex(std::string(name) + "=(-?[0-9]+)")))
-        {
-            field = std::stoi(match[1]);
-        }
-    };
-    value("X", window.x);
-    value("Y", window.y);
-    value("WIDTH", window.width);
-    value("HEIGHT", window.height);
-    return window;
-}
-
-class GameExecutable : public ::testing::Test
-{
-protected:
-    fs::path folder;
-    pid_t pid = -1;
-
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests with scripts/with-display.sh";
-        folder =
-            fs::temp_directory_path() / ("zorvants-run-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
-    void TearDown() override
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        fs::remove_all(folder);
-    }
-
-    void LinkAssets()
-    {
-        fs::create_directory_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets", folder / "assets");
-    }
-
-    void Start()
-    {
-        pid = fork();
-        if (pid == 0)
-        {
-            if (chdir(folder.c_str()) != 0)
-            {
-                _exit(127);
-            }
-            execl(ZORVANTS_BINARY_DIR "/zorvants", "zorvants", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-    }
-
-    // Waits for the game to end by itself; returns the exit status as the shell sees it, or -1.
-    int WaitForExit(std::chrono::seconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-            {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1;
-    }
-
-    // Waits until the game's window covers the whole display from its top-left corner.
-    Geometry WaitForFullScreenWindow(const Geometry &display)
-    {
-        Geometry window;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            window = GameWindowGeometry(pid);
-            if (window.x == 0 && window.y == 0 && window.width == display.width &&
-                window.height == display.height)
-            {
-                break;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return window;
-    }
+    const char *name;
+    std::vector<Variable> environment;
+    bool withAssets;
+    std::string namedInReason;
 };
 
 TEST_F(GameExecutable, FillsTheMonitorAndSavesOnSigterm)
@@ -230,5 +127,58 @@ TEST_F(GameExecutable, EndsAtOnceWithoutAssetsAndLeavesTheSaveAlone)
     EXPECT_EQ(fs::last_write_time(folder / "sav"), modified);
     // Only the save file is there: nothing was written beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+// Where no window can be seen (a session without a display, a display nobody serves, or an SDL
+// video driver that draws into memory), the game must not run on unseen: it says why in one
+// line and ends at once, before it looks for its assets or its save file.
+TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
+{
+    const std::string unused = UnusedDisplay();
+    ASSERT_FALSE(unused.empty());
+    const Variable noDisplay = {"DISPLAY", ""};
+    const Variable noWayland = {"WAYLAND_DISPLAY", ""};
+    const Variable noDriverChoice = {"SDL_VIDEODRIVER", ""};
+    const std::vector<NoDisplayCase> cases = {
+        {"no DISPLAY, no assets", {noDisplay, noWayland, noDriverChoice}, false, "DISPLAY is not set"},
+        {"no DISPLAY", {noDisplay, noWayland, noDriverChoice}, true, "DISPLAY is not set"},
+        {"DISPLAY with no server",
+         {{"DISPLAY", unused}, noWayland, noDriverChoice},
+         true,
+         "DISPLAY=" + unused},
+        {"off-screen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, true, "offscreen"},
+        {"dummy driver", {{"SDL_VIDEODRIVER", "dummy"}}, true, "dummy"},
+    };
+    const std::string before = "player||1\nscore||52,158,0,0\n";
+    for (const NoDisplayCase &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (test.withAssets)
+        {
+            LinkAssets();
+        }
+        std::ofstream(folder / "sav", std::ios::binary) << before;
+        const auto modified = fs::last_write_time(folder / "sav");
+
+        int errors[2] = {-1, -1};
+        ASSERT_EQ(pipe(errors), 0);
+        Start(test.environment, errors[1]);
+        close(errors[1]);
+        // A game that runs on unseen is stopped at this deadline rather than hang the test.
+        EXPECT_EQ(WaitForExit(20s), 1);
+        Kill();
+        const std::string message = ReadAll(errors[0]);
+        close(errors[0]);
+
+        EXPECT_TRUE(
+            std::regex_match(message, std::regex("zorvants: no display to show the game on: [^\n]+\n")))
+            << message;
+        EXPECT_NE(message.find(test.namedInReason), std::string::npos) << message;
+        EXPECT_EQ(ReadFile(folder / "sav"), before);
+        EXPECT_EQ(fs::last_write_time(folder / "sav"), modified);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  test.withAssets ? 2 : 1);
+    }
 }
 } // namespace

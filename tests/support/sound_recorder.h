@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <sys/types.h>
+#include <vector>
+
+// Records everything the test display's sound server plays (its monitor source, named by
+// ZORVANTS_SOUND_MONITOR) with parec into a scratch file. Whatever happens to the test, the
+// recorder is stopped by its pid and the file removed when the object goes.
+struct SoundRecorder
+{
+    static constexpr int sampleRate = 44100;
+
+    std::filesystem::path file;
+    pid_t pid = -1;
+
+    // Starts recording at once; pid stays -1 when there is no monitor to record.
+    explicit SoundRecorder(const std::filesystem::path &scratchFile);
+    ~SoundRecorder();
+    SoundRecorder(const SoundRecorder &) = delete;
+    SoundRecorder &operator=(const SoundRecorder &) = delete;
+
+    // Waits until the first sound data has reached the file; false when none came in time.
+    bool WaitUntilRecording(std::chrono::milliseconds limit) const;
+    // Ends the recording (SIGINT, so parec writes out what it still holds) and returns what was
+    // played, both channels mixed, as samples from -1 to 1 at sampleRate.
+    std::vector<float> Stop();
+};
+
+// RMS level of samples [begin, begin + count), 0 for an empty range.
+float Rms(const std::vector<float> &samples, size_t begin, size_t count);
