@@ -6,7 +6,7 @@
 namespace
 {
 
-// The test display sends sound to a file, so the audio device opens as it does for players.
+// The test display has a sound server that plays in real time, so the audio device opens as it does for players.
 class GameAudioTest : public ::testing::Test
 {
 protected:
