@@ -6,7 +6,8 @@
 namespace
 {
 
-// The test display has a sound server that plays in real time, so the audio device opens as it does for players.
+// The test display has a sound server that plays in real time, so the audio device opens as it
+// does for players.
 class GameAudioTest : public ::testing::Test
 {
 protected:
