@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "raylib.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"
 #include "tiled/tmx_reader.h"

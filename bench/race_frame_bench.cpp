@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "raylib.h"
 #include "shell/game_loop.h"
-#include "shell/game_state.h"
-#include "shell/input_source.h"
-#include "shell/noise_ground.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
+#include "state/input_source.h"
 
 namespace
 {

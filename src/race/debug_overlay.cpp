@@ -1,8 +1,8 @@
 #include "race/debug_overlay.h"
 
 #include "race/number_text.h"
-#include "shell/game_state.h"
-#include "shell/input_source.h"
+#include "state/game_state.h"
+#include "state/input_source.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/game_state.h"
-#include "shell/input_source.h"
 #include "sprites/game_audio.h"
+#include "state/game_state.h"
+#include "state/input_source.h"
 
 namespace
 {

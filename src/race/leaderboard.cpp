@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "race/number_text.h"
-#include "shell/game_state.h"
 #include "sprites/bitmap_text.h"
+#include "state/game_state.h"
 
 const LeaderboardTable leaderboardTable = {
     {"CEV", 500},   {"DOX", 4000}, {"FUB", 3000}, {"GYR", 7000}, {"HOZ", 1000},

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "race/message_log.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 
 std::vector<Checkpoint> checkpoints;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "save/durable_file.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace
 {

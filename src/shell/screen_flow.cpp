@@ -1,12 +1,12 @@
 #include "shell/screen_flow.h"
 
 #include "race/leaderboard.h"
+#include "race/noise_ground.h"
 #include "race/race_rules.h"
-#include "shell/input_source.h"
-#include "shell/noise_ground.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
+#include "state/input_source.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 // Draws the screen's background and menu and acts on the title screen's buttons.
 bool DrawScreen(ScreenState screen);

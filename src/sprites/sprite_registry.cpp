@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "race/message_log.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 
 SpriteRegistry spriteRegistry;
 SpriteTiles spriteTiles;

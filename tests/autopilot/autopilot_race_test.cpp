@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "race/leaderboard.h"
-#include "race/message_log.h"
 #include "race/race_rules.h"
 #include "shell/game_loop.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"

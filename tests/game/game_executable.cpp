@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

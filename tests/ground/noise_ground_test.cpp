@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/game_state.h"
-#include "shell/noise_ground.h"
+#include "race/noise_ground.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "race/driving.h"
-#include "shell/game_state.h"
 #include "sprites/game_audio.h"
+#include "state/game_state.h"
 #include "support/scripted_input.h"
 
 namespace

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "race/message_log.h"
 #include "race/race_rules.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 
 namespace
 {

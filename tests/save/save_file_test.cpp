@@ -10,7 +10,7 @@
 
 #include "save/save_file.h"
 #include "save/save_folder.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace fs = std::filesystem;
 

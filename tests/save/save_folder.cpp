@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace fs = std::filesystem;
 

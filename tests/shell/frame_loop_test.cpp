@@ -1,13 +1,13 @@
 // The frame loop's own rules, driven frame by frame through the real RunFrame.
 #include <gtest/gtest.h>
 
-#include "race/message_log.h"
 #include "race/race_rules.h"
 #include "raylib.h"
 #include "shell/game_loop.h"
-#include "shell/game_state.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "tiled/map_model.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "race/message_log.h"
-#include "shell/game_state.h"
 #include "sprites/sprite_fixtures.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
 #include "support/gl_context.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "support/scripted_input.h"
 
-#include "shell/input_source.h"
+#include "state/input_source.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"

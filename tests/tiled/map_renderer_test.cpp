@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "race/leaderboard.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 namespace
 {

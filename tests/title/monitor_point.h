@@ -1,7 +1,7 @@
 #pragma once
 
 #include "raylib.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 // The mouse position in monitor pixels that lands on the given point of the virtual screen,
 // which is stretched over the whole monitor.

@@ -4,7 +4,7 @@
 
 #include "race/race_rules.h"
 #include "shell/game_loop.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "race/noise_ground.h"
 #include "race/race_rules.h"
-#include "shell/game_state.h"
-#include "shell/noise_ground.h"
 #include "shell/screen_flow.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"

@@ -1,4 +1,4 @@
-#include "race/message_log.h"
+#include "state/message_log.h"
 
 #include "raylib.h"
 

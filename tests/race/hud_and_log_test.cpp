@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "race/message_log.h"
 #include "race/number_text.h"
+#include "race/race_hud.h"
 #include "raylib.h"
-#include "shell/race_hud.h"
+#include "state/message_log.h"
 #include "support/gl_context.h"
 
 namespace

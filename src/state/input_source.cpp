@@ -1,4 +1,4 @@
-#include "shell/input_source.h"
+#include "state/input_source.h"
 
 InputSource RaylibInput()
 {

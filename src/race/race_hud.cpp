@@ -1,10 +1,10 @@
-#include "shell/race_hud.h"
+#include "race/race_hud.h"
 
 #include <cstdio>
 
 #include "race/number_text.h"
 #include "raylib.h"
-#include "shell/game_state.h"
+#include "state/game_state.h"
 
 std::string FormatRaceClock(float raceClock)
 {

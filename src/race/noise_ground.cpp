@@ -1,13 +1,13 @@
-#include "shell/noise_ground.h"
+#include "race/noise_ground.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <libnoise/noise.h>
 
-#include "shell/game_state.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
+#include "state/game_state.h"
 
 NoiseGrid raceGround = {{}, static_cast<int32_t>(0xABCDEF00u)};
 bool noiseGroundCulling = true;
