@@ -94,10 +94,10 @@ BENCHMARK(BM_NoiseGround)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// No key down, the window focused, 24 frames per second.
+// No key down, the window focused, 24 frames per second; the mouse is raylib's.
 InputSource IdleInput()
 {
-    InputSource idle = RaylibInput();
+    InputSource idle;
     idle.isKeyDown = [](int) { return false; };
     idle.isKeyPressed = [](int) { return false; };
     idle.isMouseButtonPressed = [](int) { return false; };
@@ -112,8 +112,8 @@ void BM_RaceFrame(benchmark::State &state)
 {
     EnsureLoaded();
     bool culled = state.range(0) != 0;
-    input = IdleInput();
-    noiseGroundCulling = culled;
+    SetInputSource(IdleInput());
+    SetNoiseGroundCulling(culled);
     game.screen = ScreenState::Race;
     game.heading = 180.0f;
     StartRace();
@@ -125,8 +125,8 @@ void BM_RaceFrame(benchmark::State &state)
         tiles += TilesPerFrame(culled, game.truckPos);
         RunFrame();
     }
-    noiseGroundCulling = true;
-    input = RaylibInput();
+    SetNoiseGroundCulling(true);
+    SetInputSource({});
     state.counters["groundSpriteDrawsPerFrame"] =
         benchmark::Counter(static_cast<double>(tiles) / state.iterations());
     state.SetLabel(culled ? "visible tiles" : "all tiles");

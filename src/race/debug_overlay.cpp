@@ -17,16 +17,16 @@ Vector2 ToVirtual(Vector2 mouse)
 
 void DrawDebugOverlay()
 {
-    game.virtualMouse = ToVirtual(input.getMousePosition());
+    game.virtualMouse = ToVirtual(Input().getMousePosition());
     if (!game.debugView)
     {
         return;
     }
     DrawText(IntToText(GetFPS()).c_str(), 0, 0, 16, GREEN);
-    DrawText(FloatToText(input.getMousePosition().x).c_str(), 0, 16, 16, GREEN);
-    DrawText(FloatToText(input.getMousePosition().y).c_str(), 0, 32, 16, GREEN);
-    DrawText(FloatToText(ToVirtual(input.getMousePosition()).x).c_str(), 0, 48, 16, GREEN);
-    DrawText(FloatToText(ToVirtual(input.getMousePosition()).y).c_str(), 0, 64, 16, GREEN);
+    DrawText(FloatToText(Input().getMousePosition().x).c_str(), 0, 16, 16, GREEN);
+    DrawText(FloatToText(Input().getMousePosition().y).c_str(), 0, 32, 16, GREEN);
+    DrawText(FloatToText(ToVirtual(Input().getMousePosition()).x).c_str(), 0, 48, 16, GREEN);
+    DrawText(FloatToText(ToVirtual(Input().getMousePosition()).y).c_str(), 0, 64, 16, GREEN);
     DrawText(FloatToText(game.truckPos.x).c_str(), 0, 80, 16, GREEN);
     DrawText(FloatToText(game.truckPos.y).c_str(), 0, 96, 16, GREEN);
 }

@@ -36,8 +36,8 @@ float Clamp(float value, float low, float high)
 // whatever the keyboard's repeat rate.
 void UpdateSpeed()
 {
-    bool braking = input.isKeyDown(KEY_S);
-    bool accelerating = input.isKeyDown(KEY_W);
+    bool braking = Input().isKeyDown(KEY_S);
+    bool accelerating = Input().isKeyDown(KEY_W);
     if (braking)
     {
         game.speed = Clamp(game.speed - brakeStep, lowestSpeed, game.topSpeed);
@@ -67,11 +67,11 @@ void Steer()
     float ratio = std::min(1.0f, std::fabs(game.speed) / game.topSpeed);
     float gain = steeringGain * ratio;
     double turn = (2.0 * gain + 2.0) * static_cast<double>(Clamp(game.speed, -1.0f, 1.0f));
-    if (input.isKeyDown(KEY_A))
+    if (Input().isKeyDown(KEY_A))
     {
         game.heading = static_cast<float>(game.heading - turn);
     }
-    if (input.isKeyDown(KEY_D))
+    if (Input().isKeyDown(KEY_D))
     {
         game.heading = static_cast<float>(game.heading + turn);
     }
@@ -90,7 +90,7 @@ void Move()
 // stays down; releasing the key lets a playing sound finish.
 void UpdateBoost()
 {
-    if (input.isKeyDown(KEY_LEFT_SHIFT))
+    if (Input().isKeyDown(KEY_LEFT_SHIFT))
     {
         if (!game.boostLatched)
         {
@@ -125,7 +125,7 @@ void UpdateTruck()
             UpdateSpeed();
         }
         Steer();
-        if (input.isKeyPressed(KEY_G))
+        if (Input().isKeyPressed(KEY_G))
         {
             PlaySound(gameAudio.horn);
         }
@@ -133,11 +133,11 @@ void UpdateTruck()
     }
 
     // The switches and the boost work while paused and during a change of screen too.
-    if (input.isKeyPressed(KEY_F3))
+    if (Input().isKeyPressed(KEY_F3))
     {
         game.debugView = !game.debugView;
     }
-    if (input.isKeyPressed(KEY_ESCAPE))
+    if (Input().isKeyPressed(KEY_ESCAPE))
     {
         game.paused = !game.paused;
     }

@@ -10,7 +10,6 @@
 #include "state/game_state.h"
 
 NoiseGrid raceGround = {{}, static_cast<int32_t>(0xABCDEF00u)};
-bool noiseGroundCulling = true;
 
 namespace
 {
@@ -21,6 +20,7 @@ constexpr int gridOffset = NoiseGrid::size * cellSize / 2;
 constexpr SpriteId tileSprite = 1;
 
 noise::module::Perlin perlin;
+bool culling = true;
 
 // The first and the end index (exclusive) of the tiles along one axis whose drawn span
 // [position - 2040 + 16 i, position - 2040 + 16 i + 16) can reach into [0, screenSize), widened
@@ -109,6 +109,11 @@ int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
 
 bool DrawNoiseGround(const NoiseGrid &grid)
 {
-    DrawNoiseTiles(grid, noiseGroundCulling ? VisibleNoiseTiles(game.truckPos) : AllNoiseTiles());
+    DrawNoiseTiles(grid, culling ? VisibleNoiseTiles(game.truckPos) : AllNoiseTiles());
     return true;
+}
+
+void SetNoiseGroundCulling(bool culled)
+{
+    culling = culled;
 }

@@ -40,7 +40,7 @@ Rectangle NoiseTileRect(int row, int column, Vector2 truckPos);
 // Draws the tiles of range where they belong for the current truckPos; returns how many.
 int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range);
 
-// DrawNoiseGround draws only the visible tiles while this is true (the default). Setting it
-// false brings back the walk over all 65025 tiles, which gives the same picture; tests and
+// DrawNoiseGround draws only the visible tiles while culled is true (the default). False
+// brings back the walk over all 65025 tiles, which gives the same picture; tests and
 // benchmarks compare the two.
-extern bool noiseGroundCulling;
+void SetNoiseGroundCulling(bool culled);

@@ -158,7 +158,7 @@ void AdvanceTransition()
     {
         return;
     }
-    game.transitionTimeLeft -= input.getFrameTime();
+    game.transitionTimeLeft -= Input().getFrameTime();
     if (game.transitionTimeLeft <= 0.0f)
     {
         game.transitionActive = false;
@@ -218,7 +218,7 @@ void RunFrame()
 
     if (!game.paused && !game.transitionActive && game.screen != ScreenState::Title)
     {
-        game.raceClock += input.getFrameTime();
+        game.raceClock += Input().getFrameTime();
         game.raceSeconds = static_cast<int32_t>(game.raceClock);
     }
     game.frameCounter = (game.frameCounter + 1) % 25;
@@ -226,7 +226,7 @@ void RunFrame()
     ClearBackground(game.screen != ScreenState::Title ? raceBackground : BLACK);
     BeginMode2D(game.camera);
 
-    if (input.isWindowFocused())
+    if (Input().isWindowFocused())
     {
         UpdateTruck();
     }

@@ -32,7 +32,8 @@ Vector2 CurrentPointer()
 {
     float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(GetMonitorWidth(0));
     float scaleY = static_cast<float>(GameState::virtualHeight) / static_cast<float>(GetMonitorHeight(0));
-    return {static_cast<float>(input.getMouseX()) * scaleX, static_cast<float>(input.getMouseY()) * scaleY};
+    return {static_cast<float>(Input().getMouseX()) * scaleX,
+            static_cast<float>(Input().getMouseY()) * scaleY};
 }
 
 bool IsHovered(Rectangle button, Vector2 pointer)
@@ -112,7 +113,7 @@ void DrawTitleScreen(Vector2 pointer)
     if (IsHovered(playButton, game.virtualMouse))
     {
         DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColour);
-        if (input.isMouseButtonPressed(MOUSE_BUTTON_LEFT))
+        if (Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT))
         {
             SetUpRace();
         }
@@ -125,7 +126,7 @@ void DrawTitleScreen(Vector2 pointer)
     if (IsHovered(quitButton, pointer))
     {
         DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColour);
-        if (input.isMouseButtonPressed(MOUSE_BUTTON_LEFT))
+        if (Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT))
         {
             game.running = false;
         }

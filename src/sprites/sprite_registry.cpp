@@ -8,7 +8,6 @@
 
 SpriteRegistry spriteRegistry;
 SpriteTiles spriteTiles;
-SpriteLoader spriteLoader = LoadSprite;
 
 namespace
 {
@@ -17,6 +16,8 @@ constexpr int truckTileCount = 36;
 constexpr int truckTilesPerRow = 6;
 constexpr int truckTileSize = 8;
 constexpr int truckSize = truckTilesPerRow * truckTileSize;
+
+SpriteLoader spriteLoader = LoadSprite;
 
 // The file of every id that is loaded whole from one picture.
 const char *SpriteFileName(SpriteId id)
@@ -100,6 +101,11 @@ bool LoadSprites()
         }
     }
     return true;
+}
+
+void SetSpriteLoader(SpriteLoader loader)
+{
+    spriteLoader = loader != nullptr ? loader : LoadSprite;
 }
 
 void LoadSprite(SpriteId id)

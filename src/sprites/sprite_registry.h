@@ -25,7 +25,7 @@ Texture2D AssembleTruckSprite(SpriteId id);
 // The registered texture of an id, or nullptr.
 Texture2D *FindSpriteTexture(SpriteId id);
 
-// The per-id loader that LoadSprites calls; LoadSprite unless a test puts a failing one in its
-// place to see that one bad id does not stop the others.
+// Replaces the per-id loader that LoadSprites calls, so a test can put a failing one in its
+// place and see that one bad id does not stop the others; nullptr restores LoadSprite.
 using SpriteLoader = void (*)(SpriteId id);
-extern SpriteLoader spriteLoader;
+void SetSpriteLoader(SpriteLoader loader);

@@ -1,5 +1,7 @@
 #include "state/input_source.h"
 
+namespace
+{
 InputSource RaylibInput()
 {
     return {IsKeyDown, IsKeyPressed,     IsMouseButtonPressed, GetMouseX,
@@ -7,3 +9,27 @@ InputSource RaylibInput()
 }
 
 InputSource input = RaylibInput();
+
+template <typename Function> void SetOrDefault(Function &field, Function replacement, Function raylib)
+{
+    field = replacement != nullptr ? replacement : raylib;
+}
+} // namespace
+
+const InputSource &Input()
+{
+    return input;
+}
+
+void SetInputSource(const InputSource &source)
+{
+    const InputSource raylib = RaylibInput();
+    SetOrDefault(input.isKeyDown, source.isKeyDown, raylib.isKeyDown);
+    SetOrDefault(input.isKeyPressed, source.isKeyPressed, raylib.isKeyPressed);
+    SetOrDefault(input.isMouseButtonPressed, source.isMouseButtonPressed, raylib.isMouseButtonPressed);
+    SetOrDefault(input.getMouseX, source.getMouseX, raylib.getMouseX);
+    SetOrDefault(input.getMouseY, source.getMouseY, raylib.getMouseY);
+    SetOrDefault(input.getMousePosition, source.getMousePosition, raylib.getMousePosition);
+    SetOrDefault(input.isWindowFocused, source.isWindowFocused, raylib.isWindowFocused);
+    SetOrDefault(input.getFrameTime, source.getFrameTime, raylib.getFrameTime);
+}

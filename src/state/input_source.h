@@ -3,21 +3,22 @@
 #include "raylib.h"
 
 // Every read of the keyboard, the mouse, the window focus and the frame time goes through
-// these pointers. They point at raylib's own functions; tests point them at scripted input
+// the input source. It reads raylib's own functions; tests put scripted input in their place
 // so the real frame steps can be driven without a person at the keyboard.
 struct InputSource
 {
-    bool (*isKeyDown)(int key);
-    bool (*isKeyPressed)(int key);
-    bool (*isMouseButtonPressed)(int button);
-    int (*getMouseX)(void);
-    int (*getMouseY)(void);
-    Vector2 (*getMousePosition)(void);
-    bool (*isWindowFocused)(void);
-    float (*getFrameTime)(void);
+    bool (*isKeyDown)(int key) = nullptr;
+    bool (*isKeyPressed)(int key) = nullptr;
+    bool (*isMouseButtonPressed)(int button) = nullptr;
+    int (*getMouseX)(void) = nullptr;
+    int (*getMouseY)(void) = nullptr;
+    Vector2 (*getMousePosition)(void) = nullptr;
+    bool (*isWindowFocused)(void) = nullptr;
+    float (*getFrameTime)(void) = nullptr;
 };
 
-extern InputSource input;
-
-// The raylib functions themselves, for restoring the defaults.
-InputSource RaylibInput();
+// The input source the frame steps read; every function is set.
+const InputSource &Input();
+// Replaces the input source. A function left empty reads raylib's own, so SetInputSource({})
+// restores raylib's input.
+void SetInputSource(const InputSource &source);

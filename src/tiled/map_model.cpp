@@ -7,7 +7,6 @@ namespace RayTiled
 
 TiledMap tiledMap;
 Camera2D *mapCamera = nullptr;
-std::string mapDirectory;
 
 namespace
 {

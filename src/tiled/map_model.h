@@ -129,8 +129,6 @@ struct TiledMap
 extern TiledMap tiledMap;
 // The camera registered by LoadMap, not owned; the renderer refuses to draw without one.
 extern Camera2D *mapCamera;
-// Folder of the map being read, set only while LoadMap runs; files are resolved against it.
-extern std::string mapDirectory;
 
 // Drops tilesets (without unloading their textures) and layers.
 void ClearMap();

@@ -59,7 +59,7 @@ std::unique_ptr<ObjectInfo> CreateObject(pugi::xml_node object)
 
 } // namespace
 
-bool ReadObjectGroup(pugi::xml_node group)
+bool ReadObjectGroup(pugi::xml_node group, TiledMap &target)
 {
     auto layer = std::make_unique<ObjectLayer>();
     layer->id = group.attribute("id").as_int();
@@ -95,7 +95,7 @@ bool ReadObjectGroup(pugi::xml_node group)
         const pugi::xml_attribute visible = object.attribute("visible");
         info.visible = !visible || visible.as_int() != 0;
     }
-    tiledMap.layers.push_back(std::move(layer));
+    target.layers.push_back(std::move(layer));
     return true;
 }
 

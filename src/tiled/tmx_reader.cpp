@@ -53,9 +53,9 @@ std::string LayerLabel(const TileLayer &layer)
     return "Map layer " + std::to_string(layer.id) + " \"" + name + "\"";
 }
 
-std::string ResolvePath(const std::string &name)
+std::string ResolvePath(const std::string &folder, const std::string &name)
 {
-    return mapDirectory.empty() ? name : mapDirectory + "/" + name;
+    return folder.empty() ? name : folder + "/" + name;
 }
 
 bool ReadFileText(const std::string &path, std::string &text)
@@ -142,15 +142,6 @@ void DiscardMap()
     ClearMap();
 }
 
-// Empties mapDirectory when a load ends, however it ends.
-struct MapDirectoryScope
-{
-    ~MapDirectoryScope()
-    {
-        mapDirectory.clear();
-    }
-};
-
 } // namespace
 
 void SetFileTextReader(FileTextReader reader)
@@ -178,21 +169,18 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path)
     mapCamera = camera;
     ClearMap();
     budget = {};
-    MapDirectoryScope scope;
-    mapDirectory.clear();
     // Out of memory is the one exception the reader expects (a map as large as the budget
     // allows, on a machine short of memory); it fails the load instead of the program.
     const char *failure = nullptr;
     try
     {
         pugi::xml_document document;
-        const pugi::xml_parse_result parsed = LoadXmlFile(path, document);
-        mapDirectory = GetDirectoryPath(path.c_str());
-        if (parsed.status != pugi::status_ok)
+        if (LoadXmlFile("", path, document).status != pugi::status_ok)
         {
             return false;
         }
-        return ReadMap(document);
+        // Separate tilesets and pictures are looked up in the map's own folder.
+        return ReadMap(document.child("map"), GetDirectoryPath(path.c_str()), tiledMap);
     }
     catch (const std::bad_alloc &)
     {
@@ -207,10 +195,11 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path)
     return false;
 }
 
-pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &document)
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name,
+                                   pugi::xml_document &document)
 {
     std::string text;
-    if (!ReadFileText(ResolvePath(name), text))
+    if (!ReadFileText(ResolvePath(folder, name), text))
     {
         pugi::xml_parse_result failed;
         failed.status = pugi::status_file_not_found;
@@ -225,9 +214,8 @@ pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &
     return parsed;
 }
 
-bool ReadMap(const pugi::xml_document &document)
+bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
 {
-    const pugi::xml_node map = document.child("map");
     if (std::string_view(map.attribute("orientation").value()) != "orthogonal")
     {
         return false;
@@ -249,30 +237,31 @@ bool ReadMap(const pugi::xml_document &document)
             const std::string source = child.attribute("source").value();
             if (source.empty())
             {
-                ReadTileset(child, firstGid);
+                ReadTileset(child, firstGid, folder, target);
                 continue;
             }
             pugi::xml_document separate;
-            if (LoadXmlFile(source, separate).status != pugi::status_ok)
+            if (LoadXmlFile(folder, source, separate).status != pugi::status_ok)
             {
                 return false;
             }
-            // The map's element decides the first gid, whatever the separate file says.
-            ReadTileset(separate.child("tileset"), firstGid);
+            // The map's element decides the first gid, whatever the separate file says; its
+            // picture is looked up in the map's folder, not in the tileset file's.
+            ReadTileset(separate.child("tileset"), firstGid, folder, target);
         }
         else if (name == "layer")
         {
-            ReadTileLayer(child, width, height, tileWidth, tileHeight);
+            ReadTileLayer(child, width, height, tileWidth, tileHeight, target);
         }
         else if (name == "objectgroup")
         {
-            ReadObjectGroup(child);
+            ReadObjectGroup(child, target);
         }
     }
-    return !tiledMap.tilesets.empty();
+    return !target.tilesets.empty();
 }
 
-bool ReadTileset(pugi::xml_node tileset, int32_t firstGid)
+bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &folder, TiledMap &target)
 {
     const float tileWidth = tileset.attribute("tilewidth").as_float();
     const float tileHeight = tileset.attribute("tileheight").as_float();
@@ -301,11 +290,11 @@ bool ReadTileset(pugi::xml_node tileset, int32_t firstGid)
     }
 
     const uint16_t key = uint16_t(firstGid);
-    TilesetInfo &entry = tiledMap.tilesets[key];
+    TilesetInfo &entry = target.tilesets[key];
     // A second tileset of the same first gid brings its own picture; the first one's is no
     // longer held by anything.
     const Texture2D replaced = entry.texture;
-    entry.texture = LoadTilesetTexture(ResolvePath(imageSource));
+    entry.texture = LoadTilesetTexture(ResolvePath(folder, imageSource));
     ReleaseTilesetTexture(replaced);
     entry.firstGid = key;
     AppendTileRectangles(entry, tileWidth, tileHeight, spacing, margin, imageWidth, imageHeight);
@@ -332,7 +321,7 @@ bool ReadImage(pugi::xml_node image, int32_t &width, int32_t &height, std::strin
 }
 
 void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, int32_t tileWidth,
-                   int32_t tileHeight)
+                   int32_t tileHeight, TiledMap &target)
 {
     auto created = std::make_unique<TileLayer>();
     TileLayer &tileLayer = *created;
@@ -343,7 +332,7 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
     tileLayer.tileWidth = float(tileWidth);
     tileLayer.tileHeight = float(tileHeight);
     // The layer is in the map before its cells are read.
-    tiledMap.layers.push_back(std::move(created));
+    target.layers.push_back(std::move(created));
 
     const pugi::xml_node data = layer.child("data");
     const std::string_view encoding = data.attribute("encoding").value();

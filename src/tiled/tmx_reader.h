@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "raylib.h"
+#include "tiled/map_model.h"
 
 // Reading of the game's TMX map: the map element, its tilesets (in the map or in separate
 // files) and its tile layers; object groups go to tmx_objects.
@@ -28,16 +29,22 @@ bool LoadMap(Camera2D *camera);
 // LoadMap for any map file: separate tilesets and images are resolved against its folder.
 bool LoadMapFrom(Camera2D *camera, const std::string &path);
 
-// Parses a file (looked up in mapDirectory while a map is being read) into the document. Throws
+// Parses the file name, looked up in folder unless folder is empty, into the document. Throws
 // std::bad_alloc when the parser runs out of memory.
-pugi::xml_parse_result LoadXmlFile(const std::string &name, pugi::xml_document &document);
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name,
+                                   pugi::xml_document &document);
 
-bool ReadMap(const pugi::xml_document &document);
-bool ReadTileset(pugi::xml_node tileset, int32_t firstGid);
+// One reader per element: each takes the element and what it needs from around it, and fills
+// the target map. folder is the map's own folder, where separate tilesets and every picture
+// are looked up.
+bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target);
+// Fills or creates the target's tileset entry of the first gid.
+bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &folder, TiledMap &target);
 // False, leaving the outputs untouched, when the element is missing.
 bool ReadImage(pugi::xml_node image, int32_t &width, int32_t &height, std::string &source);
+// Appends one TileLayer of the map's sizes to the target's layers.
 void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, int32_t tileWidth,
-                   int32_t tileHeight);
+                   int32_t tileHeight, TiledMap &target);
 
 // Replaceable file access, so maps can come from memory and textures need no GPU. An empty
 // function restores raylib's LoadFileText or LoadTexture.

@@ -159,19 +159,19 @@ protected:
     {
         game = GameState{};
         game.screen = ScreenState::Race;
-        noiseGroundCulling = true;
+        SetNoiseGroundCulling(true);
     }
 
     void TearDown() override
     {
-        noiseGroundCulling = true;
+        SetNoiseGroundCulling(true);
     }
 
     // Draws the grid as the race frame does and reads the picture back, top row first.
     static Image Render(const NoiseGrid &grid, Vector2 truckPos, bool culled)
     {
         game.truckPos = truckPos;
-        noiseGroundCulling = culled;
+        SetNoiseGroundCulling(culled);
         BeginTextureMode(target);
         ClearBackground(raceBackground);
         BeginMode2D(game.camera);

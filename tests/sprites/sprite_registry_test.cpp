@@ -147,16 +147,17 @@ TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
     EnsureGlContext();
     ClearSpriteStores();
     messageLog.lines.clear();
-    spriteLoader = [](SpriteId id)
-    {
-        if (id == 7 || id == 30)
+    SetSpriteLoader(
+        [](SpriteId id)
         {
-            throw std::runtime_error("cannot load sprite " + std::to_string(id));
-        }
-        LoadSprite(id);
-    };
+            if (id == 7 || id == 30)
+            {
+                throw std::runtime_error("cannot load sprite " + std::to_string(id));
+            }
+            LoadSprite(id);
+        });
     const bool loaded = LoadSprites();
-    spriteLoader = LoadSprite;
+    SetSpriteLoader(nullptr);
 
     EXPECT_TRUE(loaded);
     EXPECT_EQ(FindSpriteTexture(7), nullptr);

@@ -10,19 +10,21 @@ ScriptedInput *active = nullptr;
 ScriptedInput::ScriptedInput()
 {
     active = this;
-    input.isKeyDown = [](int key) { return active->held.count(key) > 0; };
-    input.isKeyPressed = [](int key) { return active->pressed.count(key) > 0; };
-    input.isMouseButtonPressed = [](int button) { return active->buttonsPressed.count(button) > 0; };
-    input.getMouseX = [] { return static_cast<int>(active->mouse.x); };
-    input.getMouseY = [] { return static_cast<int>(active->mouse.y); };
-    input.getMousePosition = [] { return active->mouse; };
-    input.isWindowFocused = [] { return active->focused; };
-    input.getFrameTime = [] { return active->frameTime; };
+    InputSource script;
+    script.isKeyDown = [](int key) { return active->held.count(key) > 0; };
+    script.isKeyPressed = [](int key) { return active->pressed.count(key) > 0; };
+    script.isMouseButtonPressed = [](int button) { return active->buttonsPressed.count(button) > 0; };
+    script.getMouseX = [] { return static_cast<int>(active->mouse.x); };
+    script.getMouseY = [] { return static_cast<int>(active->mouse.y); };
+    script.getMousePosition = [] { return active->mouse; };
+    script.isWindowFocused = [] { return active->focused; };
+    script.getFrameTime = [] { return active->frameTime; };
+    SetInputSource(script);
 }
 
 ScriptedInput::~ScriptedInput()
 {
-    input = RaylibInput();
+    SetInputSource({});
     active = nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include "tiled/tmx_objects.h"
 
 using RayTiled::ObjectKind;
-using RayTiled::tiledMap;
 
 namespace
 {
@@ -16,20 +15,11 @@ namespace
 class ObjectGroups : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RayTiled::ClearMap();
-    }
-    void TearDown() override
-    {
-        RayTiled::ClearMap();
-    }
-
-    // Reads the group and returns its layer.
+    // Reads the group into the map and returns its layer.
     const RayTiled::ObjectLayer &Read(const std::string &xml)
     {
         EXPECT_TRUE(document.load_string(xml.c_str())) << xml;
-        EXPECT_TRUE(RayTiled::ReadObjectGroup(document.child("objectgroup")));
+        EXPECT_TRUE(RayTiled::ReadObjectGroup(document.child("objectgroup"), tiledMap));
         EXPECT_FALSE(tiledMap.layers.empty());
         return static_cast<const RayTiled::ObjectLayer &>(*tiledMap.layers.back());
     }
@@ -42,6 +32,7 @@ protected:
     }
 
     pugi::xml_document document;
+    RayTiled::TiledMap tiledMap;
 };
 
 std::vector<std::pair<float, float>> Points(const RayTiled::ObjectInfo &object)

@@ -64,7 +64,6 @@ TEST_F(TmxReader, ReadsMapTilesetsAndLayers)
 
     EXPECT_TRUE(Load("/maps/track.tmx"));
     EXPECT_EQ(RayTiled::mapCamera, &camera);
-    EXPECT_TRUE(RayTiled::mapDirectory.empty());
     ASSERT_EQ(tiledMap.tilesets.size(), 1u);
     const RayTiled::TilesetInfo &tileset = tiledMap.tilesets.at(1);
     EXPECT_EQ(tileset.firstGid, 1);
@@ -110,7 +109,6 @@ TEST_F(TmxReader, RefusesMapsItCannotRead)
         EXPECT_FALSE(Load("/maps/bad.tmx")) << c.name;
         EXPECT_EQ(RayTiled::mapCamera, &camera) << c.name;
         EXPECT_TRUE(tiledMap.tilesets.empty()) << c.name;
-        EXPECT_TRUE(RayTiled::mapDirectory.empty()) << c.name;
     }
     // A map without tilesets keeps the layers it read.
     ASSERT_EQ(tiledMap.layers.size(), 1u);
@@ -403,16 +401,14 @@ TEST_F(TmxReader, ClearMapDropsEverything)
     EXPECT_EQ(tiledMap.lastTileset, nullptr);
 }
 
-TEST_F(TmxReader, LoadXmlFileLooksInTheMapFolderWhileOneIsSet)
+TEST_F(TmxReader, LoadXmlFileLooksInTheFolderItIsGiven)
 {
     files["/maps/a.xml"] = "<a/>";
     files["a.xml"] = "<b/>";
     pugi::xml_document document;
-    EXPECT_EQ(RayTiled::LoadXmlFile("a.xml", document).status, pugi::status_ok);
+    EXPECT_EQ(RayTiled::LoadXmlFile("", "a.xml", document).status, pugi::status_ok);
     EXPECT_TRUE(document.child("b"));
-    RayTiled::mapDirectory = "/maps";
-    EXPECT_EQ(RayTiled::LoadXmlFile("a.xml", document).status, pugi::status_ok);
+    EXPECT_EQ(RayTiled::LoadXmlFile("/maps", "a.xml", document).status, pugi::status_ok);
     EXPECT_TRUE(document.child("a"));
-    EXPECT_NE(RayTiled::LoadXmlFile("b.xml", document).status, pugi::status_ok);
-    RayTiled::mapDirectory.clear();
+    EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", document).status, pugi::status_ok);
 }
