@@ -13,6 +13,7 @@
 #include "state/game_state.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"
+#include "tiled/map_renderer_testing.h"
 #include "tiled/tmx_reader.h"
 
 namespace

@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "race/noise_ground.h"
+#include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
-#include "shell/game_loop.h"
+#include "shell/game_loop_testing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "state/input_source.h"

@@ -1,4 +1,5 @@
 #include "race/noise_ground.h"
+#include "race/noise_ground_testing.h"
 
 #include <algorithm>
 #include <cmath>

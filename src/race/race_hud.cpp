@@ -1,4 +1,5 @@
 #include "race/race_hud.h"
+#include "race/race_hud_testing.h"
 
 #include <cstdio>
 

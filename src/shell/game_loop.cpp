@@ -1,4 +1,5 @@
 #include "shell/game_loop.h"
+#include "shell/game_loop_testing.h"
 
 #include <csignal>
 #include <cstdio>

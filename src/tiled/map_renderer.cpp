@@ -1,4 +1,5 @@
 #include "tiled/map_renderer.h"
+#include "tiled/map_renderer_testing.h"
 
 #include <algorithm>
 #include <cmath>

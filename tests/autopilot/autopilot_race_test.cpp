@@ -8,7 +8,7 @@
 
 #include "race/leaderboard.h"
 #include "race/race_rules.h"
-#include "shell/game_loop.h"
+#include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 #include "support/gl_context.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "race/noise_ground.h"
+#include "race/noise_ground_testing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"

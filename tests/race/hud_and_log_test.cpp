@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "race/number_text.h"
-#include "race/race_hud.h"
+#include "race/race_hud_testing.h"
 #include "raylib.h"
 #include "state/message_log.h"
 #include "support/gl_context.h"

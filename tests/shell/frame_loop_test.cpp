@@ -3,7 +3,7 @@
 
 #include "race/race_rules.h"
 #include "raylib.h"
-#include "shell/game_loop.h"
+#include "shell/game_loop_testing.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"

@@ -11,6 +11,7 @@
 #include "support/gl_context.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"
+#include "tiled/map_renderer_testing.h"
 #include "tiled/tmx_reader.h"
 
 using RayTiled::tiledMap;

@@ -10,6 +10,7 @@
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"
+#include "tiled/map_renderer_testing.h"
 #include "tiled/tmx_reader.h"
 
 using RayTiled::TileCell;

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "mapcheck/map_report.h"
 #include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
-#include "tiled/map_report.h"
 
 using RayTiled::tiledMap;
 

@@ -12,7 +12,7 @@
 #include "raylib.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
-#include "tiled/map_renderer.h"
+#include "tiled/map_renderer_testing.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
 

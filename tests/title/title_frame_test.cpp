@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "race/race_rules.h"
-#include "shell/game_loop.h"
+#include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "mapcheck/map_report.h"
 #include "raylib.h"
 #include "tiled/map_model.h"
-#include "tiled/map_report.h"
 #include "tiled/tmx_reader.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "tiled/map_report.h"
+#include "mapcheck/map_report.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "raylib.h"
+
+// Test seam: the steps of RunGame one by one, for tests and benchmarks that drive the real
+// game frame by frame. The game itself only calls RunGame.
+
+// The 256 x 240 render texture that the world and the title screen are drawn into.
+extern RenderTexture2D virtualScreen;
+
+// Creates the virtual screen (needs an open window).
+void OpenVirtualScreen();
+// The start-up loaders, in order, under one guard: an exception's message becomes a log line
+// and the remaining loaders are skipped. False, with nothing loaded, when ./assets is missing.
+bool LoadGame();
+// One frame: update, draw into the virtual screen, stretch it over the monitor, overlays.
+void RunFrame();
+// Saves the best score and releases what start-up acquired.
+void ShutDown();
