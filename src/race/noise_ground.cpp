@@ -26,7 +26,7 @@ bool culling = true;
 // The first and the end index (exclusive) of the tiles along one axis whose drawn span
 // [position - 2040 + 16 i, position - 2040 + 16 i + 16) can reach into [0, screenSize), widened
 // by one tile on each side.
-void VisibleSpan(float position, int screenSize, int &first, int &end)
+void TilesReachingScreen(float position, int screenSize, int &first, int &end)
 {
     double origin = static_cast<double>(position) - gridOffset;
     double low = std::floor((0.0 - cellSize - origin) / cellSize);
@@ -73,8 +73,8 @@ NoiseTileRange VisibleNoiseTiles(Vector2 truckPos)
         return AllNoiseTiles();
     }
     NoiseTileRange range;
-    VisibleSpan(truckPos.x, GameState::virtualWidth, range.firstColumn, range.endColumn);
-    VisibleSpan(truckPos.y, GameState::virtualHeight, range.firstRow, range.endRow);
+    TilesReachingScreen(truckPos.x, GameState::virtualWidth, range.firstColumn, range.endColumn);
+    TilesReachingScreen(truckPos.y, GameState::virtualHeight, range.firstRow, range.endRow);
     return range;
 }
 

@@ -7,6 +7,7 @@
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
 #include "state/input_source.h"
+#include "state/screen_scale.h"
 
 namespace
 {
@@ -27,13 +28,11 @@ constexpr float raceStartHeading = 180.0f;
 constexpr Vector2 raceStartPos = {114.6f, 198.4f};
 constexpr float raceStartDelay = 0.5f;
 
-// The mouse position of this moment in virtual-screen pixels.
+// The mouse position of this moment in virtual-screen pixels, from whole monitor pixels.
 Vector2 CurrentPointer()
 {
-    float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(GetMonitorWidth(0));
-    float scaleY = static_cast<float>(GameState::virtualHeight) / static_cast<float>(GetMonitorHeight(0));
-    return {static_cast<float>(Input().getMouseX()) * scaleX,
-            static_cast<float>(Input().getMouseY()) * scaleY};
+    return MonitorToVirtual(
+        {static_cast<float>(Input().getMouseX()), static_cast<float>(Input().getMouseY())});
 }
 
 bool IsHovered(Rectangle button, Vector2 pointer)

@@ -54,8 +54,8 @@ template <typename Test> int64_t FirstTrue(int64_t count, Test test)
 
 // Indices i in [0, count) whose cell start, float(i) * step - offset computed as the draw
 // computes it, lies strictly between low and high; widened by one on each side.
-void VisibleSpan(int64_t count, float step, float offset, double low, double high, int64_t &first,
-                 int64_t &end)
+void CellsStartingBetween(int64_t count, float step, float offset, double low, double high, int64_t &first,
+                          int64_t &end)
 {
     auto start = [step, offset](int64_t i) { return double(float(i) * step - offset); };
     if (step > 0.0f)
@@ -165,10 +165,10 @@ CellRange VisibleCells(const TileLayer &layer, Vector2 offset)
     const double height = std::fabs(tileHeight);
     const double reach = std::max(width, height);
     const double slack = 1.0;
-    VisibleSpan(CellCount(layer.width), tileWidth, offset.x, left - reach - slack, right + slack,
-                range.firstColumn, range.endColumn);
-    VisibleSpan(CellCount(layer.height), tileHeight, offset.y, top - height - slack, bottom + width + slack,
-                range.firstRow, range.endRow);
+    CellsStartingBetween(CellCount(layer.width), tileWidth, offset.x, left - reach - slack, right + slack,
+                         range.firstColumn, range.endColumn);
+    CellsStartingBetween(CellCount(layer.height), tileHeight, offset.y, top - height - slack,
+                         bottom + width + slack, range.firstRow, range.endRow);
     if (range.firstColumn == range.endColumn || range.firstRow == range.endRow)
     {
         return CellRange{};
