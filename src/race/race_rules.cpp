@@ -6,15 +6,13 @@
 #include <limits>
 
 #include "race/message_log.h"
+#include "race/race_points.h"
 #include "shell/game_state.h"
 
 std::vector<Checkpoint> checkpoints;
 
 namespace
 {
-constexpr float reachRadius = 30.0f;
-constexpr float finishX = 88.0f;
-constexpr float finishY = 201.0f;
 constexpr int32_t lastLap = 3;
 constexpr float endOfRaceSeconds = 2.5f;
 
@@ -49,10 +47,10 @@ void FinishRace()
 void ResetCheckpoints()
 {
     checkpoints.clear();
-    checkpoints.push_back({-292.0f, 187.0f, false});
-    checkpoints.push_back({-1442.0f, -188.0f, false});
-    checkpoints.push_back({-174.0f, -320.0f, false});
-    checkpoints.push_back({finishX, finishY, false});
+    for (const Vector2 &position : checkpointPositions)
+    {
+        checkpoints.push_back({position.x, position.y, false});
+    }
 }
 
 void StartRace()
@@ -79,7 +77,7 @@ void UpdateRace()
 
     bool allHit =
         std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
-    if (!allHit || !IsReached(finishX, finishY))
+    if (!allHit || !IsReached(finishPos.x, finishPos.y))
     {
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/screen_flow.h"
 
 #include "race/leaderboard.h"
+#include "race/race_points.h"
 #include "race/race_rules.h"
 #include "shell/input_source.h"
 #include "shell/noise_ground.h"
@@ -24,7 +25,6 @@ constexpr Rectangle playButton = {55.0f, 50.0f, 30.0f, 10.0f};
 constexpr Rectangle quitButton = {55.0f, 75.0f, 30.0f, 10.0f};
 constexpr float pointerSize = 4.0f;
 constexpr float raceStartHeading = 180.0f;
-constexpr Vector2 raceStartPos = {114.6f, 198.4f};
 constexpr float raceStartDelay = 0.5f;
 
 // The mouse position of this moment in virtual-screen pixels.
