@@ -99,10 +99,6 @@ int ComputeScore()
     {
         seconds = 1.0;
     }
-    else
-    {
-        seconds = std::min(seconds, 2147483647.0);
-    }
     // 50000 - 100 s leaves the int range only after some 248 days on the clock; such a score
     // stays at the lowest int instead of wrapping round to a high one.
     int64_t score = (500 - static_cast<int64_t>(seconds)) * 100;
