@@ -218,7 +218,7 @@ TEST_F(BitmapText, LaysOutOneCellPerByte)
     }
 }
 
-TEST_F(BitmapText, TintColoursTheGlyphs)
+TEST_F(BitmapText, TintColorsTheGlyphs)
 {
     const Color orange = {255, 161, 0, 255};
     ExpectPicture({"title",
