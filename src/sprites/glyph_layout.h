@@ -63,16 +63,3 @@ constexpr const GlyphPlace *FindGlyphPlace(char c)
     }
     return nullptr;
 }
-
-// The place of a glyph id, or nullptr for an id that is no glyph.
-constexpr const GlyphPlace *FindGlyphPlaceById(SpriteId id)
-{
-    for (const GlyphPlace &place : glyphLayout)
-    {
-        if (place.id == id)
-        {
-            return &place;
-        }
-    }
-    return nullptr;
-}
