@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "raylib.h"
+#include "raymath.h"
 #include "sprites/game_audio.h"
 #include "state/game_state.h"
 #include "state/input_source.h"
@@ -18,19 +20,6 @@ constexpr float normalTopSpeed = 5.0f;
 constexpr float boostTopSpeed = 7.5f;
 constexpr float steeringGain = 4.0f;
 constexpr float degreesToRadians = 0.017453292f;
-
-float Clamp(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    if (value > high)
-    {
-        return high;
-    }
-    return value;
-}
 
 // Speed changes only on every sixth frame count, so the truck picks up speed at the same pace
 // whatever the keyboard's repeat rate.

@@ -16,7 +16,7 @@ namespace
 constexpr float firstRowY = 80.0f;
 constexpr float rowStep = 10.0f;
 constexpr float rowsEndY = 180.0f;
-constexpr Color rowColour = {255, 255, 255, 255};
+constexpr Color rowColor = {255, 255, 255, 255};
 } // namespace
 
 std::vector<LeaderboardEntry> RankLeaderboard()
@@ -42,8 +42,8 @@ void DrawLeaderboard()
     for (size_t i = 0; i < rows.size() && firstRowY + rowStep * static_cast<float>(i) < rowsEndY; i++)
     {
         float y = firstRowY + rowStep * static_cast<float>(i);
-        DrawBitmapText(IntToText(static_cast<int64_t>(i) + 1), {95.0f, y, 50.0f, 20.0f}, 1.0f, rowColour);
-        DrawBitmapText(rows[i].name, {110.0f, y, 100.0f, 20.0f}, 1.0f, rowColour);
-        DrawBitmapText(IntToText(rows[i].score), {150.0f, y, 100.0f, 20.0f}, 1.0f, rowColour);
+        DrawBitmapText(IntToText(static_cast<int64_t>(i) + 1), {95.0f, y, 50.0f, 20.0f}, 1.0f, rowColor);
+        DrawBitmapText(rows[i].name, {110.0f, y, 100.0f, 20.0f}, 1.0f, rowColor);
+        DrawBitmapText(IntToText(rows[i].score), {150.0f, y, 100.0f, 20.0f}, 1.0f, rowColor);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "race/race_points.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -12,9 +13,6 @@ std::vector<Checkpoint> checkpoints;
 
 namespace
 {
-constexpr float reachRadius = 30.0f;
-constexpr float finishX = 88.0f;
-constexpr float finishY = 201.0f;
 constexpr int32_t lastLap = 3;
 constexpr float endOfRaceSeconds = 2.5f;
 
@@ -49,10 +47,10 @@ void FinishRace()
 void ResetCheckpoints()
 {
     checkpoints.clear();
-    checkpoints.push_back({-292.0f, 187.0f, false});
-    checkpoints.push_back({-1442.0f, -188.0f, false});
-    checkpoints.push_back({-174.0f, -320.0f, false});
-    checkpoints.push_back({finishX, finishY, false});
+    for (const Vector2 &position : checkpointPositions)
+    {
+        checkpoints.push_back({position.x, position.y, false});
+    }
 }
 
 void StartRace()
@@ -79,7 +77,7 @@ void UpdateRace()
 
     bool allHit =
         std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
-    if (!allHit || !IsReached(finishX, finishY))
+    if (!allHit || !IsReached(finishPos.x, finishPos.y))
     {
         return;
     }
@@ -100,10 +98,6 @@ int ComputeScore()
     if (seconds < 1.0)
     {
         seconds = 1.0;
-    }
-    else
-    {
-        seconds = std::min(seconds, 2147483647.0);
     }
     // 50000 - 100 s leaves the int range only after some 248 days on the clock; such a score
     // stays at the lowest int instead of wrapping round to a high one.

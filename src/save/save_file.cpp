@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -10,7 +11,10 @@
 
 namespace
 {
-const char *const separator = "||";
+constexpr char separator[] = "||";
+constexpr size_t separatorLength = sizeof(separator) - 1;
+// What SaveGetInt makes of a value that does not decode.
+constexpr int32_t malformedValue = std::numeric_limits<int32_t>::max();
 
 // Lines without their newline; a last line without one still counts.
 std::vector<std::string> ReadSaveLines()
@@ -95,6 +99,28 @@ void ReportSave(const WriteResult &result)
                      where.c_str(), std::strerror(result.error));
     }
 }
+
+// The key's value: 0 while saving is off or when no line belongs to the key, and malformed when
+// the value does not decode.
+int32_t ReadSavedInt(const std::string &key, int32_t malformed)
+{
+    if (!game.saveEnabled || !SaveHasKey(key))
+    {
+        return 0;
+    }
+    try
+    {
+        return SaveParseInt(key);
+    }
+    catch (const std::invalid_argument &)
+    {
+        return malformed;
+    }
+    catch (const std::out_of_range &)
+    {
+        return malformed;
+    }
+}
 } // namespace
 
 bool SaveHasKey(const std::string &key)
@@ -111,27 +137,12 @@ int32_t SaveParseInt(const std::string &key)
     {
         return -1;
     }
-    return DecodeValue(line->substr(key.size() + 2));
+    return DecodeValue(line->substr(key.size() + separatorLength));
 }
 
 int32_t SaveGetInt(const std::string &key)
 {
-    if (!game.saveEnabled || !SaveHasKey(key))
-    {
-        return 0;
-    }
-    try
-    {
-        return SaveParseInt(key);
-    }
-    catch (const std::invalid_argument &)
-    {
-        return 2147483647;
-    }
-    catch (const std::out_of_range &)
-    {
-        return 2147483647;
-    }
+    return ReadSavedInt(key, malformedValue);
 }
 
 std::array<uint8_t, 4> EncodeIntBytes(int32_t value)
@@ -177,25 +188,9 @@ void SaveSetInt(const std::string &key, int32_t value)
 
 void LoadBestScore()
 {
-    if (!game.saveEnabled || !SaveHasKey("score"))
-    {
-        return;
-    }
     // A value that does not decode is no score at all: it must not become the best score.
     // The line is rewritten well-formed at shutdown.
-    int32_t stored = 0;
-    try
-    {
-        stored = SaveParseInt("score");
-    }
-    catch (const std::invalid_argument &)
-    {
-        return;
-    }
-    catch (const std::out_of_range &)
-    {
-        return;
-    }
+    const int32_t stored = ReadSavedInt("score", 0);
     if (stored != 0)
     {
         game.bestScore = stored;

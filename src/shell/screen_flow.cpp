@@ -2,6 +2,7 @@
 
 #include "race/leaderboard.h"
 #include "race/noise_ground.h"
+#include "race/race_points.h"
 #include "race/race_rules.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
@@ -16,16 +17,15 @@ constexpr SpriteId patternSprite = 5;
 constexpr int cellSize = 8;
 constexpr int patternEvery = 6;
 constexpr Color backgroundTint = {192, 192, 192, 255};
-constexpr Color bandColour = {0, 0, 0, 128};
-constexpr Color titleColour = {255, 161, 0, 255};
-constexpr Color subtitleColour = {230, 41, 55, 255};
-constexpr Color labelColour = {255, 255, 255, 255};
-constexpr Color hoveredLabelColour = {80, 80, 80, 255};
+constexpr Color bandColor = {0, 0, 0, 128};
+constexpr Color titleColor = {255, 161, 0, 255};
+constexpr Color subtitleColor = {230, 41, 55, 255};
+constexpr Color labelColor = {255, 255, 255, 255};
+constexpr Color hoveredLabelColor = {80, 80, 80, 255};
 constexpr Rectangle playButton = {55.0f, 50.0f, 30.0f, 10.0f};
 constexpr Rectangle quitButton = {55.0f, 75.0f, 30.0f, 10.0f};
 constexpr float pointerSize = 4.0f;
 constexpr float raceStartHeading = 180.0f;
-constexpr Vector2 raceStartPos = {114.6f, 198.4f};
 constexpr float raceStartDelay = 0.5f;
 
 // The mouse position of this moment in virtual-screen pixels, from whole monitor pixels.
@@ -104,14 +104,14 @@ void DrawTitleScreen(Vector2 pointer)
 {
     DrawBackground();
     DrawPattern();
-    DrawRectangle(0, 5, GameState::virtualWidth, 40, bandColour);
-    DrawBitmapText("ZORVANTS", {40.0f, 20.0f, 0.0f, 0.0f}, 2.0f, titleColour);
-    DrawBitmapText("(top down)", {20.0f, 10.0f, 0.0f, 0.0f}, 1.0f, subtitleColour);
+    DrawRectangle(0, 5, GameState::virtualWidth, 40, bandColor);
+    DrawBitmapText("ZORVANTS", {40.0f, 20.0f, 0.0f, 0.0f}, 2.0f, titleColor);
+    DrawBitmapText("(top down)", {20.0f, 10.0f, 0.0f, 0.0f}, 1.0f, subtitleColor);
 
     // Play goes by the pointer of the previous frame, Quit by the pointer of this one.
     if (IsHovered(playButton, game.virtualMouse))
     {
-        DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColour);
+        DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColor);
         if (Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT))
         {
             SetUpRace();
@@ -119,12 +119,12 @@ void DrawTitleScreen(Vector2 pointer)
     }
     else
     {
-        DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f, labelColour);
+        DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f, labelColor);
     }
 
     if (IsHovered(quitButton, pointer))
     {
-        DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColour);
+        DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f, hoveredLabelColor);
         if (Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT))
         {
             game.running = false;
@@ -132,7 +132,7 @@ void DrawTitleScreen(Vector2 pointer)
     }
     else
     {
-        DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f, labelColour);
+        DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f, labelColor);
     }
 
     DrawLeaderboard();

@@ -1,18 +1,12 @@
 #include "sprites/bitmap_text.h"
 
-#include <cctype>
-
+#include "sprites/glyph_layout.h"
 #include "sprites/sprite_atlas.h"
 
 namespace
 {
 
 constexpr float glyphSize = 8.0f;
-
-// Glyph ids of 'a' to 'z' and of '0' to '9', in the order the interface sheet was laid out.
-constexpr SpriteId letterGlyphs[26] = {46, 51, 40, 52, 41, 36, 42, 47, 53, 54, 48, 43, 37,
-                                       32, 33, 29, 26, 23, 24, 27, 30, 34, 38, 44, 49, 55};
-constexpr SpriteId digitGlyphs[10] = {58, 25, 28, 31, 35, 39, 45, 50, 56, 57};
 
 void DrawGlyph(SpriteId glyph, Vector2 cursor, float scale, Color tint)
 {
@@ -30,16 +24,8 @@ void DrawGlyph(SpriteId glyph, Vector2 cursor, float scale, Color tint)
 
 SpriteId GlyphSpriteId(char c)
 {
-    const int lower = std::tolower(static_cast<unsigned char>(c));
-    if (lower >= 'a' && lower <= 'z')
-    {
-        return letterGlyphs[lower - 'a'];
-    }
-    if (lower >= '0' && lower <= '9')
-    {
-        return digitGlyphs[lower - '0'];
-    }
-    return -1;
+    const GlyphPlace *place = FindGlyphPlace(c);
+    return place != nullptr ? place->id : -1;
 }
 
 void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)

@@ -1,6 +1,9 @@
 #include "sprites/sprite_atlas.h"
 
 #include <array>
+#include <cstddef>
+
+#include "sprites/glyph_layout.h"
 
 namespace
 {
@@ -12,12 +15,13 @@ struct Cell
 };
 
 constexpr SpriteId firstCellId = 1;
-constexpr SpriteId lastCellId = 58;
+constexpr SpriteId lastCellId = lastGlyphId;
 constexpr float cellSize = 8.0f;
 
-// The top-left corner of the cell of ids 1 to 58, in pixels of the sprite's own sheet:
-// ids 1 to 9 on the plains tileset, ids 10 to 58 on the interface sheet.
-constexpr std::array<Cell, lastCellId - firstCellId + 1> cells = {{
+// The top-left corner of the cell of ids 1 to 22, in pixels of the sprite's own sheet: ids 1 to
+// 9 on the plains tileset, ids 10 to 22 on the interface sheet. The font's glyphs, ids 23 to 58,
+// follow on the interface sheet where the glyph layout puts them.
+constexpr std::array<Cell, firstGlyphId - firstCellId> pictureCells = {{
     {8, 0},   // 1
     {16, 0},  // 2
     {16, 8},  // 3
@@ -40,43 +44,23 @@ constexpr std::array<Cell, lastCellId - firstCellId + 1> cells = {{
     {16, 8},  // 20, the same cell as 13
     {0, 32},  // 21
     {8, 32},  // 22
-    {24, 0},  // 23
-    {32, 0},  // 24
-    {40, 0},  // 25
-    {24, 8},  // 26
-    {32, 8},  // 27
-    {40, 8},  // 28
-    {24, 16}, // 29
-    {32, 16}, // 30
-    {40, 16}, // 31
-    {16, 24}, // 32
-    {24, 24}, // 33
-    {32, 24}, // 34
-    {40, 24}, // 35
-    {16, 32}, // 36
-    {24, 32}, // 37
-    {32, 32}, // 38
-    {40, 32}, // 39
-    {8, 48},  // 40
-    {8, 40},  // 41
-    {16, 40}, // 42
-    {24, 40}, // 43
-    {32, 40}, // 44
-    {40, 40}, // 45
-    {0, 48},  // 46
-    {16, 48}, // 47
-    {24, 48}, // 48
-    {32, 48}, // 49
-    {40, 48}, // 50
-    {0, 56},  // 51
-    {8, 56},  // 52
-    {16, 56}, // 53
-    {24, 56}, // 54
-    {32, 56}, // 55
-    {40, 56}, // 56
-    {48, 0},  // 57
-    {48, 8},  // 58
 }};
+
+constexpr std::array<Cell, lastCellId - firstCellId + 1> AllCells()
+{
+    std::array<Cell, lastCellId - firstCellId + 1> all = {};
+    for (size_t i = 0; i < pictureCells.size(); i++)
+    {
+        all[i] = pictureCells[i];
+    }
+    for (const GlyphPlace &glyph : glyphLayout)
+    {
+        all[static_cast<size_t>(glyph.id - firstCellId)] = {glyph.x, glyph.y};
+    }
+    return all;
+}
+
+constexpr std::array<Cell, lastCellId - firstCellId + 1> cells = AllCells();
 
 } // namespace
 

@@ -41,7 +41,7 @@ long long ReadInteger(std::string_view item)
     bool overflow = false;
     for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; i++)
     {
-        const unsigned digit = unsigned(item[i] - '0');
+        const unsigned digit = static_cast<unsigned>(item[i] - '0');
         if (magnitude > (ULLONG_MAX - digit) / 10)
         {
             overflow = true;
@@ -113,13 +113,13 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t> &bytes)
         {
             return false;
         }
-        group = (group << 6) | uint32_t(value);
+        group = (group << 6) | static_cast<uint32_t>(value);
         groupSize++;
         if (groupSize == 4)
         {
-            bytes.push_back(uint8_t(group >> 16));
-            bytes.push_back(uint8_t(group >> 8));
-            bytes.push_back(uint8_t(group));
+            bytes.push_back(static_cast<uint8_t>(group >> 16));
+            bytes.push_back(static_cast<uint8_t>(group >> 8));
+            bytes.push_back(static_cast<uint8_t>(group));
             group = 0;
             groupSize = 0;
         }
@@ -131,12 +131,12 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t> &bytes)
     }
     if (groupSize == 2)
     {
-        bytes.push_back(uint8_t(group >> 4));
+        bytes.push_back(static_cast<uint8_t>(group >> 4));
     }
     else if (groupSize == 3)
     {
-        bytes.push_back(uint8_t(group >> 10));
-        bytes.push_back(uint8_t(group >> 2));
+        bytes.push_back(static_cast<uint8_t>(group >> 10));
+        bytes.push_back(static_cast<uint8_t>(group >> 2));
     }
     return true;
 }
@@ -166,7 +166,7 @@ size_t Wanted(const CellSink &sink, size_t chunk)
 
 void FeedByte(CellSink &sink, uint8_t byte)
 {
-    sink.pending |= uint32_t(byte) << (8 * (sink.bytes % 4));
+    sink.pending |= static_cast<uint32_t>(byte) << (8 * (sink.bytes % 4));
     sink.bytes++;
     if (sink.bytes % 4 == 0)
     {
@@ -187,8 +187,9 @@ bool Feed(CellSink &sink, const uint8_t *data, size_t count)
     }
     for (; i + 4 <= taken; i += 4)
     {
-        sink.cells.push_back(CellFromValue(uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 |
-                                           uint32_t(data[i + 2]) << 16 | uint32_t(data[i + 3]) << 24));
+        sink.cells.push_back(CellFromValue(
+            static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+            static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24));
         sink.bytes += 4;
     }
     for (; i < taken; i++)
@@ -225,14 +226,14 @@ bool Inflate(const std::vector<uint8_t> &input, int windowBits, CellSink &sink)
         return false;
     }
     stream.next_in = const_cast<Bytef *>(input.data());
-    stream.avail_in = uInt(input.size());
+    stream.avail_in = static_cast<uInt>(input.size());
     std::vector<uint8_t> chunk(outputChunk);
     int status = Z_OK;
     while (status == Z_OK)
     {
         const size_t wanted = Wanted(sink, chunk.size());
         stream.next_out = chunk.data();
-        stream.avail_out = uInt(wanted);
+        stream.avail_out = static_cast<uInt>(wanted);
         status = inflate(&stream, Z_NO_FLUSH);
         if (!Feed(sink, chunk.data(), wanted - stream.avail_out))
         {
@@ -249,7 +250,7 @@ bool Inflate(const std::vector<uint8_t> &input, int windowBits, CellSink &sink)
 int WindowLogMax(size_t maxBytes)
 {
     int log = 23;
-    while (log < 27 && (size_t(1) << log) < maxBytes)
+    while (log < 27 && (static_cast<size_t>(1) << log) < maxBytes)
     {
         log++;
     }
@@ -299,14 +300,15 @@ size_t DeclaredSize(const std::vector<uint8_t> &bytes, std::string_view compress
     if (compression == "gzip" && bytes.size() >= 18)
     {
         const uint8_t *end = bytes.data() + bytes.size();
-        return size_t(end[-4]) | size_t(end[-3]) << 8 | size_t(end[-2]) << 16 | size_t(end[-1]) << 24;
+        return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 |
+               static_cast<size_t>(end[-2]) << 16 | static_cast<size_t>(end[-1]) << 24;
     }
     if (compression == "zstd")
     {
         const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
         if (size != ZSTD_CONTENTSIZE_ERROR && size != ZSTD_CONTENTSIZE_UNKNOWN && size <= SIZE_MAX)
         {
-            return size_t(size);
+            return static_cast<size_t>(size);
         }
     }
     return 0;
@@ -317,7 +319,7 @@ size_t DeclaredSize(const std::vector<uint8_t> &bytes, std::string_view compress
 TileCell CellFromValue(uint32_t value)
 {
     TileCell cell;
-    cell.gid = uint16_t(value & 0xFFFFu);
+    cell.gid = static_cast<uint16_t>(value & 0xFFFFu);
     if (value & 0x80000000u)
     {
         cell.flags |= flipHorizontal;
@@ -369,7 +371,7 @@ CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<
                 itemEnd = line.size();
             }
             const long long value = ReadInteger(line.substr(itemStart, itemEnd - itemStart));
-            cells.push_back(CellFromValue(uint32_t(static_cast<unsigned long long>(value))));
+            cells.push_back(CellFromValue(static_cast<uint32_t>(static_cast<unsigned long long>(value))));
             appended++;
             if (last)
             {

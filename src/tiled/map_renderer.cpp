@@ -14,7 +14,7 @@ namespace
 
 constexpr int32_t debugLayerId = 3;
 // Declared sizes past this are treated as this, so index arithmetic cannot overflow.
-constexpr int64_t maxCellsPerSide = int64_t(1) << 40;
+constexpr int64_t maxCellsPerSide = static_cast<int64_t>(1) << 40;
 
 TileDrawFunction drawTile = DrawTexturePro;
 
@@ -24,11 +24,11 @@ int64_t CellCount(float size)
     {
         return 0;
     }
-    if (size >= float(maxCellsPerSide))
+    if (size >= static_cast<float>(maxCellsPerSide))
     {
         return maxCellsPerSide;
     }
-    return int64_t(size);
+    return static_cast<int64_t>(size);
 }
 
 // The first index in [0, count) for which the monotone test (false, then true) holds; count
@@ -57,7 +57,8 @@ template <typename Test> int64_t FirstTrue(int64_t count, Test test)
 void CellsStartingBetween(int64_t count, float step, float offset, double low, double high, int64_t &first,
                           int64_t &end)
 {
-    auto start = [step, offset](int64_t i) { return double(float(i) * step - offset); };
+    auto start = [step, offset](int64_t i)
+    { return static_cast<double>(static_cast<float>(i) * step - offset); };
     if (step > 0.0f)
     {
         first = FirstTrue(count, [&](int64_t i) { return start(i) > low; });
@@ -94,8 +95,8 @@ bool DrawMap()
     {
         return false;
     }
-    const Vector2 offset = {float(game.virtualWidth) * 0.5f - game.truckPos.x,
-                            float(game.virtualHeight) * 0.5f - game.truckPos.y};
+    const Vector2 offset = {static_cast<float>(game.virtualWidth) * 0.5f - game.truckPos.x,
+                            static_cast<float>(game.virtualHeight) * 0.5f - game.truckPos.y};
     for (const auto &layer : tiledMap.layers)
     {
         if (layer->type != LayerType::Tile)
@@ -135,8 +136,8 @@ CellRange VisibleCells(const TileLayer &layer, Vector2 offset)
 
     // The world rectangle the virtual screen shows.
     const Camera2D camera = mapCamera != nullptr ? *mapCamera : Camera2D{{0, 0}, {0, 0}, 0.0f, 1.0f};
-    const float screenWidth = float(game.virtualWidth);
-    const float screenHeight = float(game.virtualHeight);
+    const float screenWidth = static_cast<float>(game.virtualWidth);
+    const float screenHeight = static_cast<float>(game.virtualHeight);
     const Vector2 corners[4] = {GetScreenToWorld2D({0, 0}, camera),
                                 GetScreenToWorld2D({screenWidth, 0}, camera),
                                 GetScreenToWorld2D({0, screenHeight}, camera),
@@ -180,7 +181,7 @@ void DrawTileCells(const TileLayer &layer, Vector2 offset, CellRange range)
 {
     const int64_t columns = CellCount(layer.width);
     const int64_t rows = CellCount(layer.height);
-    const int64_t cellCount = int64_t(layer.cells.size());
+    const int64_t cellCount = static_cast<int64_t>(layer.cells.size());
     if (columns == 0 || cellCount == 0)
     {
         return;
@@ -197,13 +198,13 @@ void DrawTileCells(const TileLayer &layer, Vector2 offset, CellRange range)
         const int64_t rowEnd = std::min(endColumn, cellCount - rowStart);
         for (int64_t x = firstColumn; x < rowEnd; x++)
         {
-            const TileCell cell = layer.cells[size_t(rowStart + x)];
+            const TileCell cell = layer.cells[static_cast<size_t>(rowStart + x)];
             if (cell.gid == 0)
             {
                 continue;
             }
-            const Rectangle dest = {float(x) * layer.tileWidth - offset.x,
-                                    float(y) * layer.tileHeight - offset.y, layer.tileWidth,
+            const Rectangle dest = {static_cast<float>(x) * layer.tileWidth - offset.x,
+                                    static_cast<float>(y) * layer.tileHeight - offset.y, layer.tileWidth,
                                     layer.tileHeight};
             const TilesetInfo *tileset = FindTileset(cell.gid);
             if (tileset == nullptr)
@@ -232,7 +233,10 @@ TilesetInfo *FindTileset(uint16_t gid)
     // gid finds it first, and the answer never depends on what was looked up before, so the
     // culled walk and the full walk draw the same picture.
     auto holds = [gid](const TilesetInfo &tileset)
-    { return tileset.firstGid <= gid && size_t(gid) < size_t(tileset.firstGid) + tileset.tiles.size(); };
+    {
+        return tileset.firstGid <= gid &&
+               static_cast<size_t>(gid) < static_cast<size_t>(tileset.firstGid) + tileset.tiles.size();
+    };
     tiledMap.lastTileset = nullptr;
     auto entry = tiledMap.tilesets.upper_bound(gid);
     while (entry != tiledMap.tilesets.begin())

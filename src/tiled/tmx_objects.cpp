@@ -21,7 +21,8 @@ std::vector<Vector2> ReadPoints(const std::string &text)
         const std::vector<std::string> parts = SplitText(piece, ',');
         if (parts.size() == 2)
         {
-            points.push_back({float(std::atof(parts[0].c_str())), float(std::atof(parts[1].c_str()))});
+            points.push_back({static_cast<float>(std::atof(parts[0].c_str())),
+                              static_cast<float>(std::atof(parts[1].c_str()))});
         }
     }
     return points;

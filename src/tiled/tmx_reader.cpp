@@ -84,9 +84,9 @@ int64_t TruncatedSize(float size)
 {
     if (!(std::fabs(size) < 1.0e9f))
     {
-        return std::isnan(size) ? 0 : (size > 0.0f ? int64_t(1e9) : int64_t(-1e9));
+        return std::isnan(size) ? 0 : (size > 0.0f ? static_cast<int64_t>(1e9) : static_cast<int64_t>(-1e9));
     }
-    return int64_t(size);
+    return static_cast<int64_t>(size);
 }
 
 // Cuts the image into tile rectangles, row by row. A step that does not advance would never
@@ -98,8 +98,8 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
 {
     const int64_t stepX = TruncatedSize(tileWidth) + spacing;
     const int64_t stepY = TruncatedSize(tileHeight) + spacing;
-    const int64_t endX = int64_t(imageWidth) - margin;
-    const int64_t endY = int64_t(imageHeight) - margin;
+    const int64_t endX = static_cast<int64_t>(imageWidth) - margin;
+    const int64_t endY = static_cast<int64_t>(imageHeight) - margin;
     if (stepX <= 0 || stepY <= 0 || margin >= endX)
     {
         return;
@@ -124,7 +124,7 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
                 }
                 return;
             }
-            tileset.tiles.push_back({float(x), float(y), tileWidth, tileHeight});
+            tileset.tiles.push_back({static_cast<float>(x), static_cast<float>(y), tileWidth, tileHeight});
             budget.tilesLeft--;
         }
     }
@@ -289,7 +289,7 @@ bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &fo
         }
     }
 
-    const uint16_t key = uint16_t(firstGid);
+    const uint16_t key = static_cast<uint16_t>(firstGid);
     TilesetInfo &entry = target.tilesets[key];
     // A second tileset of the same first gid brings its own picture; the first one's is no
     // longer held by anything.
@@ -327,10 +327,10 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
     TileLayer &tileLayer = *created;
     tileLayer.id = layer.attribute("id").as_int();
     tileLayer.name = layer.attribute("name").value();
-    tileLayer.width = float(mapWidth);
-    tileLayer.height = float(mapHeight);
-    tileLayer.tileWidth = float(tileWidth);
-    tileLayer.tileHeight = float(tileHeight);
+    tileLayer.width = static_cast<float>(mapWidth);
+    tileLayer.height = static_cast<float>(mapHeight);
+    tileLayer.tileWidth = static_cast<float>(tileWidth);
+    tileLayer.tileHeight = static_cast<float>(tileHeight);
     // The layer is in the map before its cells are read.
     target.layers.push_back(std::move(created));
 
@@ -339,7 +339,8 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
     const std::string_view text = data.first_child().value();
     // The renderer never reads past the map's cells, so no more are decoded; nor more than the
     // map may still hold.
-    const size_t layerCells = mapWidth > 0 && mapHeight > 0 ? size_t(mapWidth) * size_t(mapHeight) : 0;
+    const size_t layerCells =
+        mapWidth > 0 && mapHeight > 0 ? static_cast<size_t>(mapWidth) * static_cast<size_t>(mapHeight) : 0;
     const size_t maxCells = std::min(layerCells, budget.cellsLeft);
     CellDecoding decoding;
     if (encoding == "csv")

@@ -18,8 +18,8 @@ namespace RayTiled
 // Whatever a map holds, reading it stays bounded: all tile layers together keep at most this
 // many decoded cells (64 MiB, a 4096 x 4096 map), and all tilesets together at most this many
 // tile rectangles (every 16-bit gid).
-constexpr size_t maxMapCells = size_t(1) << 24;
-constexpr size_t maxMapTiles = size_t(1) << 16;
+constexpr size_t maxMapCells = static_cast<size_t>(1) << 24;
+constexpr size_t maxMapTiles = static_cast<size_t>(1) << 16;
 
 // Reads "./assets/map1.tmx" into the map and registers the camera for the renderer. True when
 // the map was read and holds at least one tileset. Running out of memory is a failed load that

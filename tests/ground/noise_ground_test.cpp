@@ -175,7 +175,7 @@ protected:
         BeginTextureMode(target);
         ClearBackground(raceBackground);
         BeginMode2D(game.camera);
-        EXPECT_TRUE(DrawNoiseGround(grid));
+        DrawNoiseGround(grid);
         EndMode2D();
         EndTextureMode();
         Image image = LoadImageFromTexture(target.texture);
@@ -237,20 +237,28 @@ TEST_F(NoiseDrawingTest, ShadeTintsTheSprite)
 TEST_F(NoiseDrawingTest, CulledAndFullDrawingGiveTheSamePicture)
 {
     const NoiseGrid &grid = GeneratedRaceGround();
-    // Whether the tiles cover the centre of every pixel: the ground spans truckPos - 2040 to
-    // truckPos + 2040 each way.
+    // How much of the screen the tiles cover, counting the pixels whose centre they cover: the
+    // ground spans truckPos - 2040 to truckPos + 2040 each way.
+    enum class Cover
+    {
+        Whole,
+        Part,
+        None,
+    };
     struct Case
     {
         Vector2 pos;
-        bool coversScreen;
+        Cover cover;
     };
     const std::vector<Case> cases = {
-        {{114.6f, 198.4f}, true},     {{0.0f, 0.0f}, true},           {{0.5f, 0.5f}, true},
-        {{-0.4999f, 7.5001f}, true},  {{-1784.0f, -1800.0f}, true},   {{2040.0f, 2040.0f}, true},
-        {{2040.4f, 0.0f}, true},      {{2039.6f, 2040.2f}, true},     {{1234.567f, -987.65f}, true},
-        {{2040.6f, 0.0f}, false},     {{-1784.3f, -1800.7f}, false},  {{-1790.25f, 1000.75f}, false},
-        {{2047.9f, -1807.1f}, false}, {{-1911.999f, 15.001f}, false}, {{-2290.0f, 0.0f}, false},
-        {{2295.9f, 2279.9f}, false},
+        {{114.6f, 198.4f}, Cover::Whole},      {{0.0f, 0.0f}, Cover::Whole},
+        {{0.5f, 0.5f}, Cover::Whole},          {{-0.4999f, 7.5001f}, Cover::Whole},
+        {{-1784.0f, -1800.0f}, Cover::Whole},  {{2040.0f, 2040.0f}, Cover::Whole},
+        {{2040.4f, 0.0f}, Cover::Whole},       {{2039.6f, 2040.2f}, Cover::Whole},
+        {{1234.567f, -987.65f}, Cover::Whole}, {{2040.6f, 0.0f}, Cover::Part},
+        {{-1784.3f, -1800.7f}, Cover::Part},   {{-1790.25f, 1000.75f}, Cover::Part},
+        {{2047.9f, -1807.1f}, Cover::Part},    {{-1911.999f, 15.001f}, Cover::Part},
+        {{-2290.0f, 0.0f}, Cover::None},       {{2295.9f, 2279.9f}, Cover::None},
     };
     for (const Case &c : cases)
     {
@@ -269,13 +277,19 @@ TEST_F(NoiseDrawingTest, CulledAndFullDrawingGiveTheSamePicture)
                 (a[i].r != raceBackground.r || a[i].g != raceBackground.g || a[i].b != raceBackground.b);
         }
         EXPECT_EQ(differing, 0);
-        if (c.coversScreen)
+        const int screen = full.width * full.height;
+        if (c.cover == Cover::Whole)
         {
-            EXPECT_EQ(ground, full.width * full.height) << "the ground covers the whole screen";
+            EXPECT_EQ(ground, screen) << "the ground covers the whole screen";
+        }
+        else if (c.cover == Cover::Part)
+        {
+            EXPECT_GT(ground, 0) << "the ground covers part of the screen";
+            EXPECT_LT(ground, screen) << "the background shows at the uncovered edge";
         }
         else
         {
-            EXPECT_LT(ground, full.width * full.height) << "the background shows at the uncovered edge";
+            EXPECT_EQ(ground, 0) << "the ground lies wholly off the screen";
         }
         UnloadImage(full);
         UnloadImage(culled);

@@ -74,14 +74,23 @@ TEST(RaceClock, ShowsMinutesSecondsAndHundredths)
 
 TEST(RaceClock, IsCentredOnTheVirtualScreen)
 {
-    EXPECT_EQ(CentredTextX(40), 108);
-    EXPECT_EQ(CentredTextX(41), 108);
-    EXPECT_EQ(CentredTextX(0), 128);
+    // The left edge of a text of the width on the 256-pixel-wide virtual screen; an odd width
+    // leaves the extra pixel on the right.
+    const struct
+    {
+        int width;
+        int x;
+    } cases[] = {{0, 128}, {1, 128}, {40, 108}, {41, 108}, {42, 107}, {255, 1}, {256, 0}};
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(CentredTextX(c.width), c.x) << c.width;
+    }
 
-    // With the library's own font, as the race display measures it.
+    // The clock as the race display measures it, with the library's own font, which measures
+    // size 8 as its smallest size, 10: 33 pixels wide, so it starts at x 112.
     EnsureGlContext();
     const int width = MeasureText("01:15.50", 8);
-    EXPECT_GT(width, 0);
-    EXPECT_EQ(CentredTextX(width), 128 - width / 2);
+    EXPECT_EQ(width, 33);
+    EXPECT_EQ(CentredTextX(width), 112);
 }
 } // namespace

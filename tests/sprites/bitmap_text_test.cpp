@@ -1,11 +1,12 @@
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "assetgen/font_glyphs.h"
 #include "sprites/bitmap_text.h"
-#include "sprites/sprite_atlas.h"
 #include "sprites/sprite_fixtures.h"
 #include "sprites/sprite_registry.h"
 #include "support/gl_context.h"
@@ -15,24 +16,13 @@ namespace
 
 TEST(GlyphTable, EachLetterAndDigitHasItsOwnGlyph)
 {
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const std::vector<SpriteId> letterIds = {46, 51, 40, 52, 41, 36, 42, 47, 53, 54, 48, 43, 37,
-                                             32, 33, 29, 26, 23, 24, 27, 30, 34, 38, 44, 49, 55};
-    const std::string digits = "0123456789";
-    const std::vector<SpriteId> digitIds = {58, 25, 28, 31, 35, 39, 45, 50, 56, 57};
-
+    const std::string characters = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::multiset<SpriteId> used;
-    for (size_t i = 0; i < letters.size(); i++)
+    for (const char c : characters)
     {
-        const char upper = static_cast<char>(letters[i] - 'a' + 'A');
-        EXPECT_EQ(GlyphSpriteId(letters[i]), letterIds[i]) << letters[i];
-        EXPECT_EQ(GlyphSpriteId(upper), letterIds[i]) << upper;
-        used.insert(GlyphSpriteId(letters[i]));
-    }
-    for (size_t i = 0; i < digits.size(); i++)
-    {
-        EXPECT_EQ(GlyphSpriteId(digits[i]), digitIds[i]) << digits[i];
-        used.insert(GlyphSpriteId(digits[i]));
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(GlyphSpriteId(upper), GlyphSpriteId(c)) << c;
+        used.insert(GlyphSpriteId(c));
     }
     std::multiset<SpriteId> everyGlyphOnce;
     for (SpriteId id = 23; id <= 58; id++)
@@ -86,36 +76,17 @@ Image RenderText(const std::string &text, Rectangle box, float scale, Color tint
     return image;
 }
 
-// The picture the glyphs should leave: each glyph's cell of the interface sheet, enlarged by
-// whole pixels, tinted, on a transparent screen.
+// The picture the glyphs should leave: each letter as the asset generator's font draws it,
+// its body in the tint and its shadow black, enlarged by whole pixels, on a transparent screen.
+// The font's pixel grids know nothing of sprite ids or sheet cells, so a character drawn from
+// the wrong cell shows.
 Image ExpectedPicture(const std::vector<Placed> &glyphs, float scale, Color tint)
 {
-    Image sheet = LoadImage("./assets/uiset.png");
-    ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     Image expected = GenImageColor(256, 240, BLANK);
-    const int size = static_cast<int>(8 * scale);
     for (const Placed &glyph : glyphs)
     {
-        const Rectangle cell = GetSpriteSourceRect(GlyphSpriteId(glyph.c));
-        for (int y = 0; y < size; y++)
-        {
-            for (int x = 0; x < size; x++)
-            {
-                const Color source =
-                    GetImageColor(sheet, static_cast<int>(cell.x) + static_cast<int>(x / scale),
-                                  static_cast<int>(cell.y) + static_cast<int>(y / scale));
-                if (source.a == 0)
-                {
-                    continue;
-                }
-                const Color tinted = {static_cast<unsigned char>(source.r * tint.r / 255),
-                                      static_cast<unsigned char>(source.g * tint.g / 255),
-                                      static_cast<unsigned char>(source.b * tint.b / 255), 255};
-                ImageDrawPixel(&expected, glyph.x + x, glyph.y + y, tinted);
-            }
-        }
+        DrawGlyph(&expected, glyph.c, glyph.x, glyph.y, static_cast<int>(scale), tint, Color{0, 0, 0, 255});
     }
-    UnloadImage(sheet);
     return expected;
 }
 
@@ -218,7 +189,24 @@ TEST_F(BitmapText, LaysOutOneCellPerByte)
     }
 }
 
-TEST_F(BitmapText, TintColoursTheGlyphs)
+TEST_F(BitmapText, EveryCharacterDrawsItsOwnLetter)
+{
+    const std::vector<std::string> lines = {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                            "0123456789"};
+    TextCase c = {"every letter and digit", "", {8, 16, 0, 0}, 1.0f, {}};
+    for (size_t line = 0; line < lines.size(); line++)
+    {
+        c.text += lines[line] + "\n";
+        for (size_t i = 0; i < lines[line].size(); i++)
+        {
+            c.glyphs.push_back(
+                {lines[line][i], 8 + 8 * static_cast<int>(i), 16 + 8 * static_cast<int>(line)});
+        }
+    }
+    ExpectPicture(c, WHITE);
+}
+
+TEST_F(BitmapText, TintColorsTheGlyphs)
 {
     const Color orange = {255, 161, 0, 255};
     ExpectPicture({"title",

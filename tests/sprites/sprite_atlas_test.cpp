@@ -1,4 +1,7 @@
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,61 +10,143 @@
 namespace
 {
 
-struct Corner
+bool SameRect(Rectangle a, Rectangle b)
 {
-    float x;
-    float y;
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The sheet a sprite id is cut from.
+struct Sheet
+{
+    std::string path;
+    int width;
+    int height;
 };
 
-// Cells of ids 1 to 9 on the plains tileset and of ids 10 to 58 on the interface sheet.
-const std::map<SpriteId, Corner> cells = {
-    {1, {8, 0}},    {2, {16, 0}},   {3, {16, 8}},   {4, {24, 8}},   {5, {0, 0}},    {6, {24, 24}},
-    {7, {24, 32}},  {8, {32, 24}},  {9, {32, 32}},  {10, {0, 0}},   {11, {8, 0}},   {12, {16, 0}},
-    {13, {16, 8}},  {14, {0, 8}},   {15, {8, 8}},   {16, {0, 16}},  {17, {0, 24}},  {18, {8, 24}},
-    {19, {8, 16}},  {20, {16, 8}},  {21, {0, 32}},  {22, {8, 32}},  {23, {24, 0}},  {24, {32, 0}},
-    {25, {40, 0}},  {26, {24, 8}},  {27, {32, 8}},  {28, {40, 8}},  {29, {24, 16}}, {30, {32, 16}},
-    {31, {40, 16}}, {32, {16, 24}}, {33, {24, 24}}, {34, {32, 24}}, {35, {40, 24}}, {36, {16, 32}},
-    {37, {24, 32}}, {38, {32, 32}}, {39, {40, 32}}, {40, {8, 48}},  {41, {8, 40}},  {42, {16, 40}},
-    {43, {24, 40}}, {44, {32, 40}}, {45, {40, 40}}, {46, {0, 48}},  {47, {16, 48}}, {48, {24, 48}},
-    {49, {32, 48}}, {50, {40, 48}}, {51, {0, 56}},  {52, {8, 56}},  {53, {16, 56}}, {54, {24, 56}},
-    {55, {32, 56}}, {56, {40, 56}}, {57, {48, 0}},  {58, {48, 8}},
-};
+const Sheet plainsSheet = {"./assets/tilesetforplains.png", 40, 40};
+const Sheet interfaceSheet = {"./assets/uiset.png", 56, 64};
 
-TEST(SpriteAtlas, EveryIdHasItsCellOrTheZeroRectangle)
+const Sheet &SheetOf(SpriteId id)
+{
+    return id <= 9 ? plainsSheet : interfaceSheet;
+}
+
+TEST(SpriteAtlas, CellsTheDrawersRelyOn)
+{
+    const Rectangle none = {0, 0, 0, 0};
+    const struct
+    {
+        SpriteId id;
+        Rectangle cell;
+    } cases[] = {
+        // The ground of the race and the title, and the title's pattern.
+        {1, {8, 0, 8, 8}},
+        {5, {0, 0, 8, 8}},
+        // The first cell of the interface sheet, as the pattern's of the plains sheet.
+        {10, {0, 0, 8, 8}},
+        // Two ids for one cell.
+        {13, {16, 8, 8, 8}},
+        {20, {16, 8, 8, 8}},
+        // Neighbours out of the sheet's reading order.
+        {40, {8, 48, 8, 8}},
+        {41, {8, 40, 8, 8}},
+        // The truck, ids past the glyphs, the winner picture and a negative id have no cell.
+        {0, none},
+        {59, none},
+        {62, none},
+        {-1, none},
+    };
+    for (const auto &c : cases)
+    {
+        const Rectangle rect = GetSpriteSourceRect(c.id);
+        EXPECT_TRUE(SameRect(rect, c.cell)) << "id " << c.id << " gives (" << rect.x << ", " << rect.y << ", "
+                                            << rect.width << ", " << rect.height << ")";
+    }
+}
+
+TEST(SpriteAtlas, IdsOneToFiftyEightHaveAWholeCellOfTheirSheet)
 {
     for (SpriteId id = -3; id <= 70; id++)
     {
         const Rectangle rect = GetSpriteSourceRect(id);
-        const auto cell = cells.find(id);
-        if (cell == cells.end())
+        if (id < 1 || id > 58)
         {
-            EXPECT_EQ(rect.x, 0.0f) << "id " << id;
-            EXPECT_EQ(rect.y, 0.0f) << "id " << id;
-            EXPECT_EQ(rect.width, 0.0f) << "id " << id;
-            EXPECT_EQ(rect.height, 0.0f) << "id " << id;
+            EXPECT_TRUE(SameRect(rect, {0, 0, 0, 0})) << "id " << id;
             continue;
         }
-        EXPECT_EQ(rect.x, cell->second.x) << "id " << id;
-        EXPECT_EQ(rect.y, cell->second.y) << "id " << id;
+        const Sheet &sheet = SheetOf(id);
         EXPECT_EQ(rect.width, 8.0f) << "id " << id;
         EXPECT_EQ(rect.height, 8.0f) << "id " << id;
+        EXPECT_EQ(static_cast<int>(rect.x) % 8, 0) << "id " << id;
+        EXPECT_EQ(static_cast<int>(rect.y) % 8, 0) << "id " << id;
+        EXPECT_GE(rect.x, 0.0f) << "id " << id;
+        EXPECT_GE(rect.y, 0.0f) << "id " << id;
+        EXPECT_LE(rect.x + rect.width, static_cast<float>(sheet.width)) << "id " << id;
+        EXPECT_LE(rect.y + rect.height, static_cast<float>(sheet.height)) << "id " << id;
     }
 }
 
-TEST(SpriteAtlas, OnlyThirteenAndTwentyShareACellOnTheInterfaceSheet)
+TEST(SpriteAtlas, OnlyThirteenAndTwentyShareACell)
 {
-    std::map<std::pair<float, float>, SpriteId> seen;
-    for (SpriteId id = 10; id <= 58; id++)
+    for (const auto &[first, last] : {std::pair{1, 9}, std::pair{10, 58}})
     {
-        const Rectangle rect = GetSpriteSourceRect(id);
-        const auto [entry, inserted] = seen.emplace(std::make_pair(rect.x, rect.y), id);
-        if (!inserted)
+        std::map<std::pair<float, float>, SpriteId> seen;
+        for (SpriteId id = first; id <= last; id++)
         {
-            EXPECT_EQ(entry->second, 13) << "id " << id << " shares a cell";
-            EXPECT_EQ(id, 20) << "id " << id << " shares a cell";
+            const Rectangle rect = GetSpriteSourceRect(id);
+            const auto [entry, inserted] = seen.emplace(std::make_pair(rect.x, rect.y), id);
+            if (!inserted)
+            {
+                EXPECT_EQ(entry->second, 13) << "id " << id << " shares a cell";
+                EXPECT_EQ(id, 20) << "id " << id << " shares a cell";
+            }
+        }
+        EXPECT_EQ(seen.size(), last == 58 ? 48u : 9u);
+    }
+}
+
+// On the shipped sheets every cell holds a picture, and cells of different places hold
+// different pictures: an id pointing at a blank or a neighbouring cell shows here.
+TEST(SpriteAtlas, EveryCellHoldsAPictureOfItsOwnOnTheShippedSheets)
+{
+    std::map<std::string, Image> sheets;
+    for (const Sheet *sheet : {&plainsSheet, &interfaceSheet})
+    {
+        Image image = LoadImage(sheet->path.c_str());
+        ASSERT_NE(image.data, nullptr) << sheet->path;
+        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        EXPECT_EQ(image.width, sheet->width) << sheet->path;
+        EXPECT_EQ(image.height, sheet->height) << sheet->path;
+        sheets[sheet->path] = image;
+    }
+    std::map<std::vector<unsigned char>, SpriteId> pictures;
+    for (SpriteId id = 1; id <= 58; id++)
+    {
+        const Image &sheet = sheets.at(SheetOf(id).path);
+        const Rectangle rect = GetSpriteSourceRect(id);
+        std::vector<unsigned char> pixels;
+        int drawn = 0;
+        for (int y = 0; y < 8; y++)
+        {
+            for (int x = 0; x < 8; x++)
+            {
+                const Color c =
+                    GetImageColor(sheet, static_cast<int>(rect.x) + x, static_cast<int>(rect.y) + y);
+                pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+                drawn += c.a > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "the cell of id " << id << " is empty";
+        const auto [entry, inserted] = pictures.emplace(pixels, id);
+        if (!inserted && !(entry->second == 13 && id == 20))
+        {
+            ADD_FAILURE() << "id " << id << " shows the picture of id " << entry->second;
         }
     }
-    EXPECT_EQ(seen.size(), 48u);
+    for (auto &[path, image] : sheets)
+    {
+        UnloadImage(image);
+    }
 }
 
 } // namespace

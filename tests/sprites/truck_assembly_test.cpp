@@ -92,67 +92,66 @@ std::vector<int> Numbers(int first, int last)
     return numbers;
 }
 
-TEST(TruckAssembly, TilesFillTheCellsRowByRow)
+struct AssemblyCase
 {
-    EnsureGlContext();
-    TruckTileFolder tiles(Numbers(0, 35));
-    Image truck = LoadTruckPixels(tiles);
+    const char *name;
+    // The tile files in the assets folder.
+    std::vector<int> files;
+    // The tile file each cell of the 6 x 6 truck shows, row by row; -1 for a transparent cell.
+    std::vector<int> cells;
+};
 
-    ExpectCell(truck, 2, 1, 8);
-    for (int i = 0; i < 36; i++)
+TEST(TruckAssembly, TilesFillTheCellsRowByRowInFileOrder)
+{
+    std::vector<int> allButThree = Numbers(0, 35);
+    allButThree.erase(allButThree.begin() + 3);
+    const std::vector<AssemblyCase> cases = {
+        {"every tile",
+         Numbers(0, 35),
+         {
+             0,  1,  2,  3,  4,  5,  //
+             6,  7,  8,  9,  10, 11, //
+             12, 13, 14, 15, 16, 17, //
+             18, 19, 20, 21, 22, 23, //
+             24, 25, 26, 27, 28, 29, //
+             30, 31, 32, 33, 34, 35, //
+         }},
+        {"a missing tile moves the later tiles up",
+         allButThree,
+         {
+             0,  1,  2,  4,  5,  6,  //
+             7,  8,  9,  10, 11, 12, //
+             13, 14, 15, 16, 17, 18, //
+             19, 20, 21, 22, 23, 24, //
+             25, 26, 27, 28, 29, 30, //
+             31, 32, 33, 34, 35, -1, //
+         }},
+        {"scattered tiles are taken in file order",
+         {5, 17, 30},
+         {
+             5,  17, 30, -1, -1, -1, //
+             -1, -1, -1, -1, -1, -1, //
+             -1, -1, -1, -1, -1, -1, //
+             -1, -1, -1, -1, -1, -1, //
+             -1, -1, -1, -1, -1, -1, //
+             -1, -1, -1, -1, -1, -1, //
+         }},
+        {"no tiles give a transparent truck", {}, std::vector<int>(36, -1)},
+    };
+    EnsureGlContext();
+    for (const AssemblyCase &c : cases)
     {
-        ExpectCell(truck, i % 6, i / 6, i);
+        SCOPED_TRACE(c.name);
+        TruckTileFolder tiles(c.files);
+        Image truck = LoadTruckPixels(tiles);
+        for (int i = 0; i < 36; i++)
+        {
+            ExpectCell(truck, i % 6, i / 6, c.cells[static_cast<size_t>(i)]);
+        }
+        ASSERT_TRUE(spriteTiles.contains(0));
+        EXPECT_EQ(spriteTiles.at(0).size(), c.files.size());
+        UnloadImage(truck);
     }
-    EXPECT_EQ(spriteTiles.at(0).size(), 36u);
-    UnloadImage(truck);
-}
-
-TEST(TruckAssembly, AMissingTileMovesTheLaterTilesUp)
-{
-    EnsureGlContext();
-    std::vector<int> numbers = Numbers(0, 35);
-    numbers.erase(numbers.begin() + 3);
-    TruckTileFolder tiles(numbers);
-    Image truck = LoadTruckPixels(tiles);
-
-    ExpectCell(truck, 2, 0, 2);
-    ExpectCell(truck, 3, 0, 4);
-    ExpectCell(truck, 2, 1, 9);
-    ExpectCell(truck, 4, 5, 35);
-    ExpectCell(truck, 5, 5, -1);
-    EXPECT_EQ(spriteTiles.at(0).size(), 35u);
-    UnloadImage(truck);
-}
-
-TEST(TruckAssembly, ScatteredTilesAreTakenInFileOrder)
-{
-    EnsureGlContext();
-    TruckTileFolder tiles({5, 17, 30});
-    Image truck = LoadTruckPixels(tiles);
-
-    ExpectCell(truck, 0, 0, 5);
-    ExpectCell(truck, 1, 0, 17);
-    ExpectCell(truck, 2, 0, 30);
-    for (int i = 3; i < 36; i++)
-    {
-        ExpectCell(truck, i % 6, i / 6, -1);
-    }
-    UnloadImage(truck);
-}
-
-TEST(TruckAssembly, NoTilesGiveATransparentTruck)
-{
-    EnsureGlContext();
-    TruckTileFolder tiles({});
-    Image truck = LoadTruckPixels(tiles);
-
-    for (int i = 0; i < 36; i++)
-    {
-        ExpectCell(truck, i % 6, i / 6, -1);
-    }
-    ASSERT_TRUE(spriteTiles.contains(0));
-    EXPECT_TRUE(spriteTiles.at(0).empty());
-    UnloadImage(truck);
 }
 
 } // namespace

@@ -49,32 +49,36 @@ struct CsvCase
     std::vector<Cell> cells;
 };
 
-// The cells every fixture in fixtures/encodings holds, as its CSV form says.
-const std::vector<Cell> fixtureCells = {{1, 0}, {2, 0}, {3, 0}, {0, 0}, {1, 4},  {5, 0},
-                                        {6, 2}, {0, 0}, {7, 8}, {1, 0}, {3, 14}, {4, 0}};
-
-std::vector<TileCell> LayerCells(const std::string &fixture)
+// The cells of the encodings fixture of a form, decoded as its data element says.
+std::vector<TileCell> LayerCells(const LayerEncoding &form)
 {
-    const std::string text = ReadSourceFile("tests/tiled/fixtures/encodings/" + fixture + ".tmx");
-    const size_t open = text.find('>', text.find("<data"));
+    const std::string text = EncodingFixture(form.name);
+    const size_t element = text.find("<data");
+    const size_t open = text.find('>', element);
     const size_t close = text.find("</data>");
-    const std::string dataElement = text.substr(text.find("<data"), close - text.find("<data"));
-    std::string compression;
-    const size_t attribute = dataElement.find("compression=\"");
-    if (attribute != std::string::npos)
+    const std::string attributes = text.substr(element, open - element);
+    // The fixture's data element says what the form says.
+    EXPECT_NE(attributes.find(std::string("encoding=\"") + form.encoding + "\""), std::string::npos)
+        << form.name;
+    if (*form.compression == '\0')
     {
-        const size_t start = attribute + 13;
-        compression = dataElement.substr(start, dataElement.find('"', start) - start);
+        EXPECT_EQ(attributes.find("compression="), std::string::npos) << form.name;
+    }
+    else
+    {
+        EXPECT_NE(attributes.find(std::string("compression=\"") + form.compression + "\""), std::string::npos)
+            << form.name;
     }
     std::vector<TileCell> cells;
     const std::string data = text.substr(open + 1, close - open - 1);
-    if (fixture == "csv")
+    if (std::string(form.encoding) == "csv")
     {
         EXPECT_EQ(RayTiled::DecodeCsvCells(data, 12, cells).end, DataEnd::Whole);
     }
     else
     {
-        EXPECT_EQ(RayTiled::DecodeBase64Cells(data, compression, 12, cells).end, DataEnd::Whole) << fixture;
+        EXPECT_EQ(RayTiled::DecodeBase64Cells(data, form.compression, 12, cells).end, DataEnd::Whole)
+            << form.name;
     }
     return cells;
 }
@@ -106,7 +110,7 @@ std::string Unbase64(const std::string &text)
 // The base64 payload of an encodings fixture, without the white space around it.
 std::string Payload(const std::string &fixture)
 {
-    const std::string text = ReadSourceFile("tests/tiled/fixtures/encodings/" + fixture + ".tmx");
+    const std::string text = EncodingFixture(fixture);
     const size_t open = text.find('>', text.find("<data"));
     std::string payload = text.substr(open + 1, text.find("</data>") - open - 1);
     payload.erase(0, payload.find_first_not_of(" \n"));
@@ -155,10 +159,10 @@ TEST(CsvCells, AppendsToCellsAlreadyRead)
 
 TEST(Base64Cells, EveryFormTiledSavesGivesTheCsvCells)
 {
-    ASSERT_EQ(Simplify(LayerCells("csv")), fixtureCells);
-    for (const char *form : {"base64", "zlib", "gzip", "zstd"})
+    const std::vector<Cell> expected = Simplify(encodingFixtureCells);
+    for (const LayerEncoding &form : layerEncodings)
     {
-        EXPECT_EQ(Simplify(LayerCells(form)), fixtureCells) << form;
+        EXPECT_EQ(Simplify(LayerCells(form)), expected) << form.name;
     }
 }
 
@@ -253,25 +257,26 @@ TEST(LayerCells, NoEncodingGivesMoreCellsThanAllowed)
         {8, DataEnd::Whole, 7},  {7, DataEnd::Whole, 7},  {6, DataEnd::Longer, 6},
         {1, DataEnd::Longer, 1}, {0, DataEnd::Longer, 0},
     };
-    for (const char *form : {"csv", "", "zlib", "gzip", "zstd"})
+    for (const LayerEncoding &form : layerEncodings)
     {
-        const std::string text = Base64(Compress(raw, form));
+        const bool isCsv = std::string(form.encoding) == "csv";
+        const std::string text = isCsv ? csv : Base64(Compress(raw, form.compression));
         for (const Case &c : cases)
         {
+            SCOPED_TRACE(::testing::Message() << form.name << ", at most " << c.maxCells << " cells");
             // Cells already in the layer are neither counted nor touched.
             std::vector<TileCell> cells(1, {9, 0, 0});
             const RayTiled::CellDecoding decoding =
-                std::string(form) == "csv" ? RayTiled::DecodeCsvCells(csv, c.maxCells, cells)
-                                           : RayTiled::DecodeBase64Cells(text, form, c.maxCells, cells);
-            EXPECT_EQ(decoding.end, c.end) << form << " " << c.maxCells;
-            EXPECT_EQ(decoding.decoded, c.cells) << form << " " << c.maxCells;
-            ASSERT_EQ(cells.size(), 1 + c.cells) << form << " " << c.maxCells;
+                isCsv ? RayTiled::DecodeCsvCells(text, c.maxCells, cells)
+                      : RayTiled::DecodeBase64Cells(text, form.compression, c.maxCells, cells);
+            EXPECT_EQ(decoding.end, c.end);
+            EXPECT_EQ(decoding.decoded, c.cells);
+            ASSERT_EQ(cells.size(), 1 + c.cells);
             EXPECT_EQ(cells[0].gid, 9);
             for (size_t i = 0; i < c.cells; i++)
             {
-                EXPECT_EQ(cells[1 + i].gid, i + 1) << form << " " << c.maxCells;
-                EXPECT_EQ(cells[1 + i].flags, i == 6 ? RayTiled::flipHorizontal : 0)
-                    << form << " " << c.maxCells;
+                EXPECT_EQ(cells[1 + i].gid, i + 1);
+                EXPECT_EQ(cells[1 + i].flags, i == 6 ? RayTiled::flipHorizontal : 0);
             }
         }
     }
@@ -282,16 +287,20 @@ TEST(LayerCells, InflatingStopsAtTheAllowedCells)
     // 16 MiB of zeros, of which two cells are allowed: the decoder gives those and reports the
     // data longer, whatever else the stream holds, a broken end included.
     const std::string zeros(size_t(16) << 20, '\0');
-    for (const char *form : {"zlib", "gzip", "zstd"})
+    for (const LayerEncoding &form : layerEncodings)
     {
-        std::string compressed = Compress(zeros, form);
+        if (*form.compression == '\0')
+        {
+            continue;
+        }
+        std::string compressed = Compress(zeros, form.compression);
         compressed.back() ^= 0x55;
         std::vector<TileCell> cells;
         const RayTiled::CellDecoding decoding =
-            RayTiled::DecodeBase64Cells(Base64(compressed), form, 2, cells);
-        EXPECT_EQ(decoding.end, DataEnd::Longer) << form;
-        EXPECT_EQ(decoding.decoded, 2u) << form;
-        EXPECT_EQ(cells.size(), 2u) << form;
-        EXPECT_LE(cells.capacity(), 2u) << form;
+            RayTiled::DecodeBase64Cells(Base64(compressed), form.compression, 2, cells);
+        EXPECT_EQ(decoding.end, DataEnd::Longer) << form.name;
+        EXPECT_EQ(decoding.decoded, 2u) << form.name;
+        EXPECT_EQ(cells.size(), 2u) << form.name;
+        EXPECT_LE(cells.capacity(), 2u) << form.name;
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib.h"
+#include "tiled/map_model.h"
 
 // Maps served from memory to the reader, and tileset pictures that only have a size, so reader
 // and renderer tests need neither files nor a GPU. Each test starts with an empty map.
@@ -34,6 +35,23 @@ std::string Base64(const std::string &bytes);
 // The bytes compressed as a TMX data element's "compression" names it: "zlib", "gzip" or
 // "zstd"; "" leaves them as they are.
 std::string Compress(const std::string &bytes, const std::string &compression);
+
+// The forms Tiled saves a layer's data in. fixtures/encodings holds the same 4 x 3 layer in
+// each form, in the file named after it.
+struct LayerEncoding
+{
+    const char *name;        // csv, base64, zlib, gzip or zstd
+    const char *encoding;    // the data element's "encoding"
+    const char *compression; // its "compression"; empty for none
+};
+extern const std::vector<LayerEncoding> layerEncodings;
+
+// The text of the encodings fixture of the form with the name.
+std::string EncodingFixture(const std::string &name);
+
+// The cells of the encodings fixtures' layer, row by row, as make_fixtures.py writes them:
+// plain gids, every flip bit, and a value whose bits 16 to 28 the reader drops.
+extern const std::vector<RayTiled::TileCell> encodingFixtureCells;
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadTextFile(const std::string &path);

@@ -125,8 +125,11 @@ TEST_F(MapPixels, CulledFramesMatchWithTurnedAndMirroredTiles)
 {
     // The road tileset under a layer of every flip combination, tiles turned out of their
     // cells included, and of cells that are not square.
+    Image empty = RenderScreen(game.camera, [] {});
     for (const Vector2 tileSize : {Vector2{16, 16}, Vector2{24, 10}, Vector2{9, 21}})
     {
+        int framesDrawn = 0;
+        int frames = 0;
         RayTiled::TileLayer layer;
         layer.width = 40;
         layer.height = 36;
@@ -146,11 +149,17 @@ TEST_F(MapPixels, CulledFramesMatchWithTurnedAndMirroredTiles)
                     game.camera, [&] { RayTiled::DrawTileCells(layer, offset, RayTiled::AllCells(layer)); });
                 EXPECT_TRUE(SamePixels(culled, full))
                     << tileSize.x << " x " << tileSize.y << " at " << x << ", " << y;
+                framesDrawn += !SamePixels(culled, empty);
+                frames++;
                 UnloadImage(culled);
                 UnloadImage(full);
             }
         }
+        // The comparisons mean something only where tiles were drawn: in more than a third of
+        // the frames.
+        EXPECT_GT(framesDrawn, frames / 3) << tileSize.x << " x " << tileSize.y;
     }
+    UnloadImage(empty);
 }
 
 TEST_F(MapPixels, FlipBitsMirrorAndTurnTheTileAsTiledShowsIt)

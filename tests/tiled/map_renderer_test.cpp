@@ -439,6 +439,8 @@ TEST_F(MapRenderer, CulledWalkDrawsWhatTheFullWalkShows)
             // Every flip combination, rotated ones included, spread over the layer.
             layer.cells.push_back({uint16_t(1 + i % 8), uint8_t((i * 7 % 8) * 2), 0});
         }
+        int framesDrawn = 0;
+        int frames = 0;
         for (float x = -300.0f; x <= 1200.0f; x += 37.5f)
         {
             for (float y = -300.0f; y <= 1000.0f; y += 41.25f)
@@ -446,6 +448,8 @@ TEST_F(MapRenderer, CulledWalkDrawsWhatTheFullWalkShows)
                 const Vector2 offset = {x, y};
                 const std::vector<DrawCall> full = FullWalkOnScreen(layer, offset);
                 const std::vector<DrawCall> culled = CulledOnScreen(layer, offset);
+                framesDrawn += !culled.empty();
+                frames++;
                 ASSERT_EQ(culled.size(), full.size()) << layerCase.name << " at " << x << ", " << y;
                 for (size_t i = 0; i < full.size(); i++)
                 {
@@ -453,5 +457,8 @@ TEST_F(MapRenderer, CulledWalkDrawsWhatTheFullWalkShows)
                 }
             }
         }
+        // The comparisons mean something only where cells were drawn: in more than a tenth of
+        // the frames.
+        EXPECT_GT(framesDrawn, frames / 10) << layerCase.name;
     }
 }

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "race/race_points.h"
+#include "race/race_rules.h"
 #include "raylib.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer_testing.h"
+#include "tiled/texture_size.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
 
@@ -23,26 +26,32 @@ namespace
 
 struct Point
 {
-    const char *name;
+    std::string name;
     float x;
     float y;
 };
 
-// Map pixels under the truck, (256, 240) minus its positions in the race: the start, the
-// four checkpoints (the fourth on the finish) and the finish.
-const Point startPoint = {"start", 256.0f - 114.6f, 240.0f - 198.4f};
-const std::vector<Point> checkpoints = {
-    {"cp1", 548, 53}, {"cp2", 1698, 428}, {"cp3", 430, 560}, {"cp4", 168, 39}};
-const Point finishPoint = {"finish", 168, 39};
-
-Texture2D ReadTextureSize(const std::string &path)
+Point MapPoint(const std::string &name, Vector2 racePos)
 {
-    Texture2D texture = {};
-    Image image = LoadImage(path.c_str());
-    texture.width = image.width;
-    texture.height = image.height;
-    UnloadImage(image);
-    return texture;
+    const Vector2 map = MapPointOf(racePos);
+    return {name, map.x, map.y};
+}
+
+// The map pixels under the truck at the game's own race points: where the race set-up puts it,
+// the checkpoints the race rules lay out (the fourth on the finish), and the finish.
+const Point startPoint = MapPoint("start", raceStartPos);
+const Point finishPoint = MapPoint("finish", finishPos);
+
+std::vector<Point> GameCheckpoints()
+{
+    ResetCheckpoints();
+    std::vector<Point> points;
+    for (size_t i = 0; i < checkpoints.size(); i++)
+    {
+        points.push_back(MapPoint("cp" + std::to_string(i + 1), {checkpoints[i].x, checkpoints[i].y}));
+    }
+    checkpoints.clear();
+    return points;
 }
 
 const RayTiled::TileLayer *FindTileLayer(int id)
@@ -63,7 +72,7 @@ class ShippedMap : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RayTiled::SetTextureLoader(ReadTextureSize);
+        RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
         loaded = RayTiled::LoadMap(&camera);
         RayTiled::SetTextureLoader(nullptr);
         road = LoadImage("assets/map_road.png");
@@ -139,7 +148,7 @@ TEST_F(ShippedMap, LoadsWithTheGameReader)
 TEST_F(ShippedMap, RoadCoversTheRacePoints)
 {
     ASSERT_TRUE(loaded);
-    std::vector<Point> points = checkpoints;
+    std::vector<Point> points = GameCheckpoints();
     points.push_back(startPoint);
     points.push_back(finishPoint);
     for (const Point &point : points)
@@ -201,7 +210,8 @@ TEST_F(ShippedMap, RoadIsOneLoopThroughThePointsInRaceOrder)
         }
     }
     int previous = 0;
-    std::vector<Point> order = {checkpoints[0], checkpoints[1], checkpoints[2], startPoint};
+    const std::vector<Point> gameCheckpoints = GameCheckpoints();
+    std::vector<Point> order = {gameCheckpoints[0], gameCheckpoints[1], gameCheckpoints[2], startPoint};
     for (const Point &point : order)
     {
         const int reached = distance[size_t(point.y) * width + int(point.x)];
@@ -212,19 +222,20 @@ TEST_F(ShippedMap, RoadIsOneLoopThroughThePointsInRaceOrder)
     EXPECT_GT(previous, 3000);
 }
 
-TEST_F(ShippedMap, CheckpointsAreNamedEllipsesAndLayerThreeMarksTheirCircles)
+TEST_F(ShippedMap, TheGameCheckpointsAreTheMapCirclesAndLayerThreeMarksThem)
 {
     ASSERT_TRUE(loaded);
     const RayTiled::ObjectLayer *objects = nullptr;
     for (const auto &layer : tiledMap.layers)
     {
-        if (layer->type == RayTiled::LayerType::Object)
+        if (layer->type == RayTiled::LayerType::Object && layer->name == "checkpoints")
         {
             objects = static_cast<const RayTiled::ObjectLayer *>(layer.get());
         }
     }
     ASSERT_NE(objects, nullptr);
-    std::vector<Point> points = checkpoints;
+    std::vector<Point> points = GameCheckpoints();
+    ASSERT_EQ(points.size(), 4u);
     points.push_back(finishPoint);
     for (const Point &point : points)
     {
@@ -237,20 +248,42 @@ TEST_F(ShippedMap, CheckpointsAreNamedEllipsesAndLayerThreeMarksTheirCircles)
         EXPECT_EQ(found->kind, RayTiled::ObjectKind::Ellipse) << point.name;
         EXPECT_EQ(found->x + found->width / 2.0f, point.x) << point.name;
         EXPECT_EQ(found->y + found->height / 2.0f, point.y) << point.name;
-        EXPECT_EQ(found->width, 60.0f) << point.name;
-        EXPECT_EQ(found->height, 60.0f) << point.name;
+        EXPECT_EQ(found->width, 2.0f * reachRadius) << point.name;
+        EXPECT_EQ(found->height, 2.0f * reachRadius) << point.name;
 
         // The debug layer draws the circle of radius 30: opaque at its rim, left, right, above
         // and below, and clear well outside it.
         const RayTiled::TileLayer &markLayer = *FindTileLayer(3);
-        const int cx = int(point.x);
-        const int cy = int(point.y);
+        const int cx = static_cast<int>(point.x);
+        const int cy = static_cast<int>(point.y);
         for (const auto &[dx, dy] :
              {std::pair{29, 0}, std::pair{-30, 0}, std::pair{0, 29}, std::pair{0, -30}})
         {
             EXPECT_EQ(LayerPixel(markLayer, cx + dx, cy + dy).a, 255) << point.name << " " << dx << "," << dy;
             EXPECT_EQ(LayerPixel(markLayer, cx + 2 * dx, cy + 2 * dy).a, 0) << point.name;
         }
+    }
+}
+
+TEST_F(ShippedMap, TheGameCheckpointsLieOnTheRoad)
+{
+    ASSERT_TRUE(loaded);
+    const RayTiled::TileLayer *road = FindTileLayer(1);
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(road->name, "road");
+    const RayTiled::TilesetInfo &roadTiles = tiledMap.tilesets.at(1);
+    std::vector<Point> points = GameCheckpoints();
+    points.push_back(finishPoint);
+    for (const Point &point : points)
+    {
+        const int x = static_cast<int>(point.x);
+        const int y = static_cast<int>(point.y);
+        const size_t index = static_cast<size_t>((y / 16) * static_cast<int>(road->width) + x / 16);
+        ASSERT_LT(index, road->cells.size()) << point.name;
+        const uint16_t gid = road->cells[index].gid;
+        EXPECT_NE(gid, 0) << point.name << " has no road tile under it";
+        EXPECT_EQ(RayTiled::FindTileset(gid), &roadTiles) << point.name;
+        EXPECT_TRUE(Asphalt(x, y)) << point.name << " lies off the asphalt";
     }
 }
 

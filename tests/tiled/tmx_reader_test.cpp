@@ -1,3 +1,4 @@
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -353,40 +354,53 @@ TEST_F(TmxReader, LastImageOfATilesetWins)
 
 TEST_F(TmxReader, LayersWithoutReadableDataHaveNoCells)
 {
-    const std::string children =
-        Tileset(1, "tiles.png", 16, 16) + "<layer id=\"1\" name=\"no data\"/>\n" +
-        "<layer id=\"2\" name=\"tile elements\"><data><tile gid=\"1\"/><tile gid=\"2\"/></data></layer>\n" +
-        "<layer id=\"3\" name=\"unknown encoding\"><data encoding=\"xml\">1,2</data></layer>\n" +
-        "<layer id=\"4\" name=\"bad zlib\"><data encoding=\"base64\" compression=\"zlib\">\n   AAAAAA==\n  "
-        "</data></layer>\n" +
-        "<layer id=\"5\" name=\"bad base64\"><data encoding=\"base64\">%%%%</data></layer>\n" +
-        "<layer id=\"6\" name=\"csv in upper case\"><data encoding=\"CSV\">1,2</data></layer>\n" +
-        CsvLayer(7, "after them", "1,2");
+    const struct
+    {
+        const char *name;
+        const char *data;
+    } layers[] = {
+        {"no data", ""},
+        {"tile elements", "<data><tile gid=\"1\"/><tile gid=\"2\"/></data>"},
+        {"unknown encoding", "<data encoding=\"xml\">1,2</data>"},
+        {"bad zlib", "<data encoding=\"base64\" compression=\"zlib\">\n   AAAAAA==\n  </data>"},
+        {"bad base64", "<data encoding=\"base64\">%%%%</data>"},
+        {"csv in upper case", "<data encoding=\"CSV\">1,2</data>"},
+    };
+    std::string children = Tileset(1, "tiles.png", 16, 16);
+    int id = 1;
+    for (const auto &layer : layers)
+    {
+        children += "<layer id=\"" + std::to_string(id++) + "\" name=\"" + layer.name + "\">" + layer.data +
+                    "</layer>\n";
+    }
+    children += CsvLayer(id, "after them", "1,2");
     files["/maps/track.tmx"] = Map(children);
     ASSERT_TRUE(Load("/maps/track.tmx"));
-    ASSERT_EQ(tiledMap.layers.size(), 7u);
-    for (size_t i = 0; i < 6; i++)
+    ASSERT_EQ(tiledMap.layers.size(), std::size(layers) + 1);
+    for (size_t i = 0; i < std::size(layers); i++)
     {
+        EXPECT_EQ(TileLayerAt(i).name, layers[i].name);
         EXPECT_TRUE(TileLayerAt(i).cells.empty()) << TileLayerAt(i).name;
     }
-    EXPECT_EQ(TileLayerAt(6).cells.size(), 2u);
+    EXPECT_EQ(TileLayerAt(std::size(layers)).cells.size(), 2u);
 }
 
 TEST_F(TmxReader, EveryEncodingFixtureLoadsTheSameCells)
 {
-    for (const char *form : {"csv", "base64", "zlib", "gzip", "zstd"})
+    for (const LayerEncoding &form : layerEncodings)
     {
-        const std::string path = std::string("/fixtures/") + form + ".tmx";
-        files[path] = ReadSourceFile(std::string("tests/tiled/fixtures/encodings/") + form + ".tmx");
-        ASSERT_TRUE(Load(path)) << form;
-        ASSERT_EQ(tiledMap.layers.size(), 1u) << form;
+        SCOPED_TRACE(form.name);
+        const std::string path = std::string("/fixtures/") + form.name + ".tmx";
+        files[path] = EncodingFixture(form.name);
+        ASSERT_TRUE(Load(path));
+        ASSERT_EQ(tiledMap.layers.size(), 1u);
         const RayTiled::TileLayer &layer = TileLayerAt(0);
-        ASSERT_EQ(layer.cells.size(), 12u) << form;
-        EXPECT_EQ(layer.cells[4].gid, 1) << form;
-        EXPECT_EQ(layer.cells[4].flags, RayTiled::flipHorizontal) << form;
-        EXPECT_EQ(layer.cells[10].flags,
-                  RayTiled::flipHorizontal | RayTiled::flipVertical | RayTiled::flipDiagonal)
-            << form;
+        ASSERT_EQ(layer.cells.size(), encodingFixtureCells.size());
+        for (size_t i = 0; i < layer.cells.size(); i++)
+        {
+            EXPECT_EQ(layer.cells[i].gid, encodingFixtureCells[i].gid) << "cell " << i;
+            EXPECT_EQ(layer.cells[i].flags, encodingFixtureCells[i].flags) << "cell " << i;
+        }
     }
 }
 

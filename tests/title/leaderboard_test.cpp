@@ -1,5 +1,5 @@
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,58 +9,56 @@
 
 namespace
 {
-using Rows = std::vector<std::pair<std::string, int32_t>>;
-
-Rows Ranked(int32_t bestScore)
+// The rows as "NAME score", top row first.
+std::string Ranked(int32_t bestScore)
 {
     game = GameState{};
     game.bestScore = bestScore;
-    Rows rows;
+    std::string rows;
     for (const LeaderboardEntry &entry : RankLeaderboard())
     {
-        rows.push_back({entry.name, entry.score});
+        rows += (rows.empty() ? "" : ", ") + entry.name + " " + std::to_string(entry.score);
     }
     return rows;
 }
 
-TEST(LeaderboardTest, FixedEntriesKeyedByName)
-{
-    const Rows expected = {{"CEV", 500},   {"DOX", 4000}, {"FUB", 3000}, {"GYR", 7000}, {"HOZ", 1000},
-                           {"JEK", 15000}, {"KIW", 2000}, {"NUD", 5500}, {"RYX", 1500}};
-    EXPECT_EQ(Rows(leaderboardTable.begin(), leaderboardTable.end()), expected);
-}
-
-// The fixed entries ranked by score, highest first.
-const Rows fixedRanking = {{"JEK", 15000}, {"GYR", 7000}, {"NUD", 5500}, {"DOX", 4000}, {"FUB", 3000},
-                           {"KIW", 2000},  {"RYX", 1500}, {"HOZ", 1000}, {"CEV", 500}};
-
 struct RankCase
 {
     int32_t bestScore;
-    size_t userRank;
+    const char *rows;
 };
+
+TEST(LeaderboardTest, FixedEntriesRankByScoreAndUserComesLastWithTheLowestScore)
+{
+    EXPECT_EQ(Ranked(INT32_MIN), "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, "
+                                 "HOZ 1000, CEV 500, USER -2147483648");
+}
 
 TEST(LeaderboardTest, UserRankedAmongTheFixedEntries)
 {
     const std::vector<RankCase> cases = {
-        {0, 10},
+        {0,
+         "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ 1000, CEV 500, USER 0"},
         // Equal scores keep the names' order: "RYX" 1500 before "USER", "JEK" 15000 too.
-        {1500, 8},
-        {15000, 2},
-        {40500, 1},
-        {2147483647, 1},
-        {-11200, 10},
-        {1001, 8},
-        {999, 9},
+        {1500, "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, USER 1500, HOZ 1000, "
+               "CEV 500"},
+        {15000, "JEK 15000, USER 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ "
+                "1000, CEV 500"},
+        {40500, "USER 40500, JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ "
+                "1000, CEV 500"},
+        {2147483647,
+         "USER 2147483647, JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, "
+         "HOZ 1000, CEV 500"},
+        {-11200, "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ 1000, CEV 500, "
+                 "USER -11200"},
+        {1001, "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, USER 1001, HOZ 1000, "
+               "CEV 500"},
+        {999, "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ 1000, USER 999, "
+              "CEV 500"},
     };
     for (const RankCase &c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "bestScore " << c.bestScore);
-        Rows expected = fixedRanking;
-        expected.insert(expected.begin() + static_cast<long>(c.userRank) - 1, {"USER", c.bestScore});
-        Rows ranked = Ranked(c.bestScore);
-        ASSERT_EQ(ranked.size(), 10u);
-        EXPECT_EQ(ranked, expected);
+        EXPECT_EQ(Ranked(c.bestScore), c.rows) << "bestScore " << c.bestScore;
     }
 }
 } // namespace

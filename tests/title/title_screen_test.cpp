@@ -67,16 +67,15 @@ protected:
     }
 
     // One call of DrawScreen as the frame loop makes it, into the virtual screen.
-    bool Draw(Color clear = BLACK)
+    void Draw(Color clear = BLACK)
     {
         BeginTextureMode(target);
         ClearBackground(clear);
         BeginMode2D(game.camera);
-        bool result = DrawScreen(game.screen);
+        DrawScreen(game.screen);
         EndMode2D();
         EndTextureMode();
         script.EndFrame();
-        return result;
     }
 
     void Click()
@@ -128,7 +127,7 @@ TEST_F(TitleScreenTest, PlayHoverByThePointerSquare)
         SetUp();
         game.virtualMouse = c.virtualMouse;
         Click();
-        EXPECT_TRUE(Draw());
+        Draw();
         EXPECT_EQ(game.transitionActive, c.hovered) << "the click starts the race set-up only while hovered";
         Image picture = Picture();
         // The "P" of the label fills the cell from (55, 50) with the label's colour.
@@ -236,7 +235,7 @@ TEST_F(TitleScreenTest, QuitGoesByThePointerOfThisFrame)
         game.virtualMouse = c.previousPointer;
         script.mouse = MonitorPoint(c.currentPointer);
         Click();
-        EXPECT_TRUE(Draw());
+        Draw();
         EXPECT_EQ(game.running, !c.quits);
         Image picture = Picture();
         EXPECT_TRUE(PixelIs(picture, 58, 78, c.quits ? hoveredLabel : label));
@@ -262,7 +261,7 @@ TEST_F(TitleScreenTest, RaceScreenDrawsTheGroundAndNoMenu)
     game.virtualMouse = {60.0f, 52.0f};
     script.mouse = MonitorPoint({60.0f, 78.0f});
     Click();
-    EXPECT_TRUE(Draw(raceBackground));
+    Draw(raceBackground);
     EXPECT_FALSE(game.transitionActive);
     EXPECT_TRUE(game.running);
     // The race ground has not been generated here: all its shades are 0, black tiles.
@@ -336,7 +335,7 @@ TEST_F(TitleScreenTest, MissingBackgroundSpritesDrawNothingForThem)
         }
     }
     ASSERT_EQ(removed.size(), 2u);
-    EXPECT_TRUE(Draw());
+    Draw();
     for (const auto &entry : removed)
     {
         spriteRegistry.insert(entry);

@@ -4,17 +4,15 @@
 
 #include "pixel_art.h"
 
-// The game's 8 x 8 pixel font: capitals and digits, '#' marks the letter's body. The last row
-// and column stay free for the drop shadow that DrawGlyph adds.
+// The game's 8 x 8 pixel font: letters (either case draws the capital) and digits, '#' marks
+// the letter's body; any other character is blank. The last row and column stay free for the
+// drop shadow that DrawGlyph adds.
 const PixelGrid &GlyphGrid(char c);
-
-// The 36 characters of the font in the order letters then digits.
-extern const std::string fontCharacters;
 
 // Paints one glyph: the body in bodyColor and a one-pixel shadow down and to the right in
 // shadowColor, so the letters stay readable on light ground whatever tint they are drawn with.
 void DrawGlyph(Image *image, char c, int x, int y, int scale, Color bodyColor, Color shadowColor);
 
-// Paints a line of capitals and digits (other characters leave a gap) at 8 x scale per character.
+// Paints a line of letters and digits (other characters leave a gap) at 8 x scale per character.
 void DrawPixelText(Image *image, const std::string &text, int x, int y, int scale, Color bodyColor,
                    Color shadowColor);

@@ -5,6 +5,7 @@
 
 #include "font_glyphs.h"
 #include "pixel_art.h"
+#include "sprites/glyph_layout.h"
 
 namespace
 {
@@ -234,24 +235,6 @@ PixelGrid MirrorY(PixelGrid grid)
     return grid;
 }
 
-// Font cells of the interface sheet: the character of each glyph and the top-left corner of
-// its cell, as the game's atlas expects them.
-struct GlyphCell
-{
-    char c;
-    int x;
-    int y;
-};
-
-const GlyphCell glyphCells[] = {
-    {'R', 24, 0},  {'S', 32, 0},  {'1', 40, 0},  {'9', 48, 0},  {'Q', 24, 8},  {'T', 32, 8},
-    {'2', 40, 8},  {'0', 48, 8},  {'P', 24, 16}, {'U', 32, 16}, {'3', 40, 16}, {'N', 16, 24},
-    {'O', 24, 24}, {'V', 32, 24}, {'4', 40, 24}, {'F', 16, 32}, {'M', 24, 32}, {'W', 32, 32},
-    {'5', 40, 32}, {'E', 8, 40},  {'G', 16, 40}, {'L', 24, 40}, {'X', 32, 40}, {'6', 40, 40},
-    {'A', 0, 48},  {'C', 8, 48},  {'H', 16, 48}, {'K', 24, 48}, {'Y', 32, 48}, {'7', 40, 48},
-    {'B', 0, 56},  {'D', 8, 56},  {'I', 16, 56}, {'J', 24, 56}, {'Z', 32, 56}, {'8', 40, 56},
-};
-
 const Palette trophyPalette = {
     {'k', {24, 16, 8, 255}},     {'Y', {255, 232, 96, 255}}, {'y', {222, 160, 32, 255}},
     {'w', {255, 255, 224, 255}}, {'b', {96, 60, 36, 255}},
@@ -351,9 +334,9 @@ void WriteInterfaceSheet(const std::string &folder)
     DrawGrid(&sheet, MirrorX(buttonEnd), uiPalette, 8, 24);             // 18
     DrawGrid(&sheet, buttonPressedEnd, uiPalette, 0, 32);               // 21
     DrawGrid(&sheet, MirrorX(buttonPressedEnd), uiPalette, 8, 32);      // 22
-    for (const GlyphCell &cell : glyphCells)
+    for (const GlyphPlace &glyph : glyphLayout)
     {
-        DrawGlyph(&sheet, cell.c, cell.x, cell.y, 1, WHITE, Color{0, 0, 0, 255});
+        DrawGlyph(&sheet, glyph.c, glyph.x, glyph.y, 1, WHITE, Color{0, 0, 0, 255});
     }
     SaveImage(sheet, folder + "/uiset.png");
     UnloadImage(sheet);

@@ -11,23 +11,11 @@
 #include "mapcheck/map_report.h"
 #include "raylib.h"
 #include "tiled/map_model.h"
+#include "tiled/texture_size.h"
 #include "tiled/tmx_reader.h"
 
 namespace
 {
-
-// Only the picture's size matters here, so no GPU is needed: the texture keeps id 0.
-Texture2D ReadTextureSize(const std::string &path)
-{
-    Texture2D texture = {};
-    const Image image = LoadImage(path.c_str());
-    texture.width = image.width;
-    texture.height = image.height;
-    texture.mipmaps = image.mipmaps;
-    texture.format = image.format;
-    UnloadImage(image);
-    return texture;
-}
 
 // raylib's warnings (a missing file, an unreadable picture) help a map author; they go to
 // standard error so standard output holds only the JSON.
@@ -56,7 +44,8 @@ int main(int argc, char **argv)
         return 2;
     }
     SetTraceLogCallback(LogToStandardError);
-    RayTiled::SetTextureLoader(ReadTextureSize);
+    // Only the pictures' sizes matter here, so no GPU is needed.
+    RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
     RayTiled::SetMapMessageFunction(TellOnStandardError);
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
     const bool loaded = RayTiled::LoadMapFrom(&camera, argv[1]);

@@ -45,7 +45,7 @@ void AppendString(std::string &out, const std::string &text)
                 if (static_cast<unsigned char>(c) < 0x20)
                 {
                     char escaped[8];
-                    std::snprintf(escaped, sizeof(escaped), "\\u%04x", unsigned(c));
+                    std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
                     out += escaped;
                 }
                 else

@@ -193,36 +193,36 @@ MapPicture PaintRoad()
         {
             const Nearest nearest = FindNearest(pieces, {float(x) + 0.5f, float(y) + 0.5f});
             const float d = nearest.distance;
-            Color colour = {0, 0, 0, 0};
+            Color color = {0, 0, 0, 0};
             if (d < 26.0f)
             {
-                colour = Shade(asphalt, TileNoise(x, y, 1));
+                color = Shade(asphalt, TileNoise(x, y, 1));
             }
             else if (d < roadHalfWidth && nearest.piece->arc)
             {
-                colour = RedKerbBlock(*nearest.piece, nearest.point) ? kerbRed : kerbWhite;
+                color = RedKerbBlock(*nearest.piece, nearest.point) ? kerbRed : kerbWhite;
             }
             else if (d < asphaltHalfWidth)
             {
-                colour = Shade(asphalt, TileNoise(x, y, 1));
+                color = Shade(asphalt, TileNoise(x, y, 1));
             }
             else if (d < 30.0f)
             {
-                colour = line;
+                color = line;
             }
             else if (d < roadHalfWidth)
             {
-                colour = shoulder;
+                color = shoulder;
             }
             else if (d < vergeHalfWidth - 1.0f)
             {
-                colour = Shade(grass, 2 * TileNoise(x, y, 2));
+                color = Shade(grass, 2 * TileNoise(x, y, 2));
             }
             else if (d < vergeHalfWidth)
             {
-                colour = grassEdge;
+                color = grassEdge;
             }
-            picture.At(x, y) = colour;
+            picture.At(x, y) = color;
         }
     }
     return picture;

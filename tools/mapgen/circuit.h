@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "race/race_points.h"
 #include "raylib.h"
 
 // The shape of the circuit and its pictures, painted pixel by pixel at map resolution.
@@ -25,20 +26,25 @@ struct MapPicture
     }
 };
 
-// Where the race happens, in map pixels (the map pixel under the truck is (256, 240) minus
-// its position): the start, the checkpoints and the finish the road passes in this order.
+// Where the race happens, in map pixels: the start, the checkpoints and the finish the road
+// passes in this order, named as the map's objects name them.
 struct CircuitPoint
 {
     const char *name;
     float x;
     float y;
 };
-constexpr CircuitPoint startPoint = {"start", 141.4f, 41.6f};
+constexpr CircuitPoint MapCircuitPoint(const char *name, Vector2 racePos)
+{
+    return {name, MapPointOf(racePos).x, MapPointOf(racePos).y};
+}
+constexpr CircuitPoint startPoint = MapCircuitPoint("start", raceStartPos);
 constexpr CircuitPoint racePoints[] = {
-    {"cp1", 548.0f, 53.0f}, {"cp2", 1698.0f, 428.0f},  {"cp3", 430.0f, 560.0f},
-    {"cp4", 168.0f, 39.0f}, {"finish", 168.0f, 39.0f},
+    MapCircuitPoint("cp1", checkpointPositions[0]), MapCircuitPoint("cp2", checkpointPositions[1]),
+    MapCircuitPoint("cp3", checkpointPositions[2]), MapCircuitPoint("cp4", checkpointPositions[3]),
+    MapCircuitPoint("finish", finishPos),
 };
-constexpr float raceRadius = 30.0f;
+constexpr float raceRadius = reachRadius;
 
 // The road with its kerbs, edge lines and grass verges.
 MapPicture PaintRoad();

@@ -104,9 +104,9 @@ Image SheetImage(const TileSheet &sheet, int columns)
         {
             for (int x = 0; x < tileSize; x++)
             {
-                Color colour;
-                std::memcpy(&colour, &sheet.tiles[i][size_t(y * tileSize + x) * 4], 4);
-                ImageDrawPixel(&image, left + x, top + y, colour);
+                Color color;
+                std::memcpy(&color, &sheet.tiles[i][size_t(y * tileSize + x) * 4], 4);
+                ImageDrawPixel(&image, left + x, top + y, color);
             }
         }
     }
