@@ -152,8 +152,7 @@ TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
     for (const NoDisplayCase &test : cases)
     {
         SCOPED_TRACE(test.name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        scratch.Empty();
         if (test.withAssets)
         {
             LinkAssets();

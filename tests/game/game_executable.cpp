@@ -75,16 +75,12 @@ Geometry DisplayGeometry()
 void GameExecutable::SetUp()
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests with scripts/with-display.sh";
-    folder = fs::temp_directory_path() / ("zorvants-run-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    ASSERT_FALSE(folder.empty());
 }
 
 void GameExecutable::TearDown()
 {
     Kill();
-    fs::remove_all(folder);
 }
 
 void GameExecutable::LinkAssets()

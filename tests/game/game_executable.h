@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib.h"
+#include "support/scratch_folder.h"
 
 std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
@@ -36,7 +37,8 @@ struct Variable
 class GameExecutable : public ::testing::Test
 {
 protected:
-    std::filesystem::path folder;
+    ScratchFolder scratch{"zorvants-run"};
+    const std::filesystem::path &folder = scratch.path;
     pid_t pid = -1;
 
     void SetUp() override;
