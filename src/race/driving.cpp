@@ -84,11 +84,11 @@ void UpdateBoost()
         if (!game.boostLatched)
         {
             game.boostLatched = true;
-            PlaySound(gameAudio.boost);
+            PlayGameSound(gameAudio.boost);
         }
-        else if (!IsSoundPlaying(gameAudio.boost))
+        else if (!IsGameSoundPlaying(gameAudio.boost))
         {
-            PlaySound(gameAudio.boost);
+            PlayGameSound(gameAudio.boost);
         }
         game.topSpeed = boostTopSpeed;
     }
@@ -116,7 +116,7 @@ void UpdateTruck()
         Steer();
         if (Input().isKeyPressed(KEY_G))
         {
-            PlaySound(gameAudio.horn);
+            PlayGameSound(gameAudio.horn);
         }
         Move();
     }

@@ -213,6 +213,18 @@ bool LoadGame()
     return true;
 }
 
+void DrawMonitorFrame()
+{
+    ClearBackground(BLACK);
+    StretchVirtualScreen();
+    DrawDebugOverlay();
+    DrawMessageLog();
+    if (game.paused && game.screen != ScreenState::Title)
+    {
+        DrawText("PAUSED", 0, 0, 32, WHITE);
+    }
+}
+
 void RunFrame()
 {
     BeginTextureMode(virtualScreen);
@@ -253,14 +265,7 @@ void RunFrame()
     EndTextureMode();
 
     BeginDrawing();
-    ClearBackground(BLACK);
-    StretchVirtualScreen();
-    DrawDebugOverlay();
-    DrawMessageLog();
-    if (game.paused && game.screen != ScreenState::Title)
-    {
-        DrawText("PAUSED", 0, 0, 32, WHITE);
-    }
+    DrawMonitorFrame();
     EndDrawing();
 }
 

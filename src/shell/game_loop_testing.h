@@ -13,6 +13,10 @@ void OpenVirtualScreen();
 // The start-up loaders, in order, under one guard: an exception's message becomes a log line
 // and the remaining loaders are skipped. False, with nothing loaded, when ./assets is missing.
 bool LoadGame();
+// The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched
+// over the whole of monitor 0, then the texts drawn over it at monitor size (the debug view,
+// the message log, the pause sign). RunFrame draws it into the window, which covers the monitor.
+void DrawMonitorFrame();
 // One frame: update, draw into the virtual screen, stretch it over the monitor, overlays.
 void RunFrame();
 // Saves the best score and releases what start-up acquired.

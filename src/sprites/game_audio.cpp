@@ -1,4 +1,5 @@
 #include "sprites/game_audio.h"
+#include "sprites/game_audio_testing.h"
 
 GameAudio gameAudio;
 
@@ -11,4 +12,25 @@ void LoadAudio()
     SetSoundVolume(gameAudio.boost, 0.2f);
     gameAudio.menuMusic = LoadMusicStream("./assets/menu.ogg");
     gameAudio.raceMusic = LoadMusicStream("./assets/race1.ogg");
+}
+
+namespace
+{
+SoundPlayer soundPlayer = {PlaySound, IsSoundPlaying};
+} // namespace
+
+void PlayGameSound(const Sound &sound)
+{
+    soundPlayer.play(sound);
+}
+
+bool IsGameSoundPlaying(const Sound &sound)
+{
+    return soundPlayer.isPlaying(sound);
+}
+
+void SetSoundPlayer(const SoundPlayer &player)
+{
+    soundPlayer.play = player.play != nullptr ? player.play : PlaySound;
+    soundPlayer.isPlaying = player.isPlaying != nullptr ? player.isPlaying : IsSoundPlaying;
 }

@@ -13,3 +13,8 @@ struct GameAudio
 extern GameAudio gameAudio;
 
 void LoadAudio();
+
+// The sound effects start, and are asked whether they still play, through these two; they are
+// raylib's PlaySound and IsSoundPlaying unless a test has put its own in their place.
+void PlayGameSound(const Sound &sound);
+bool IsGameSoundPlaying(const Sound &sound);

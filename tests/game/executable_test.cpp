@@ -53,6 +53,9 @@ std::string ReadAll(int fd)
     return text;
 }
 
+// Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
+const Rectangle pausedArea = {0.0f, 0.0f, 200.0f, 36.0f};
+
 struct NoDisplayCase
 {
     const char *name;
@@ -67,34 +70,21 @@ TEST_F(GameExecutable, FillsTheMonitorAndSavesOnSigterm)
     std::ofstream(folder / "sav") << "player||1\nscore||52,158,0,0\n";
     Start();
 
-    const Geometry display = DisplayGeometry();
-    ASSERT_GT(display.width, 0);
-    const Geometry window = WaitForFullScreenWindow(display);
+    const Geometry window = WaitForFullScreenWindow();
     EXPECT_EQ(window.x, 0);
     EXPECT_EQ(window.y, 0);
     EXPECT_EQ(window.width, display.width);
     EXPECT_EQ(window.height, display.height);
 
-    // Give it a few frames, then look at the screen: the title screen fills it.
-    std::this_thread::sleep_for(1500ms);
-    const fs::path shot = folder / "screen.png";
-    Shell("import -window root " + shot.string());
-    Image screen = LoadImage(shot.c_str());
+    // The stretched virtual screen reaches all four corners: the title background is drawn
+    // there, over the whole display.
+    Image screen = WaitForTitleScreen();
     ASSERT_NE(screen.data, nullptr);
     EXPECT_EQ(screen.width, display.width);
     EXPECT_EQ(screen.height, display.height);
-    // The stretched virtual screen reaches all four corners: the title background is drawn there.
-    for (const Vector2 corner :
-         {Vector2{2, 2}, Vector2{static_cast<float>(display.width - 3), 2},
-          Vector2{2, static_cast<float>(display.height - 3)},
-          Vector2{static_cast<float>(display.width - 3), static_cast<float>(display.height - 3)}})
-    {
-        const Color c = GetImageColor(screen, static_cast<int>(corner.x), static_cast<int>(corner.y));
-        EXPECT_GT(c.r + c.g + c.b, 0) << "black at " << corner.x << "," << corner.y;
-    }
     UnloadImage(screen);
 
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(Signal(SIGTERM));
     EXPECT_EQ(WaitForExit(20s), 0);
     // The best score read at start-up is written back; other lines are carried along.
     EXPECT_EQ(ReadFile(folder / "sav"), "player||1\nscore||52,158,0,0\n");
@@ -105,15 +95,68 @@ TEST_F(GameExecutable, WritesAWellFormedSaveOnInterrupt)
     LinkAssets();
     std::ofstream(folder / "sav") << "score||1,,2\n";
     Start();
-    WaitForFullScreenWindow(DisplayGeometry());
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(kill(pid, SIGINT), 0);
+    UnloadImage(WaitForTitleScreen());
+    ASSERT_TRUE(Signal(SIGINT));
     EXPECT_EQ(WaitForExit(20s), 0);
     const std::string saved = ReadFile(folder / "sav");
     EXPECT_TRUE(
         std::regex_match(saved, std::regex("score\\|\\|[0-9]{1,3},[0-9]{1,3},[0-9]{1,3},[0-9]{1,3}\n")))
         << saved;
     EXPECT_EQ(saved, "score||0,0,0,0\n"); // a malformed score is no best score
+}
+
+// Escape pauses and resumes the race and does nothing else: on the title screen it neither
+// quits nor stops the menu from working, and in the race "PAUSED" comes and goes at the top left.
+TEST_F(GameExecutable, EscapeNeverQuitsAndPausesTheRace)
+{
+    LinkAssets();
+    Start();
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+
+    TapKey("Escape");
+    ASSERT_TRUE(StillRunning()) << "Escape on the title screen ended the game";
+    // The game still answers: Play starts the race.
+    Image race = StartRaceFrom(title);
+    UnloadImage(title);
+    ASSERT_NE(race.data, nullptr);
+    EXPECT_LT(WhiteShare(race, pausedArea), 0.01f) << "the race looks paused from the start";
+    UnloadImage(race);
+
+    TapKey("Escape");
+    Image paused =
+        WaitForScreen([](const Image &screen) { return WhiteShare(screen, pausedArea) > 0.1f; }, 10s);
+    EXPECT_NE(paused.data, nullptr) << "no PAUSED at the top left after Escape in the race";
+    UnloadImage(paused);
+    ASSERT_TRUE(StillRunning()) << "Escape in the race ended the game";
+
+    TapKey("Escape");
+    Image resumed =
+        WaitForScreen([](const Image &screen) { return WhiteShare(screen, pausedArea) < 0.01f; }, 10s);
+    EXPECT_NE(resumed.data, nullptr) << "PAUSED stayed after the second Escape";
+    UnloadImage(resumed);
+
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+}
+
+// The window manager's close (openbox closes the focused window on Alt+F4, sending it
+// WM_DELETE_WINDOW) ends the game like any other close: status 0, and the best score saved.
+TEST_F(GameExecutable, WindowManagerCloseEndsTheGameAndSaves)
+{
+    const char *noWindowManager = std::getenv("ZORVANTS_NO_WM");
+    if (noWindowManager != nullptr && std::string(noWindowManager) == "1")
+    {
+        GTEST_SKIP() << "the test display runs without a window manager";
+    }
+    LinkAssets();
+    Start();
+    UnloadImage(WaitForTitleScreen());
+    ASSERT_FALSE(fs::exists(folder / "sav"));
+
+    Shell("xdotool keydown alt+F4 sleep 0.35 keyup alt+F4");
+    EXPECT_EQ(WaitForExit(20s), 0);
+    EXPECT_EQ(ReadFile(folder / "sav"), "score||0,0,0,0\n");
 }
 
 TEST_F(GameExecutable, EndsAtOnceWithoutAssetsAndLeavesTheSaveAlone)
@@ -152,8 +195,7 @@ TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
     for (const NoDisplayCase &test : cases)
     {
         SCOPED_TRACE(test.name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        scratch.Empty();
         if (test.withAssets)
         {
             LinkAssets();

@@ -7,22 +7,33 @@
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "state/game_state.h"
+#include "support/poll.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
 {
+// The middle of the Play button on the virtual screen.
+const Vector2 playButton = {70.0f, 55.0f};
+// Around the lap counter on the virtual screen: "1/3" from (100, 20) in font size 24. The title
+// screen has no white there.
+const Rectangle lapCounter = {100.0f, 20.0f, 40.0f, 25.0f};
+
+// The xdotool command that finds the game's windows.
+std::string SearchGameWindows(pid_t pid)
+{
+    return "xdotool search --pid " + std::to_string(pid) + " --name '^TOP DOWN Zorvants$'";
+}
+
 // The game's window as the X server sees it, or an empty geometry when there is none yet.
 Geometry GameWindowGeometry(pid_t pid)
 {
     const std::string shell =
-        Shell("xdotool search --pid " + std::to_string(pid) +
-              " --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null | head -n 5");
+        Shell(SearchGameWindows(pid) + " getwindowgeometry --shell 2>/dev/null | head -n 5");
     Geometry window;
     std::smatch match;
     const auto value = [&](const char *name, int &field)
@@ -37,6 +48,32 @@ Geometry GameWindowGeometry(pid_t pid)
     value("WIDTH", window.width);
     value("HEIGHT", window.height);
     return window;
+}
+
+// True when the window that has the keyboard is one of the game's.
+bool GameHasTheKeyboard(pid_t pid)
+{
+    std::string active = Shell("xdotool getactivewindow 2>/dev/null");
+    if (active.empty() || active == "\n")
+    {
+        return false;
+    }
+    std::istringstream windows(Shell(SearchGameWindows(pid) + " 2>/dev/null"));
+    std::string window;
+    while (std::getline(windows, window))
+    {
+        if (window + "\n" == active)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameColor(Color a, Color b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 } // namespace
 
@@ -72,19 +109,55 @@ Geometry DisplayGeometry()
     return display;
 }
 
+float ChangedShare(const Image &a, const Image &b)
+{
+    if (a.width != b.width || a.height != b.height || a.width == 0)
+    {
+        return 1.0f;
+    }
+    const int step = 8;
+    int sampled = 0;
+    int changed = 0;
+    for (int y = step / 2; y < a.height; y += step)
+    {
+        for (int x = step / 2; x < a.width; x += step)
+        {
+            sampled++;
+            changed += SameColor(GetImageColor(a, x, y), GetImageColor(b, x, y), 8) ? 0 : 1;
+        }
+    }
+    return static_cast<float>(changed) / static_cast<float>(sampled);
+}
+
+float WhiteShare(const Image &image, Rectangle area)
+{
+    int white = 0;
+    int all = 0;
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height) && y < image.height;
+         y++)
+    {
+        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width) && x < image.width;
+             x++)
+        {
+            all++;
+            white += SameColor(GetImageColor(image, x, y), WHITE, 0) ? 1 : 0;
+        }
+    }
+    return (all == 0) ? 0.0f : static_cast<float>(white) / static_cast<float>(all);
+}
+
 void GameExecutable::SetUp()
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests with scripts/with-display.sh";
-    folder = fs::temp_directory_path() / ("zorvants-run-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    ASSERT_FALSE(folder.empty());
+    SetTraceLogLevel(LOG_WARNING);
+    display = DisplayGeometry();
+    ASSERT_GT(display.width, 0);
 }
 
 void GameExecutable::TearDown()
 {
     Kill();
-    fs::remove_all(folder);
 }
 
 void GameExecutable::LinkAssets()
@@ -123,18 +196,27 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
 
 int GameExecutable::WaitForExit(std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline)
+    int status = 0;
+    if (pid <= 0 || !PollUntil(limit, [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
     {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-        {
-            pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(50ms);
+        return -1;
     }
-    return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+bool GameExecutable::StillRunning()
+{
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+    {
+        pid = -1;
+    }
+    return pid > 0;
+}
+
+bool GameExecutable::Signal(int signal)
+{
+    return pid > 0 && kill(pid, signal) == 0;
 }
 
 void GameExecutable::Kill()
@@ -147,24 +229,94 @@ void GameExecutable::Kill()
     }
 }
 
-Geometry GameExecutable::WaitForFullScreenWindow(const Geometry &display)
+Geometry GameExecutable::WaitForFullScreenWindow()
 {
     Geometry window;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        window = GameWindowGeometry(pid);
-        if (window.x == 0 && window.y == 0 && window.width == display.width &&
-            window.height == display.height)
-        {
-            break;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
+    PollUntil(30s,
+              [&]
+              {
+                  window = GameWindowGeometry(pid);
+                  return window.x == 0 && window.y == 0 && window.width == display.width &&
+                         window.height == display.height;
+              });
     return window;
 }
 
-void GameExecutable::Click(const Geometry &display, Vector2 virtualPoint)
+Image GameExecutable::Screenshot()
+{
+    const fs::path shot = folder / "screen.png";
+    fs::remove(shot);
+    Shell("import -window root " + shot.string() + " 2>/dev/null");
+    return LoadImage(shot.c_str());
+}
+
+Image GameExecutable::WaitForScreen(const std::function<bool(const Image &)> &check,
+                                    std::chrono::milliseconds limit)
+{
+    Image passed = {};
+    PollUntil(limit,
+              [&]
+              {
+                  Image screen = Screenshot();
+                  if (screen.data != nullptr && check(screen))
+                  {
+                      passed = screen;
+                      return true;
+                  }
+                  UnloadImage(screen);
+                  return false;
+              });
+    return passed;
+}
+
+Image GameExecutable::WaitForTitleScreen()
+{
+    const Geometry window = WaitForFullScreenWindow();
+    EXPECT_EQ(window.width, display.width) << "the game's window did not fill the display";
+    EXPECT_TRUE(PollUntil(10s, [&] { return GameHasTheKeyboard(pid); }))
+        << "the game's window has no keyboard";
+    const int right = display.width - 3;
+    const int bottom = display.height - 3;
+    Image title = WaitForScreen(
+        [&](const Image &screen)
+        {
+            for (const Color c : {GetImageColor(screen, 2, 2), GetImageColor(screen, right, 2),
+                                  GetImageColor(screen, 2, bottom), GetImageColor(screen, right, bottom)})
+            {
+                if (c.r + c.g + c.b == 0)
+                {
+                    return false;
+                }
+            }
+            return true;
+        },
+        20s);
+    EXPECT_NE(title.data, nullptr) << "no title screen within 20 seconds";
+    return title;
+}
+
+Image GameExecutable::StartRaceFrom(const Image &titleScreen)
+{
+    Click(playButton);
+    Image race = WaitForScreen(
+        [&](const Image &screen) {
+            return ChangedShare(screen, titleScreen) > 0.5f &&
+                   WhiteShare(screen, OnDisplay(lapCounter)) > 0.1f;
+        },
+        10s);
+    EXPECT_NE(race.data, nullptr) << "no race within 10 seconds of Play";
+    return race;
+}
+
+Rectangle GameExecutable::OnDisplay(Rectangle virtualArea) const
+{
+    const float scaleX = static_cast<float>(display.width) / GameState::virtualWidth;
+    const float scaleY = static_cast<float>(display.height) / GameState::virtualHeight;
+    return {virtualArea.x * scaleX, virtualArea.y * scaleY, virtualArea.width * scaleX,
+            virtualArea.height * scaleY};
+}
+
+void GameExecutable::Click(Vector2 virtualPoint)
 {
     const int x =
         static_cast<int>(virtualPoint.x * static_cast<float>(display.width) / GameState::virtualWidth);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib.h"
+#include "support/scratch_folder.h"
 
 std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
@@ -23,6 +25,13 @@ struct Geometry
 
 Geometry DisplayGeometry();
 
+// The share of two pictures of the same size that differs, sampled on a grid: near 0 for the
+// same screen, near 1 when another screen has taken its place.
+float ChangedShare(const Image &a, const Image &b);
+// The share of the pixels inside the area that are pure white, the colour of the game's texts
+// over the race: a tenth or more where one of them shows, none where none does.
+float WhiteShare(const Image &image, Rectangle area);
+
 // A change to the game's environment: the variable is set to value, or removed when value is
 // empty.
 struct Variable
@@ -36,8 +45,10 @@ struct Variable
 class GameExecutable : public ::testing::Test
 {
 protected:
-    std::filesystem::path folder;
+    ScratchFolder scratch{"zorvants-run"};
+    const std::filesystem::path &folder = scratch.path;
     pid_t pid = -1;
+    Geometry display;
 
     void SetUp() override;
     void TearDown() override;
@@ -47,12 +58,30 @@ protected:
     void Start(const std::vector<Variable> &environment = {}, int errorFd = -1);
     // Waits for the game to end by itself; returns the exit status as the shell sees it, or -1.
     int WaitForExit(std::chrono::seconds limit);
+    // False once the game has ended, whatever ended it.
+    bool StillRunning();
+    // Sends the game a signal; false when it never started or has already ended. Only the
+    // running game is ever signalled: kill() with the pid -1 would reach every process there is.
+    bool Signal(int signal);
     // Kills the game if it still runs.
     void Kill();
     // Waits until the game's window covers the whole display from its top-left corner.
-    Geometry WaitForFullScreenWindow(const Geometry &display);
+    Geometry WaitForFullScreenWindow();
+    // The whole display as the X server shows it; no data when no screenshot could be taken.
+    Image Screenshot();
+    // Takes screenshots until one passes the check and returns that one, or no data when none
+    // did before the deadline.
+    Image WaitForScreen(const std::function<bool(const Image &)> &check, std::chrono::milliseconds limit);
+    // Waits until the game's window fills the display, has the keyboard and shows its first
+    // frames: the title screen's background reaches all four corners. Returns that screenshot.
+    Image WaitForTitleScreen();
+    // Clicks Play on the title screen and waits until the race has replaced it, its lap counter
+    // showing; returns the race's screenshot.
+    Image StartRaceFrom(const Image &titleScreen);
+    // A rectangle of the virtual screen as it lands on the display.
+    Rectangle OnDisplay(Rectangle virtualArea) const;
     // Clicks the left button at a point of the virtual screen, stretched over the display.
-    void Click(const Geometry &display, Vector2 virtualPoint);
+    void Click(Vector2 virtualPoint);
     // Holds a key (an xdotool key name) long enough for the game to see it go down.
     void TapKey(const char *key);
 };

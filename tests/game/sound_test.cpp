@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/game_executable.h"
 #include "raylib.h"
+#include "support/poll.h"
 #include "support/sound_match.h"
 #include "support/sound_recorder.h"
 
@@ -18,14 +19,13 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The middle of the Play button on the virtual screen.
-const Vector2 playButton = {70.0f, 55.0f};
 // Quieter than this (40 dB below full scale) counts as silence; the music plays near 0.1.
 const float audibleRms = 0.01f;
 // One second of a track, as played, matches the decoded file at about 0.98 or more; a second
 // of the other tune, made with the same instruments and chords, at up to about 0.5.
 const float sameSound = 0.8f;
 const float otherSound = 0.6f;
+const size_t second = SoundRecorder::sampleRate;
 
 std::vector<float> Asset(const char *name)
 {
@@ -41,6 +41,13 @@ std::vector<float> Stretch(const std::vector<float> &recording, float from, floa
     return ToMatchRate(std::vector<float>(recording.begin() + static_cast<long>(begin),
                                           recording.begin() + static_cast<long>(end)),
                        SoundRecorder::sampleRate);
+}
+
+// The samples of a recording from `from` on.
+std::vector<float> After(const std::vector<float> &recording, size_t from)
+{
+    return std::vector<float>(recording.begin() + static_cast<long>(std::min(from, recording.size())),
+                              recording.end());
 }
 
 // How closely a recording follows a track: the best match of its one-second stretches, one every
@@ -69,47 +76,87 @@ float QuietestQuarterSecond(const std::vector<float> &recording)
     return quietest;
 }
 
+// The tests start what they listen to, wait until the recording shows that it plays, and then
+// examine what follows; the recording, not the clock, says when enough has been heard.
 class GameSound : public GameExecutable
 {
 protected:
-    Geometry display;
-
     void StartOnTitleScreen()
     {
         LinkAssets();
         Start();
-        display = DisplayGeometry();
-        ASSERT_GT(display.width, 0);
-        ASSERT_EQ(WaitForFullScreenWindow(display).width, display.width) << "the game's window did not open";
-        std::this_thread::sleep_for(500ms);
+        Image title = WaitForTitleScreen();
+        ASSERT_NE(title.data, nullptr);
+        UnloadImage(title);
     }
 
     void StartRace()
     {
-        StartOnTitleScreen();
-        Click(display, playButton);
-        // The change to the race takes half a second; what the title music had queued runs out
-        // soon after.
-        std::this_thread::sleep_for(1500ms);
+        LinkAssets();
+        Start();
+        Image title = WaitForTitleScreen();
+        ASSERT_NE(title.data, nullptr);
+        Image race = StartRaceFrom(title);
+        UnloadImage(title);
+        ASSERT_NE(race.data, nullptr);
+        UnloadImage(race);
     }
 
-    // Starts recording and waits until sound reaches the recording.
+    // Starts recording and waits until sound data reaches the recording.
     void StartRecording(SoundRecorder &recorder)
     {
         ASSERT_GT(recorder.pid, 0) << "no sound monitor: run the tests with scripts/with-display.sh";
-        ASSERT_TRUE(recorder.WaitUntilRecording(5000ms)) << "nothing reached the recording";
+        ASSERT_TRUE(recorder.WaitUntilRecorded(1, 5000ms)) << "nothing reached the recording";
+    }
+
+    // Waits until the check holds for the latest `window` samples of the recording and returns
+    // where the recording ends at that moment; 0 when it never held within ten seconds.
+    size_t WaitUntilHeard(const SoundRecorder &recorder, size_t window,
+                          const std::function<bool(const std::vector<float> &)> &heard)
+    {
+        size_t end = 0;
+        const bool held = PollUntil(
+            10s,
+            [&]
+            {
+                const std::vector<float> recording = recorder.Recorded();
+                if (recording.size() < window)
+                {
+                    return false;
+                }
+                end = recording.size();
+                return heard(
+                    std::vector<float>(recording.end() - static_cast<long>(window), recording.end()));
+            },
+            100ms);
+        return held ? end : 0;
+    }
+
+    // Waits until `length` samples have been recorded from `from` on and returns them.
+    std::vector<float> RecordedFrom(const SoundRecorder &recorder, size_t from, size_t length)
+    {
+        EXPECT_TRUE(recorder.WaitUntilRecorded(from + length, 10s)) << "the recording stalled";
+        std::vector<float> recording = After(recorder.Recorded(), from);
+        recording.resize(std::min(recording.size(), length));
+        return recording;
     }
 };
+
+bool Audible(const std::vector<float> &samples)
+{
+    return Rms(samples, 0, samples.size()) > audibleRms;
+}
 
 TEST_F(GameSound, TitleMusicIsHeardOnTheTitleScreen)
 {
     StartOnTitleScreen();
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
-    std::this_thread::sleep_for(2500ms);
-    const std::vector<float> recording = recorder.Stop();
+    const size_t from = WaitUntilHeard(recorder, second / 4, Audible);
+    ASSERT_GT(from, 0u) << "no sound within ten seconds of the title screen";
+    const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
 
-    ASSERT_GE(recording.size(), 2u * SoundRecorder::sampleRate);
+    ASSERT_GE(recording.size(), 2 * second);
     EXPECT_GT(QuietestQuarterSecond(recording), audibleRms);
     EXPECT_GT(FollowsTrack(recording, Asset("menu.ogg")), sameSound);
     EXPECT_LT(FollowsTrack(recording, Asset("race1.ogg")), otherSound);
@@ -120,12 +167,18 @@ TEST_F(GameSound, RaceMusicReplacesTheTitleMusicAfterPlay)
     StartRace();
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
-    std::this_thread::sleep_for(2500ms);
-    const std::vector<float> recording = recorder.Stop();
+    // What the title music had queued plays out after the change to the race; what is examined
+    // starts once a whole second follows the race music.
+    const std::vector<float> raceMusic = Asset("race1.ogg");
+    const size_t from = WaitUntilHeard(recorder, second,
+                                       [&](const std::vector<float> &latest)
+                                       { return FollowsTrack(latest, raceMusic) > sameSound; });
+    ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
+    const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
 
-    ASSERT_GE(recording.size(), 2u * SoundRecorder::sampleRate);
+    ASSERT_GE(recording.size(), 2 * second);
     EXPECT_GT(QuietestQuarterSecond(recording), audibleRms);
-    EXPECT_GT(FollowsTrack(recording, Asset("race1.ogg")), sameSound);
+    EXPECT_GT(FollowsTrack(recording, raceMusic), sameSound);
     // The title music is not left playing under it.
     EXPECT_LT(FollowsTrack(recording, Asset("menu.ogg")), otherSound);
 }
@@ -135,12 +188,19 @@ TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
     StartRace();
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
-    std::this_thread::sleep_for(1500ms);
+    const std::vector<float> raceMusic = Asset("race1.ogg");
+    const size_t from = WaitUntilHeard(recorder, second,
+                                       [&](const std::vector<float> &latest)
+                                       { return FollowsTrack(latest, raceMusic) > sameSound; });
+    ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
+    // Once the race music plays alone: 1.2 seconds of it, then G, then two seconds more.
+    const size_t before = 6 * second / 5;
+    ASSERT_TRUE(recorder.WaitUntilRecorded(from + before, 10s)) << "the recording stalled";
     TapKey("g");
-    std::this_thread::sleep_for(2000ms);
-    const std::vector<float> recording = recorder.Stop();
+    const size_t pressed = recorder.Recorded().size() - from;
+    const std::vector<float> recording = RecordedFrom(recorder, from, pressed + 2 * second);
 
-    ASSERT_GE(recording.size(), 3u * SoundRecorder::sampleRate);
+    ASSERT_GE(recording.size(), 3 * second);
     // The whole horn, 0.8 seconds, against what was heard before G and after: the race music
     // alone matches it at about 0.05, the horn sounding over the music at about 0.8.
     const std::vector<float> horn = Asset("CarHorn.ogg");

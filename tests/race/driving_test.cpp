@@ -6,46 +6,87 @@
 
 #include "race/driving.h"
 #include "sprites/game_audio.h"
+#include "sprites/game_audio_testing.h"
 #include "state/game_state.h"
 #include "support/scripted_input.h"
 
 namespace
 {
-// Two seconds of silence: long enough to still be playing when a test looks.
-Sound SilentSound()
+// Counts the sound effects the driving step starts, in place of raylib's player. Whether a sound
+// still plays is up to the test, so nothing depends on the audio thread's timing.
+struct ScriptedSounds
 {
-    static std::vector<short> samples(44100, 0);
-    Wave wave = {static_cast<unsigned int>(samples.size()), 22050, 16, 1, samples.data()};
-    return LoadSoundFromWave(wave);
+    int hornPlays = 0;
+    int boostPlays = 0;
+    bool hornPlaying = false;
+    bool boostPlaying = false;
+
+    ScriptedSounds();
+    ~ScriptedSounds();
+    ScriptedSounds(const ScriptedSounds &) = delete;
+    ScriptedSounds &operator=(const ScriptedSounds &) = delete;
+};
+
+ScriptedSounds *activeSounds = nullptr;
+
+// The test's horn and boost differ only in their frame counts; no real sound is ever loaded.
+void PlayScripted(Sound sound)
+{
+    if (sound.frameCount == gameAudio.horn.frameCount)
+    {
+        activeSounds->hornPlays++;
+        activeSounds->hornPlaying = true;
+    }
+    else if (sound.frameCount == gameAudio.boost.frameCount)
+    {
+        activeSounds->boostPlays++;
+        activeSounds->boostPlaying = true;
+    }
+    else
+    {
+        ADD_FAILURE() << "a sound that is neither the horn nor the boost";
+    }
+}
+
+bool IsScriptedPlaying(Sound sound)
+{
+    return (sound.frameCount == gameAudio.horn.frameCount) ? activeSounds->hornPlaying
+                                                           : activeSounds->boostPlaying;
+}
+
+ScriptedSounds::ScriptedSounds()
+{
+    activeSounds = this;
+    SetSoundPlayer({PlayScripted, IsScriptedPlaying});
+}
+
+ScriptedSounds::~ScriptedSounds()
+{
+    SetSoundPlayer({});
+    activeSounds = nullptr;
 }
 
 class DrivingTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!IsAudioDeviceReady())
-        {
-            SetTraceLogLevel(LOG_WARNING);
-            InitAudioDevice();
-        }
-        if (gameAudio.horn.frameCount == 0)
-        {
-            gameAudio.horn = SilentSound();
-            gameAudio.boost = SilentSound();
-        }
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(IsAudioDeviceReady())
-            << "the sound tests need an audio device (run under with-display.sh)";
         game = GameState{};
         game.screen = ScreenState::Race;
         game.heading = 180.0f;
         game.truckPos = {114.6f, 198.4f};
-        StopSound(gameAudio.horn);
-        StopSound(gameAudio.boost);
+        gameAudio = GameAudio{};
+        gameAudio.horn.frameCount = 1;
+        gameAudio.boost.frameCount = 2;
+        sounds.hornPlays = 0;
+        sounds.boostPlays = 0;
+        sounds.hornPlaying = false;
+        sounds.boostPlaying = false;
+    }
+
+    void TearDown() override
+    {
+        gameAudio = GameAudio{};
     }
 
     // One frame as the frame loop runs it: the counter first, then the driving step.
@@ -78,6 +119,7 @@ protected:
     }
 
     ScriptedInput script;
+    ScriptedSounds sounds;
 };
 
 struct SpeedCase
@@ -241,11 +283,13 @@ TEST_F(DrivingTest, HornPlaysOnThePressedFrame)
 {
     script.Press(KEY_G);
     Frame();
-    EXPECT_TRUE(IsSoundPlaying(gameAudio.horn));
-    StopSound(gameAudio.horn);
-    // Still held, no longer pressed.
+    EXPECT_EQ(sounds.hornPlays, 1);
+    // Still held, no longer pressed: the horn is not started again, whether or not it still plays.
     Frame();
-    EXPECT_FALSE(IsSoundPlaying(gameAudio.horn));
+    sounds.hornPlaying = false;
+    Frame();
+    EXPECT_EQ(sounds.hornPlays, 1);
+    EXPECT_EQ(sounds.boostPlays, 0);
 }
 
 TEST_F(DrivingTest, BoostSoundStartsOnceAndRepeatsWhileHeld)
@@ -253,20 +297,29 @@ TEST_F(DrivingTest, BoostSoundStartsOnceAndRepeatsWhileHeld)
     script.held = {KEY_LEFT_SHIFT};
     Frame();
     EXPECT_TRUE(game.boostLatched);
-    EXPECT_TRUE(IsSoundPlaying(gameAudio.boost));
+    EXPECT_EQ(sounds.boostPlays, 1);
     EXPECT_EQ(game.topSpeed, 7.5f);
 
-    // The sound ran out while the key is still down: it starts again.
-    StopSound(gameAudio.boost);
+    // Held while the sound plays on: it is not started over.
     Frame();
-    EXPECT_TRUE(IsSoundPlaying(gameAudio.boost));
+    Frame();
+    EXPECT_EQ(sounds.boostPlays, 1);
 
-    // Released: the latch drops, the top speed is back, the sound plays to its end.
+    // The sound ran out while the key is still down: it starts again.
+    sounds.boostPlaying = false;
+    Frame();
+    EXPECT_EQ(sounds.boostPlays, 2);
+
+    // Released: the latch drops, the top speed is back, and the sound is not started again even
+    // once it has run out.
     script.held.clear();
     Frame();
     EXPECT_FALSE(game.boostLatched);
     EXPECT_EQ(game.topSpeed, 5.0f);
-    EXPECT_TRUE(IsSoundPlaying(gameAudio.boost));
+    sounds.boostPlaying = false;
+    Frame();
+    EXPECT_EQ(sounds.boostPlays, 2);
+    EXPECT_EQ(sounds.hornPlays, 0);
 }
 
 struct FrozenCase
@@ -300,10 +353,10 @@ TEST_F(DrivingTest, PausedOrInTransitionTheTruckStandsButSwitchesAndBoostWork)
         EXPECT_EQ(game.heading, 180.0f);
         EXPECT_EQ(game.truckPos.x, 114.6f);
         EXPECT_EQ(game.truckPos.y, 198.4f);
-        EXPECT_FALSE(IsSoundPlaying(gameAudio.horn));
+        EXPECT_EQ(sounds.hornPlays, 0);
         EXPECT_TRUE(game.debugView);
         EXPECT_TRUE(game.boostLatched);
-        EXPECT_TRUE(IsSoundPlaying(gameAudio.boost));
+        EXPECT_EQ(sounds.boostPlays, 1);
         EXPECT_EQ(game.topSpeed, 7.5f);
 
         // Escape toggles the pause in either state.
@@ -354,7 +407,7 @@ TEST_F(DrivingTest, TitleScreenIgnoresEveryKey)
     EXPECT_FALSE(game.boostLatched);
     EXPECT_FALSE(game.paused);
     EXPECT_FALSE(game.debugView);
-    EXPECT_FALSE(IsSoundPlaying(gameAudio.horn));
-    EXPECT_FALSE(IsSoundPlaying(gameAudio.boost));
+    EXPECT_EQ(sounds.hornPlays, 0);
+    EXPECT_EQ(sounds.boostPlays, 0);
 }
 } // namespace

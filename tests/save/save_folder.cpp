@@ -35,30 +35,11 @@ gid_t OtherGroupId()
 
 void SaveFolderTest::SetUp()
 {
-    folder = fs::temp_directory_path() / ("zorvants-save-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    ASSERT_FALSE(folder.empty());
     fs::permissions(folder, fs::perms(0755));
     game = GameState{};
     game.saveFileName = (folder / "sav").string();
     game.saveEnabled = true;
-}
-
-void SaveFolderTest::TearDown()
-{
-    // Folders a test made read-only must be writable again to be emptied.
-    std::error_code ignored;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (auto it = fs::recursive_directory_iterator(folder, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored))
-    {
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-        {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-    }
-    fs::remove_all(folder);
 }
 
 void SaveFolderTest::WriteSave(const std::string &content)

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
-// Each test gets its own scratch folder, removed afterwards, with the save file "sav" in it.
+#include "support/scratch_folder.h"
+
+// Each test gets its own scratch folder, removed however the test ends, with the save file "sav"
+// in it.
 class SaveFolderTest : public ::testing::Test
 {
 protected:
-    std::filesystem::path folder;
+    ScratchFolder scratch{"zorvants-save"};
+    const std::filesystem::path &folder = scratch.path;
 
     void SetUp() override;
-    void TearDown() override;
 
     void WriteSave(const std::string &content);
     std::string ReadSave();

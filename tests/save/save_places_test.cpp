@@ -59,7 +59,7 @@ protected:
                 return false;
             }
         }
-        TearDown();
+        scratch.Empty();
         SetUp();
         build(folder);
         return true;

@@ -48,7 +48,8 @@ TEST_F(GameAudioTest, LoadsBothSoundsAndBothMusicStreams)
 
 TEST_F(GameAudioTest, MissingFilesGiveSilentSoundsThatCanStillBePlayed)
 {
-    TempFolder folder("zorvants-no-sounds");
+    ScratchFolder folder("zorvants-no-sounds");
+    ASSERT_FALSE(folder.path.empty());
     std::filesystem::create_directory(folder.path / "assets");
     ScopedWorkingDirectory inside(folder.path);
     LoadAudio();

@@ -1,26 +1,11 @@
 #include "sprites/sprite_fixtures.h"
 
-#include <unistd.h>
-
 #include "sprites/sprite_registry.h"
 
 void ClearSpriteStores()
 {
     spriteRegistry.clear();
     spriteTiles.clear();
-}
-
-TempFolder::TempFolder(const std::string &name)
-{
-    path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path &folder)

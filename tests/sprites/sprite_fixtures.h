@@ -4,20 +4,11 @@
 #include <string>
 
 #include "raylib.h"
+#include "support/scratch_folder.h"
 
 // Empties the sprite registry and the tile lists, so each test loads from a known start. The
 // textures of earlier tests are left alive, as the game itself never frees them.
 void ClearSpriteStores();
-
-// A fresh folder under the system's temporary folder, removed again when the object goes.
-struct TempFolder
-{
-    std::filesystem::path path;
-    explicit TempFolder(const std::string &name);
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-};
 
 // Makes the given folder the working directory for the object's lifetime, so the game's
 // "./assets" paths resolve inside a fixture.

@@ -100,7 +100,8 @@ TEST(SpriteRegistry, MissingAssetsFolderStopsTheGame)
 {
     EnsureGlContext();
     ClearSpriteStores();
-    TempFolder empty("zorvants-no-assets");
+    ScratchFolder empty("zorvants-no-assets");
+    ASSERT_FALSE(empty.path.empty());
     ScopedWorkingDirectory inside(empty.path);
     game.running = true;
 
@@ -114,7 +115,8 @@ TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
 {
     EnsureGlContext();
     ClearSpriteStores();
-    TempFolder folder("zorvants-empty-assets");
+    ScratchFolder folder("zorvants-empty-assets");
+    ASSERT_FALSE(folder.path.empty());
     std::filesystem::create_directory(folder.path / "assets");
     ScopedWorkingDirectory inside(folder.path);
 

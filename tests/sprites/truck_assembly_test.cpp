@@ -32,9 +32,14 @@ Image MakeTile(int n)
 // Writes ./assets/truck_1_<n>.png for every n in the list into a fresh folder.
 struct TruckTileFolder
 {
-    TempFolder folder;
+    ScratchFolder folder;
     explicit TruckTileFolder(const std::vector<int> &numbers) : folder("zorvants-truck-tiles")
     {
+        if (folder.path.empty())
+        {
+            ADD_FAILURE() << "no scratch folder";
+            return;
+        }
         std::filesystem::create_directory(folder.path / "assets");
         for (const int n : numbers)
         {

@@ -7,30 +7,18 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include "support/poll.h"
 
 namespace
 {
-// Waits for a child to end; false when it is still running at the deadline.
-bool Reap(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(pid, nullptr, WNOHANG) != pid)
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 void EndRecorder(pid_t pid)
 {
     kill(pid, SIGINT);
-    if (!Reap(pid, std::chrono::milliseconds(5000)))
+    if (!PollUntil(
+            std::chrono::milliseconds(5000), [pid] { return waitpid(pid, nullptr, WNOHANG) == pid; },
+            std::chrono::milliseconds(10)))
     {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -72,20 +60,30 @@ SoundRecorder::~SoundRecorder()
     std::filesystem::remove(file, ignored);
 }
 
-bool SoundRecorder::WaitUntilRecording(std::chrono::milliseconds limit) const
+bool SoundRecorder::WaitUntilRecorded(size_t samples, std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (pid > 0 && std::chrono::steady_clock::now() < deadline)
+    const std::uintmax_t bytes = samples * 2 * sizeof(int16_t);
+    return pid > 0 && PollUntil(
+                          limit,
+                          [&]
+                          {
+                              std::error_code missing;
+                              const std::uintmax_t size = std::filesystem::file_size(file, missing);
+                              return !missing && size >= bytes;
+                          },
+                          std::chrono::milliseconds(10));
+}
+
+std::vector<float> SoundRecorder::Recorded() const
+{
+    std::vector<float> mixed;
+    std::ifstream input(file, std::ios::binary);
+    int16_t frame[2] = {0, 0};
+    while (input.read(reinterpret_cast<char *>(frame), sizeof(frame)))
     {
-        std::error_code missing;
-        const auto size = std::filesystem::file_size(file, missing);
-        if (!missing && size > 0)
-        {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mixed.push_back((static_cast<float>(frame[0]) + static_cast<float>(frame[1])) / 65536.0f);
     }
-    return false;
+    return mixed;
 }
 
 std::vector<float> SoundRecorder::Stop()
@@ -95,14 +93,7 @@ std::vector<float> SoundRecorder::Stop()
         EndRecorder(pid);
         pid = -1;
     }
-    std::vector<float> mixed;
-    std::ifstream input(file, std::ios::binary);
-    int16_t frame[2] = {0, 0};
-    while (input.read(reinterpret_cast<char *>(frame), sizeof(frame)))
-    {
-        mixed.push_back((static_cast<float>(frame[0]) + static_cast<float>(frame[1])) / 65536.0f);
-    }
-    return mixed;
+    return Recorded();
 }
 
 float Rms(const std::vector<float> &samples, size_t begin, size_t count)

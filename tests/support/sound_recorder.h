@@ -21,10 +21,11 @@ struct SoundRecorder
     SoundRecorder(const SoundRecorder &) = delete;
     SoundRecorder &operator=(const SoundRecorder &) = delete;
 
-    // Waits until the first sound data has reached the file; false when none came in time.
-    bool WaitUntilRecording(std::chrono::milliseconds limit) const;
-    // Ends the recording (SIGINT, so parec writes out what it still holds) and returns what was
-    // played, both channels mixed, as samples from -1 to 1 at sampleRate.
+    // Waits until the file holds at least `samples` samples; false when they did not come in time.
+    bool WaitUntilRecorded(size_t samples, std::chrono::milliseconds limit) const;
+    // What has been recorded so far: both channels mixed, as samples from -1 to 1 at sampleRate.
+    std::vector<float> Recorded() const;
+    // Ends the recording (SIGINT, so parec writes out what it still holds) and returns all of it.
     std::vector<float> Stop();
 };
 

@@ -11,39 +11,13 @@
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"
+#include "title/title_sheets.h"
 
 namespace
 {
 constexpr Color backgroundCell = {192, 192, 192, 255};
 constexpr Color patternCell = {192, 0, 0, 255};
-constexpr Color hoveredLabel = {80, 80, 80, 255};
-constexpr Color label = {255, 255, 255, 255};
 constexpr Color raceBackground = {0, 117, 44, 255};
-
-// Test sheets: the plains sheet has a red cell at (0, 0) (sprite 5) and a white one at (8, 0)
-// (sprite 1); the interface sheet is white all over, so every glyph is a square of its tint.
-void RegisterTestSprites()
-{
-    if (FindSpriteTexture(1) != nullptr)
-    {
-        return;
-    }
-    Image plains = GenImageColor(40, 40, BLUE);
-    ImageDrawRectangle(&plains, 0, 0, 8, 8, {255, 0, 0, 255});
-    ImageDrawRectangle(&plains, 8, 0, 8, 8, WHITE);
-    for (SpriteId id : {1, 5})
-    {
-        spriteRegistry.emplace(new Texture2D(LoadTextureFromImage(plains)), id);
-    }
-    UnloadImage(plains);
-    Image interface = GenImageColor(56, 64, WHITE);
-    Texture2D glyphs = LoadTextureFromImage(interface);
-    for (SpriteId id = 23; id <= 58; id++)
-    {
-        spriteRegistry.emplace(new Texture2D(glyphs), id);
-    }
-    UnloadImage(interface);
-}
 
 class TitleScreenTest : public ::testing::Test
 {
@@ -51,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTestSprites();
+        RegisterTitleTestSheets();
         if (target.id == 0)
         {
             target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
@@ -90,18 +64,6 @@ protected:
         ImageFlipVertical(&image);
         ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
         return image;
-    }
-
-    static ::testing::AssertionResult PixelIs(Image &image, int x, int y, Color expected, int tolerance = 0)
-    {
-        Color c = GetImageColor(image, x, y);
-        if (std::abs(c.r - expected.r) <= tolerance && std::abs(c.g - expected.g) <= tolerance &&
-            std::abs(c.b - expected.b) <= tolerance)
-        {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(c.r) << ", "
-                                             << int(c.g) << ", " << int(c.b) << ")";
     }
 
     static inline RenderTexture2D target = {};
@@ -193,65 +155,6 @@ TEST_F(TitleScreenTest, SecondClickRepeatsTheSetUpButNotTheChange)
     EXPECT_EQ(game.truckPos.x, 114.6f);
     EXPECT_TRUE(game.transitionActive);
     EXPECT_EQ(game.transitionTimeLeft, 0.3f);
-}
-
-TEST_F(TitleScreenTest, HeldButtonDoesNotRepeat)
-{
-    game.virtualMouse = {60.0f, 52.0f};
-    Click();
-    Draw();
-    ASSERT_EQ(game.truckPos.x, 114.6f);
-    // The button stays down over Play; only the frame it went down counts.
-    game.truckPos = {1.0f, 1.0f};
-    game.lap = 2;
-    for (int frame = 0; frame < 3; frame++)
-    {
-        Draw();
-    }
-    EXPECT_EQ(game.truckPos.x, 1.0f);
-    EXPECT_EQ(game.lap, 2);
-}
-
-struct QuitCase
-{
-    const char *name;
-    Vector2 previousPointer;
-    Vector2 currentPointer;
-    bool quits;
-};
-
-TEST_F(TitleScreenTest, QuitGoesByThePointerOfThisFrame)
-{
-    const std::vector<QuitCase> cases = {
-        {"pointer has just moved onto Quit", {200.0f, 200.0f}, {60.0f, 78.0f}, true},
-        {"pointer has just left Quit", {60.0f, 78.0f}, {200.0f, 200.0f}, false},
-        {"pointer square overlaps the top-left corner", {200.0f, 200.0f}, {52.0f, 72.0f}, true},
-        {"pointer square touches the left edge only", {200.0f, 200.0f}, {50.5f, 80.0f}, false},
-    };
-    for (const QuitCase &c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        game.virtualMouse = c.previousPointer;
-        script.mouse = MonitorPoint(c.currentPointer);
-        Click();
-        Draw();
-        EXPECT_EQ(game.running, !c.quits);
-        Image picture = Picture();
-        EXPECT_TRUE(PixelIs(picture, 58, 78, c.quits ? hoveredLabel : label));
-        UnloadImage(picture);
-    }
-}
-
-TEST_F(TitleScreenTest, PointerReachingPlayOnTheClickFrameIsIgnored)
-{
-    game.virtualMouse = {200.0f, 200.0f};
-    script.mouse = MonitorPoint({60.0f, 53.0f});
-    Click();
-    Draw();
-    EXPECT_FALSE(game.transitionActive);
-    EXPECT_EQ(game.lap, 1);
-    EXPECT_TRUE(checkpoints.empty());
 }
 
 TEST_F(TitleScreenTest, RaceScreenDrawsTheGroundAndNoMenu)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -28,26 +30,6 @@ struct Generator
 const Generator generators[] = {
     {"pictures and sounds", "zorvants-assetgen"},
     {"circuit map", "zorvants-mapgen"},
-};
-
-// A scratch folder that goes however the test ends.
-struct ScratchFolder
-{
-    fs::path path;
-
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zorvants-gen-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-        {
-            path = pattern;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
 };
 
 std::string ReadBytes(const fs::path &path)
@@ -87,7 +69,7 @@ TEST(Generators, WriteExactlyTheCommittedAssets)
 {
     for (const Generator &generator : generators)
     {
-        ScratchFolder scratch;
+        ScratchFolder scratch("zorvants-gen");
         ASSERT_FALSE(scratch.path.empty());
         ASSERT_EQ(RunGenerator(generator, scratch.path), 0) << generator.name;
         std::vector<fs::path> written;
@@ -120,11 +102,11 @@ TEST(Generators, FailWhenAWriteFails)
     {
         for (const Case &c : cases)
         {
-            ScratchFolder scratch;
+            ScratchFolder scratch("zorvants-gen");
             ASSERT_FALSE(scratch.path.empty());
             EXPECT_NE(RunGenerator(generator, scratch.path, c.limit), 0) << generator.name << ", " << c.name;
         }
-        ScratchFolder scratch;
+        ScratchFolder scratch("zorvants-gen");
         EXPECT_NE(RunGenerator(generator, scratch.path / "missing"), 0)
             << generator.name << ", missing folder";
     }
