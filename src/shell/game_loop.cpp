@@ -247,6 +247,8 @@ void ShutDown()
         SaveBestScore();
     }
     RayTiled::UnloadMap();
+    UnloadSprites();
+    UnloadAudio();
     UnloadRenderTexture(virtualScreen);
     CloseAudioDevice();
     CloseWindow();

@@ -12,3 +12,12 @@ void LoadAudio()
     gameAudio.menuMusic = LoadMusicStream("./assets/menu.ogg");
     gameAudio.raceMusic = LoadMusicStream("./assets/race1.ogg");
 }
+
+void UnloadAudio()
+{
+    UnloadSound(gameAudio.horn);
+    UnloadSound(gameAudio.boost);
+    UnloadMusicStream(gameAudio.menuMusic);
+    UnloadMusicStream(gameAudio.raceMusic);
+    gameAudio = GameAudio{};
+}

@@ -13,3 +13,6 @@ struct GameAudio
 extern GameAudio gameAudio;
 
 void LoadAudio();
+// Unloads the sounds and the music streams and empties the record; must run before the audio
+// device closes.
+void UnloadAudio();

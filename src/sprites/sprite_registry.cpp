@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 #include "race/message_log.h"
 #include "shell/game_state.h"
@@ -66,6 +67,16 @@ void LoadTruck(SpriteId id)
     RegisterTexture(AssembleTruckSprite(id), id);
 }
 
+// Unloads the texture unless an earlier record held the same one, then frees the record.
+void ReleaseRecord(Texture2D *record, std::set<unsigned int> &unloaded)
+{
+    if (record->id != 0 && unloaded.insert(record->id).second)
+    {
+        UnloadTexture(*record);
+    }
+    delete record;
+}
+
 } // namespace
 
 Texture2D *FindSpriteTexture(SpriteId id)
@@ -78,6 +89,24 @@ Texture2D *FindSpriteTexture(SpriteId id)
         }
     }
     return nullptr;
+}
+
+void UnloadSprites()
+{
+    std::set<unsigned int> unloaded;
+    for (const auto &[record, id] : spriteRegistry)
+    {
+        ReleaseRecord(record, unloaded);
+    }
+    spriteRegistry.clear();
+    for (const auto &[id, tiles] : spriteTiles)
+    {
+        for (Texture2D *tile : tiles)
+        {
+            ReleaseRecord(tile, unloaded);
+        }
+    }
+    spriteTiles.clear();
 }
 
 bool LoadSprites()

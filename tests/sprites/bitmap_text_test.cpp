@@ -243,6 +243,8 @@ TEST_F(BitmapText, AGlyphWithoutARegistryEntryLeavesItsCellBlank)
     {
         if (entry->second == GlyphSpriteId('b'))
         {
+            UnloadTexture(*entry->first);
+            delete entry->first;
             spriteRegistry.erase(entry);
             break;
         }

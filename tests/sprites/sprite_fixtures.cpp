@@ -6,8 +6,7 @@
 
 void ClearSpriteStores()
 {
-    spriteRegistry.clear();
-    spriteTiles.clear();
+    UnloadSprites();
 }
 
 TempFolder::TempFolder(const std::string &name)

@@ -5,8 +5,8 @@
 
 #include "raylib.h"
 
-// Empties the sprite registry and the tile lists, so each test loads from a known start. The
-// textures of earlier tests are left alive, as the game itself never frees them.
+// Unloads and empties the sprite registry and the tile lists, so each test loads from a known
+// start.
 void ClearSpriteStores();
 
 // A fresh folder under the system's temporary folder, removed again when the object goes.
