@@ -14,18 +14,6 @@ constexpr SpriteId letterGlyphs[26] = {46, 51, 40, 52, 41, 36, 42, 47, 53, 54, 4
                                        32, 33, 29, 26, 23, 24, 27, 30, 34, 38, 44, 49, 55};
 constexpr SpriteId digitGlyphs[10] = {58, 25, 28, 31, 35, 39, 45, 50, 56, 57};
 
-void DrawGlyph(SpriteId glyph, Vector2 cursor, float scale, Color tint)
-{
-    const Texture2D *texture = FindSpriteTexture(glyph);
-    if (texture == nullptr)
-    {
-        return;
-    }
-    const Rectangle source = GetSpriteSourceRect(glyph);
-    const Rectangle destination = {cursor.x, cursor.y, source.width * scale, source.height * scale};
-    DrawTexturePro(*texture, source, destination, Vector2{0.0f, 0.0f}, 0.0f, tint);
-}
-
 } // namespace
 
 SpriteId GlyphSpriteId(char c)
@@ -42,8 +30,9 @@ SpriteId GlyphSpriteId(char c)
     return -1;
 }
 
-void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
+std::vector<PlacedGlyph> LayOutBitmapText(const std::string &text, Rectangle box, float scale)
 {
+    std::vector<PlacedGlyph> placed;
     const float cell = glyphSize * scale;
     Vector2 cursor = {box.x, box.y};
     for (const char c : text)
@@ -58,8 +47,23 @@ void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
         const SpriteId glyph = GlyphSpriteId(c);
         if (glyph >= 0)
         {
-            DrawGlyph(glyph, cursor, scale, tint);
+            const Rectangle source = GetSpriteSourceRect(glyph);
+            placed.push_back({glyph, {cursor.x, cursor.y, source.width * scale, source.height * scale}});
         }
         cursor.x += cell;
+    }
+    return placed;
+}
+
+void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
+{
+    for (const PlacedGlyph &placed : LayOutBitmapText(text, box, scale))
+    {
+        const Texture2D *texture = FindSpriteTexture(placed.glyph);
+        if (texture != nullptr)
+        {
+            DrawTexturePro(*texture, GetSpriteSourceRect(placed.glyph), placed.destination,
+                           Vector2{0.0f, 0.0f}, 0.0f, tint);
+        }
     }
 }
