@@ -33,8 +33,7 @@ run: build
 test: build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# clang's sanitizer runtime: the leak checker of GCC 12's now and then crashes at exit while the
-# GL driver's threads end.
+# With clang, as the fuzzers: it builds the sanitized tree several times faster than GCC.
 sanitize: $(SETUP_STAMP)
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANTS_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)

@@ -1,8 +1,9 @@
-// The points of a polygon or polyline object ("x,y x,y ..."), read through the object-group
-// reader with the input as the points attribute, and the text splitting under it: the pieces
-// of a split always join back into the text.
+// The points of a polygon object ("x,y x,y ..."), read through the object-group reader with
+// the input as the points attribute, and the text splitting under it: the pieces of a split
+// always join back into the text.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 

@@ -13,11 +13,25 @@ seconds=${2:-60}
 # inside the memory limit, so only a real blow-up reaches it. Options already set win.
 export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
+# However the script ends, the fuzzer running at that moment is stopped and the scratch copy
+# removed.
 scratch=$(mktemp -d /tmp/zorvants-fuzz.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+fuzzer_pid=""
+cleanup()
+{
+    if [ -n "$fuzzer_pid" ]; then
+        kill "$fuzzer_pid" 2>/dev/null || true
+        wait "$fuzzer_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 failed=()
 for fuzzer in "$build"/fuzz/fuzz_*; do
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     target=${fuzzer##*/fuzz_}
     findings="$build/fuzz-findings/$target"
     rm -rf "$findings"
@@ -28,12 +42,17 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
     if [ -f "$root/fuzz/$target.dict" ]; then
         options+=(-dict="$root/fuzz/$target.dict")
     fi
-    echo "fuzz: $target for ${seconds}s"
     start=$SECONDS
     status=0
-    "$fuzzer" "${options[@]}" "$scratch/$target" >"$scratch/$target.log" 2>&1 || status=$?
-    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$scratch/$target.log" | tr '\n' ' ' || true
-    echo "($((SECONDS - start))s, exit $status)"
+    "$fuzzer" "${options[@]}" "$scratch/$target" >"$scratch/$target.log" 2>&1 &
+    fuzzer_pid=$!
+    wait "$fuzzer_pid" || status=$?
+    fuzzer_pid=""
+    awk -v target="$target" -v seconds=$((SECONDS - start)) -v status="$status" '
+        /^stat::number_of_executed_units:/ { runs = $2 }
+        /^stat::peak_rss_mb:/ { rss = $2 }
+        END { printf "fuzz: %s: %s inputs in %d s, peak %s MB, exit status %d\n", target, runs, seconds, rss, status }
+    ' "$scratch/$target.log"
     if [ "$status" -ne 0 ] || [ -n "$(ls -A "$findings")" ]; then
         tail -n 60 "$scratch/$target.log"
         failed+=("$target")
