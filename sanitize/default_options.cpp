@@ -22,9 +22,9 @@ extern "C" __attribute__((visibility("default"), used)) const char *__ubsan_defa
     return "halt_on_error=1:print_stacktrace=1";
 }
 
-// Libraries stay mapped until the process ends. A leak found at exit in a library that was
-// unloaded before (a GL driver, the X extensions SDL opens itself) could otherwise not be named
-// in its report, nor be suppressed by the library's name.
+// Libraries stay mapped until the process ends, as if never unloaded. Memory that an unloaded
+// library (a GL driver, an X extension SDL opens itself) still pointed to would otherwise be
+// reported as leaked from an unknown module, which no suppression can name.
 extern "C" __attribute__((visibility("default"), used)) int dlclose(void *)
 {
     return 0;
