@@ -1,13 +1,21 @@
-# make        builds the game (running the first-time set-up when needed)
-# make run    builds and starts the game from this folder, where ./assets and sav live
-# make test   builds and runs every test
+# make          builds the game (running the first-time set-up when needed)
+# make run      builds and starts the game from this folder, where ./assets and sav live
+# make test     builds and runs every test
+# make sanitize builds everything with clang in build-sanitize with AddressSanitizer (leaks
+#               included) and UndefinedBehaviorSanitizer and runs every test there; any report
+#               fails the run
+# make fuzz     builds the libFuzzer targets with clang in build-fuzz and runs each one for
+#               FUZZ_SECONDS (default 60) on a copy of its seed corpus; any finding fails the run
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 
 BUILD := build
+SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all build run test format bench assets
+.PHONY: all build run test sanitize fuzz format bench assets
 
 all: build
 
@@ -24,6 +32,17 @@ run: build
 
 test: build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# With clang, as the fuzzers: it builds the sanitized tree several times faster than GCC.
+sanitize: $(SETUP_STAMP)
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANTS_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	scripts/with-display.sh ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+
+fuzz: $(SETUP_STAMP)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANTS_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
 	scripts/format.sh

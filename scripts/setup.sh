@@ -9,7 +9,7 @@ deps="$root/.deps"
 mkdir -p "$deps"
 
 packages=(
-    build-essential cmake pkg-config clang-format
+    build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev
     libsdl2-dev libgl-dev libegl-dev
     libnoise-dev libpugixml-dev zlib1g-dev libzstd-dev libvorbis-dev

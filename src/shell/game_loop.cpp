@@ -276,6 +276,8 @@ void ShutDown()
         SaveBestScore();
     }
     RayTiled::UnloadMap();
+    UnloadSprites();
+    UnloadAudio();
     UnloadRenderTexture(virtualScreen);
     CloseAudioDevice();
     CloseWindow();

@@ -8,18 +8,6 @@ namespace
 
 constexpr float glyphSize = 8.0f;
 
-void DrawGlyph(SpriteId glyph, Vector2 cursor, float scale, Color tint)
-{
-    const Texture2D *texture = FindSpriteTexture(glyph);
-    if (texture == nullptr)
-    {
-        return;
-    }
-    const Rectangle source = GetSpriteSourceRect(glyph);
-    const Rectangle destination = {cursor.x, cursor.y, source.width * scale, source.height * scale};
-    DrawTexturePro(*texture, source, destination, Vector2{0.0f, 0.0f}, 0.0f, tint);
-}
-
 } // namespace
 
 SpriteId GlyphSpriteId(char c)
@@ -28,8 +16,9 @@ SpriteId GlyphSpriteId(char c)
     return place != nullptr ? place->id : -1;
 }
 
-void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
+std::vector<PlacedGlyph> LayOutBitmapText(const std::string &text, Rectangle box, float scale)
 {
+    std::vector<PlacedGlyph> placed;
     const float cell = glyphSize * scale;
     Vector2 cursor = {box.x, box.y};
     for (const char c : text)
@@ -44,8 +33,23 @@ void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
         const SpriteId glyph = GlyphSpriteId(c);
         if (glyph >= 0)
         {
-            DrawGlyph(glyph, cursor, scale, tint);
+            const Rectangle source = GetSpriteSourceRect(glyph);
+            placed.push_back({glyph, {cursor.x, cursor.y, source.width * scale, source.height * scale}});
         }
         cursor.x += cell;
+    }
+    return placed;
+}
+
+void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
+{
+    for (const PlacedGlyph &placed : LayOutBitmapText(text, box, scale))
+    {
+        const Texture2D *texture = FindSpriteTexture(placed.glyph);
+        if (texture != nullptr)
+        {
+            DrawTexturePro(*texture, GetSpriteSourceRect(placed.glyph), placed.destination,
+                           Vector2{0.0f, 0.0f}, 0.0f, tint);
+        }
     }
 }

@@ -34,3 +34,12 @@ void SetSoundPlayer(const SoundPlayer &player)
     soundPlayer.play = player.play != nullptr ? player.play : PlaySound;
     soundPlayer.isPlaying = player.isPlaying != nullptr ? player.isPlaying : IsSoundPlaying;
 }
+
+void UnloadAudio()
+{
+    UnloadSound(gameAudio.horn);
+    UnloadSound(gameAudio.boost);
+    UnloadMusicStream(gameAudio.menuMusic);
+    UnloadMusicStream(gameAudio.raceMusic);
+    gameAudio = GameAudio{};
+}

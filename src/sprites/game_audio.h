@@ -18,3 +18,7 @@ void LoadAudio();
 // raylib's PlaySound and IsSoundPlaying unless a test has put its own in their place.
 void PlayGameSound(const Sound &sound);
 bool IsGameSoundPlaying(const Sound &sound);
+
+// Unloads the sounds and the music streams and empties the record; must run before the audio
+// device closes.
+void UnloadAudio();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 #include "state/game_state.h"
 #include "state/message_log.h"
@@ -67,6 +68,16 @@ void LoadTruck(SpriteId id)
     RegisterTexture(AssembleTruckSprite(id), id);
 }
 
+// Unloads the texture unless an earlier record held the same one, then frees the record.
+void ReleaseRecord(Texture2D *record, std::set<unsigned int> &unloaded)
+{
+    if (record->id != 0 && unloaded.insert(record->id).second)
+    {
+        UnloadTexture(*record);
+    }
+    delete record;
+}
+
 } // namespace
 
 Texture2D *FindSpriteTexture(SpriteId id)
@@ -79,6 +90,24 @@ Texture2D *FindSpriteTexture(SpriteId id)
         }
     }
     return nullptr;
+}
+
+void UnloadSprites()
+{
+    std::set<unsigned int> unloaded;
+    for (const auto &[record, id] : spriteRegistry)
+    {
+        ReleaseRecord(record, unloaded);
+    }
+    spriteRegistry.clear();
+    for (const auto &[id, tiles] : spriteTiles)
+    {
+        for (Texture2D *tile : tiles)
+        {
+            ReleaseRecord(tile, unloaded);
+        }
+    }
+    spriteTiles.clear();
 }
 
 bool LoadSprites()

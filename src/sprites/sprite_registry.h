@@ -10,7 +10,7 @@
 // 10 to 58 interface cells and font glyphs, 61 and 62 whole pictures.
 using SpriteId = int32_t;
 
-// Texture record (heap-allocated, never freed) -> the sprite id it was loaded for.
+// Texture record (heap-allocated, freed by UnloadSprites) -> the sprite id it was loaded for.
 using SpriteRegistry = std::unordered_map<Texture2D *, SpriteId>;
 extern SpriteRegistry spriteRegistry;
 
@@ -24,6 +24,10 @@ void LoadSprite(SpriteId id);
 Texture2D AssembleTruckSprite(SpriteId id);
 // The registered texture of an id, or nullptr.
 Texture2D *FindSpriteTexture(SpriteId id);
+// Unloads every registered texture and truck tile, frees their records and empties both
+// stores; a texture shared by several records is unloaded once. Needs the window when any
+// texture reached the GPU.
+void UnloadSprites();
 
 // Replaces the per-id loader that LoadSprites calls, so a test can put a failing one in its
 // place and see that one bad id does not stop the others; nullptr restores LoadSprite.

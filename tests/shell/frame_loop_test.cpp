@@ -14,7 +14,7 @@
 
 namespace
 {
-// Each test runs in a process of its own, so the one-time loaders run once per test.
+// The one-time loaders run once per test, and each test releases what they loaded.
 class FrameLoop : public ::testing::Test
 {
 protected:
@@ -27,6 +27,17 @@ protected:
         game = GameState{};
         game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
         messageLog.lines.clear();
+    }
+
+    // Releases what the test loaded, as the game's shutdown does, so the next test in this
+    // process starts from nothing.
+    void TearDown() override
+    {
+        RayTiled::UnloadMap();
+        UnloadSprites();
+        UnloadAudio();
+        UnloadRenderTexture(virtualScreen);
+        virtualScreen = {};
     }
 
     void Frames(int count)
@@ -203,6 +214,7 @@ TEST_F(FrameLoop, MenuMusicPlaysOnTheTitleAndRaceMusicInTheRace)
     EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.raceMusic));
     // The menu music is left where it stood, neither stopped nor serviced.
     EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.menuMusic));
+    UnloadAudio();
     CloseAudioDevice();
 }
 } // namespace

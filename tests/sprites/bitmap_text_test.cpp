@@ -131,9 +131,10 @@ protected:
     }
 };
 
-TEST_F(BitmapText, LaysOutOneCellPerByte)
+// Texts with the glyphs they must show and where.
+std::vector<TextCase> LayoutCases()
 {
-    const std::vector<TextCase> cases = {
+    return {
         {"empty text", "", {20, 10, 0, 0}, 1.0f, {}},
         {"subtitle",
          "(top down)",
@@ -183,7 +184,28 @@ TEST_F(BitmapText, LaysOutOneCellPerByte)
          1.0f,
          {{'a', 200, 0}, {'b', 208, 0}, {'c', 216, 0}, {'d', 224, 0}, {'e', 232, 0}, {'f', 240, 0}}},
     };
-    for (const TextCase &c : cases)
+}
+
+TEST(BitmapTextLayout, PlacesTheGlyphsWithoutAWindow)
+{
+    for (const TextCase &c : LayoutCases())
+    {
+        const std::vector<PlacedGlyph> placed = LayOutBitmapText(c.text, c.box, c.scale);
+        ASSERT_EQ(placed.size(), c.glyphs.size()) << c.name;
+        for (size_t i = 0; i < placed.size(); i++)
+        {
+            EXPECT_EQ(placed[i].glyph, GlyphSpriteId(c.glyphs[i].c)) << c.name << ", glyph " << i;
+            EXPECT_EQ(placed[i].destination.x, c.glyphs[i].x) << c.name << ", glyph " << i;
+            EXPECT_EQ(placed[i].destination.y, c.glyphs[i].y) << c.name << ", glyph " << i;
+            EXPECT_EQ(placed[i].destination.width, 8.0f * c.scale) << c.name << ", glyph " << i;
+            EXPECT_EQ(placed[i].destination.height, 8.0f * c.scale) << c.name << ", glyph " << i;
+        }
+    }
+}
+
+TEST_F(BitmapText, LaysOutOneCellPerByte)
+{
+    for (const TextCase &c : LayoutCases())
     {
         ExpectPicture(c, WHITE);
     }
@@ -231,6 +253,8 @@ TEST_F(BitmapText, AGlyphWithoutARegistryEntryLeavesItsCellBlank)
     {
         if (entry->second == GlyphSpriteId('b'))
         {
+            UnloadTexture(*entry->first);
+            delete entry->first;
             spriteRegistry.erase(entry);
             break;
         }

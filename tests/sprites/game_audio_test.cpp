@@ -25,6 +25,7 @@ protected:
     {
         if (IsAudioDeviceReady())
         {
+            UnloadAudio();
             CloseAudioDevice();
         }
     }
@@ -44,6 +45,24 @@ TEST_F(GameAudioTest, LoadsBothSoundsAndBothMusicStreams)
     // The music loops when it reaches its end.
     EXPECT_TRUE(gameAudio.menuMusic.looping);
     EXPECT_TRUE(gameAudio.raceMusic.looping);
+}
+
+TEST_F(GameAudioTest, UnloadAudioLeavesASilentRecordThatCanBeUnloadedAgain)
+{
+    LoadAudio();
+    PlayMusicStream(gameAudio.menuMusic);
+    UpdateMusicStream(gameAudio.menuMusic);
+    UnloadAudio();
+    EXPECT_FALSE(IsSoundValid(gameAudio.horn));
+    EXPECT_FALSE(IsSoundValid(gameAudio.boost));
+    EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
+    EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
+    EXPECT_EQ(gameAudio.menuMusic.ctxData, nullptr);
+    EXPECT_EQ(gameAudio.raceMusic.ctxData, nullptr);
+    // A second call finds nothing left to release (the sanitized build reports a double free).
+    UnloadAudio();
+    PlaySound(gameAudio.horn);
+    EXPECT_FALSE(IsSoundPlaying(gameAudio.horn));
 }
 
 TEST_F(GameAudioTest, MissingFilesGiveSilentSoundsThatCanStillBePlayed)

@@ -4,8 +4,7 @@
 
 void ClearSpriteStores()
 {
-    spriteRegistry.clear();
-    spriteTiles.clear();
+    UnloadSprites();
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path &folder)

@@ -6,8 +6,8 @@
 #include "raylib.h"
 #include "support/scratch_folder.h"
 
-// Empties the sprite registry and the tile lists, so each test loads from a known start. The
-// textures of earlier tests are left alive, as the game itself never frees them.
+// Unloads and empties the sprite registry and the tile lists, so each test loads from a known
+// start.
 void ClearSpriteStores();
 
 // Makes the given folder the working directory for the object's lifetime, so the game's

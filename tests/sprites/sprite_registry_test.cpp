@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,84 @@ std::set<SpriteId> RegisteredIds()
         ids.insert(id);
     }
     return ids;
+}
+
+// The GPU textures raylib unloads while the object lives, with how often each one went.
+struct TextureUnloads
+{
+    static inline std::map<unsigned int, int> counts;
+
+    TextureUnloads()
+    {
+        counts.clear();
+        SetTraceLogLevel(LOG_INFO);
+        SetTraceLogCallback(
+            [](int, const char *text, va_list args)
+            {
+                char line[256] = {};
+                std::vsnprintf(line, sizeof(line), text, args);
+                unsigned int id = 0;
+                if (std::sscanf(line, "TEXTURE: [ID %u] Unloaded texture data", &id) == 1)
+                {
+                    counts[id]++;
+                }
+            });
+    }
+
+    ~TextureUnloads()
+    {
+        SetTraceLogCallback(nullptr);
+        SetTraceLogLevel(LOG_WARNING);
+    }
+};
+
+TEST(SpriteRegistry, UnloadSpritesReleasesEveryTextureOnceAndEmptiesTheStores)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    ASSERT_TRUE(LoadSprites());
+    std::map<unsigned int, int> loaded;
+    for (const auto &[texture, id] : spriteRegistry)
+    {
+        loaded[texture->id] = 1;
+    }
+    for (const Texture2D *tile : spriteTiles.at(0))
+    {
+        loaded[tile->id] = 1;
+    }
+    ASSERT_EQ(loaded.size(), 61u + 36u);
+
+    TextureUnloads unloads;
+    UnloadSprites();
+    EXPECT_EQ(unloads.counts, loaded);
+    EXPECT_TRUE(spriteRegistry.empty());
+    EXPECT_TRUE(spriteTiles.empty());
+    EXPECT_EQ(FindSpriteTexture(0), nullptr);
+
+    // Nothing is left to release a second time.
+    unloads.counts.clear();
+    UnloadSprites();
+    EXPECT_TRUE(unloads.counts.empty());
+}
+
+TEST(SpriteRegistry, UnloadSpritesReleasesASharedTextureOnceAndSkipsEmptyOnes)
+{
+    EnsureGlContext();
+    ClearSpriteStores();
+    Image picture = GenImageColor(8, 8, WHITE);
+    const Texture2D shared = LoadTextureFromImage(picture);
+    UnloadImage(picture);
+    ASSERT_NE(shared.id, 0u);
+    spriteRegistry.emplace(new Texture2D(shared), 23);
+    spriteRegistry.emplace(new Texture2D(shared), 24);
+    spriteRegistry.emplace(new Texture2D{}, 61);
+    spriteTiles[0] = {new Texture2D(shared), new Texture2D{}};
+
+    TextureUnloads unloads;
+    UnloadSprites();
+    EXPECT_EQ(unloads.counts, (std::map<unsigned int, int>{{shared.id, 1}}));
+    EXPECT_TRUE(spriteRegistry.empty());
+    EXPECT_TRUE(spriteTiles.empty());
 }
 
 TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "raylib.h"
+#include "sprites/sprite_registry.h"
 
 void EnsureGlContext()
 {
@@ -13,5 +14,12 @@ void EnsureGlContext()
     SetTraceLogLevel(LOG_WARNING);
     SetConfigFlags(FLAG_WINDOW_HIDDEN);
     InitWindow(256, 240, "zorvants tests");
-    std::atexit([] { CloseWindow(); });
+    // The sprites the last test left registered go while the window still exists, in the order
+    // of the game's own shutdown.
+    std::atexit(
+        []
+        {
+            UnloadSprites();
+            CloseWindow();
+        });
 }

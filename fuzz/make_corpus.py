@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: the shipped map and
+the reader's test maps, the data texts of their layers, and a few save files, points and
+texts. Run it from anywhere after changing the map or the fixtures; the files are committed."""
+import re
+import struct
+from pathlib import Path
+
+root = Path(__file__).resolve().parent.parent
+corpus = root / "fuzz" / "corpus"
+fixtures = root / "tests" / "tiled" / "fixtures"
+
+
+def write(target, name, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data if isinstance(data, bytes) else data.encode())
+
+
+def tmx_reader():
+    # The map, a NUL byte, then the text of its separate tileset.
+    maps = {
+        "map1": (root / "assets" / "map1.tmx", root / "assets" / "road.tsx"),
+        "report": (fixtures / "report" / "map.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
+        "isometric": (fixtures / "report" / "isometric.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
+    }
+    for name, (tmx, tsx) in maps.items():
+        write("tmx_reader", name, tmx.read_bytes() + b"\0" + tsx.read_bytes())
+    for tmx in sorted((fixtures / "encodings").glob("*.tmx")):
+        write("tmx_reader", "encoding_" + tmx.stem, tmx.read_bytes())
+
+
+def layer_data():
+    # First byte: 0 CSV, 1 base64, 2 zlib, 3 gzip, 4 zstd; then the data element's text.
+    modes = {"csv": 0, "base64": 1, "zlib": 2, "gzip": 3, "zstd": 4}
+    for tmx in sorted((fixtures / "encodings").glob("*.tmx")):
+        text = re.search(r"<data[^>]*>(.*?)</data>", tmx.read_text(), re.S).group(1)
+        write("layer_data", tmx.stem, bytes([modes[tmx.stem]]) + text.encode())
+    road = re.search(r"<data encoding=\"csv\">(.*?)</data>", (root / "assets" / "map1.tmx").read_text(), re.S)
+    write("layer_data", "map1_road", b"\0" + road.group(1).encode())
+    write("layer_data", "csv_edges", b"\0" + b"1,,-3,+4,\n 2147483649 ,99999999999999999999,x\r\n,")
+
+
+def points():
+    for name, text in {
+        "triangle": "0,0 16,0 16,16",
+        "decimals": "0,0 10.5,-3 1e-7,2",
+        "spaces": "  0,0  16,0 ",
+        "malformed": "1,2,3 4,5 7 8,9 a,b 3x,4y ,",
+    }.items():
+        write("points", name, text)
+
+
+def save_file():
+    for name, text in {
+        "score": "score||52,158,0,0\n",
+        "two_keys": "player||1\nscore||52,158,0,0\n",
+        "malformed": "score||1,,2\nnot a record\n\n",
+        "large": "score||300,-1,99999999999,7,8\n",
+        "no_newline": "scoreboard||1\nscore||255,255,255,127",
+    }.items():
+        write("save_file", name, text)
+
+
+def bitmap_text():
+    # Box x, box y and scale as three floats, then the text.
+    for name, (x, y, scale, text) in {
+        "title": (40.0, 20.0, 2.0, "ZORVANTS"),
+        "subtitle": (20.0, 10.0, 1.0, "(top down)"),
+        "lines": (10.0, 20.0, 1.0, "ab\ncd\n\n9"),
+        "leaderboard": (8.0, 100.0, 1.0, "USER 40500\nAlice 31200\xe9\r"),
+    }.items():
+        write("bitmap_text", name, struct.pack("<3f", x, y, scale) + text.encode("latin-1"))
+
+
+if __name__ == "__main__":
+    tmx_reader()
+    layer_data()
+    points()
+    save_file()
+    bitmap_text()

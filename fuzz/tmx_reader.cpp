@@ -1,0 +1,44 @@
+// The TMX reader on a map and its separate tilesets, all from the input: the map text, then a
+// NUL byte, then the text every separate tileset of the map reads (without a NUL byte, no
+// tileset file exists). Nothing touches files or the GPU: the texts come through the reader's
+// text hook and every texture is empty. The map check's report then walks what was read.
+#include <string>
+
+#include "fuzz_target.h"
+#include "mapcheck/map_report.h"
+#include "tiled/map_model.h"
+#include "tiled/tmx_reader.h"
+
+namespace
+{
+const std::string mapPath = "fuzz/map.tmx";
+Camera2D camera = {};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    const size_t separator = input.find('\0');
+    const std::string mapText = input.substr(0, separator);
+    const bool hasTileset = separator != std::string::npos;
+    const std::string tilesetText = hasTileset ? input.substr(separator + 1) : std::string();
+
+    RayTiled::SetFileTextReader(
+        [&](const std::string &path, std::string &text)
+        {
+            if (path == mapPath)
+            {
+                text = mapText;
+                return true;
+            }
+            text = tilesetText;
+            return hasTileset;
+        });
+    RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
+    const bool loaded = RayTiled::LoadMapFrom(&camera, mapPath);
+    RayTiled::MapReportJson(loaded);
+    RayTiled::ClearMap();
+    RayTiled::SetFileTextReader(nullptr);
+    RayTiled::SetTextureLoader(nullptr);
+    return 0;
+}
