@@ -77,12 +77,10 @@ exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 "${ZORVANTS_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
     >"$work/xvfb.log" 2>&1 &
 echo "pid $!" >>"$pids"
+# One read with one deadline: a read that times out keeps what it got so far, so short timeouts
+# in a loop can split the number from its newline and lose it when the machine is busy.
 number=""
-for _ in $(seq 1 100); do
-    if read -r -t 0.1 number <&"$displayfd" && [ -n "$number" ]; then
-        break
-    fi
-done
+read -r -t 10 number <&"$displayfd" || true
 if [ -z "$number" ]; then
     echo "with-display: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
