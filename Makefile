@@ -31,6 +31,9 @@ format:
 bench: build
 	scripts/with-display.sh ./$(BUILD)/zorvants_bench
 
+soak: build
+	scripts/soak.sh
+
 assets: build
 	./$(BUILD)/zorvants-assetgen assets
 	./$(BUILD)/zorvants-mapgen assets
