@@ -77,6 +77,33 @@ rss_kib()
     awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true
 }
 
+# Each mapping of the game: "start-address name size-KiB resident-KiB" lines.
+mapping_rss()
+{
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { split($1, range, "-"); key = range[1] " " ($6 == "" ? "[anonymous]" : $6) }
+        /^Size:/ { size = $2 }
+        /^Rss:/ { print key, size, $2 }' "/proc/$pid/smaps" 2>/dev/null || true
+}
+
+# The mappings that grew most between the baseline and the end, to tell where growth came from.
+grown_mappings()
+{
+    awk 'NR == FNR { before[$1 " " $2] = $4; next }
+        { grown = $4 - before[$1 " " $2]; if (grown > 0) print grown " KiB " $2 " at " $1 " (" $3 " KiB mapped)" }' \
+        "$scratch/maps.baseline" "$scratch/maps.end" | sort -rn | head -n 5
+}
+
+# Mesa's software renderer streams data through a 1 MiB buffer of its own, page-aligned with 48
+# bytes of slack, so in an anonymous mapping of 1032 KiB. When the first one is full (after
+# 8192 frames of this game) it takes another and from then on keeps both: memory of the
+# renderer, bounded, not the game's. One new mapping of exactly that size is shown, not counted.
+renderer_buffer_kib()
+{
+    awk 'NR == FNR { seen[$1 " " $2] = 1; next }
+        !(($1 " " $2) in seen) && $2 == "[anonymous]" && $3 == 1032 { print $4; exit }' \
+        "$scratch/maps.baseline" "$scratch/maps.end"
+}
+
 # Ends the run when the game has gone: a crash or an early exit is a failure whatever its status.
 check_alive()
 {
@@ -188,6 +215,7 @@ while :; do
         [ -n "$start_kib" ] || start_kib=$rss
         if [ -z "$baseline_kib" ] && [ $elapsed -ge $baseline_at ]; then
             baseline_kib=$rss
+            mapping_rss >"$scratch/maps.baseline"
         fi
         [ "$rss" -le "$max_kib" ] || max_kib=$rss
         if [ -n "$preload" ]; then
@@ -209,6 +237,7 @@ while :; do
     random_action
 done
 end_kib=$(tail -n 1 "$samples" | cut -d' ' -f2)
+mapping_rss >"$scratch/maps.end"
 total_frames=$( [ -n "$preload" ] && frames || echo "not counted")
 
 # The end: a close request, after which the game saves and exits with status 0.
@@ -224,12 +253,21 @@ fi
 wait "$pid" || status=$?
 pid=""
 
-growth=$((end_kib - baseline_kib))
+renderer_kib=$(renderer_buffer_kib)
+renderer_kib=${renderer_kib:-0}
+growth=$((end_kib - baseline_kib - renderer_kib))
 echo "soak: resident memory (KiB): start $start_kib, after $baseline_at s $baseline_kib, end $end_kib," \
     "max $max_kib; growth after $baseline_at s: $growth KiB (allowed $allowed_growth_kib)"
+if [ "$renderer_kib" -gt 0 ]; then
+    echo "soak: not counted: $renderer_kib KiB in the renderer's second 1 MiB stream buffer"
+fi
 echo "soak: frames: $total_frames in $seconds s; exit status $status"
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 awk -F'[|,]' '/^score\|\|[0-9]+,[0-9]+,[0-9]+,[0-9]+$/ && $3 < 256 && $4 < 256 && $5 < 256 && $6 < 256 { ok = 1 }
     END { exit !ok }' "$scratch/sav" || fail "the save is not well-formed: $(head -c 200 "$scratch/sav")"
-[ "$growth" -le "$allowed_growth_kib" ] || fail "resident memory grew by $growth KiB after $baseline_at s"
+if [ "$growth" -gt "$allowed_growth_kib" ]; then
+    echo "soak: the mappings that grew most since the baseline:"
+    grown_mappings | sed 's/^/soak:   /'
+    fail "resident memory grew by $growth KiB after $baseline_at s"
+fi
 echo "soak: passed"
