@@ -4,7 +4,9 @@
 # more) and random clicks (Play among them, never Quit), with its resident memory (VmRSS) sampled
 # every few seconds. It fails when the game crashes, ends early or stops drawing, when it does
 # not close cleanly at the end, or when its resident memory has grown by more than 1 MiB since
-# the end of the first minute (of the first third, for runs shorter than two minutes).
+# the end of the first minute (of the first third, for runs shorter than two minutes); the one
+# 1 MiB stream buffer that Mesa's software renderer adds at the game's 8192nd frame is shown
+# and not counted (see renderer_buffer_kib).
 #   scripts/soak.sh                      (make soak)
 #   SOAK_SECONDS=60 SOAK_SEED=7 scripts/soak.sh
 # The build folder is ./build unless ZORVANTS_BUILD names another; SOAK_SEED repeats a run's
