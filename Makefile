@@ -50,6 +50,9 @@ format:
 bench: build
 	scripts/with-display.sh ./$(BUILD)/zorvants_bench
 
+soak: build
+	scripts/soak.sh
+
 assets: build
 	./$(BUILD)/zorvants-assetgen assets
 	./$(BUILD)/zorvants-mapgen assets

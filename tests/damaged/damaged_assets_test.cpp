@@ -1,0 +1,423 @@
+// The real game started on a copy of its assets with one thing damaged: a missing or broken
+// picture, sound or map, a hostile map, a save file it cannot use. Whatever is damaged, the game
+// must run, let the player into a race, close cleanly on request with exit status 0 and keep a
+// well-formed save; where raylib can tell which file failed, its log must name it.
+// Every case has a display and sound server of its own, so cases may run side by side.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "damaged/private_game.h"
+#include "raylib.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const fs::path sourceAssets = fs::path(ZORVANTS_SOURCE_DIR) / "assets";
+const fs::path hostileMaps = fs::path(ZORVANTS_SOURCE_DIR) / "tests/tiled/fixtures/hostile";
+const std::string savedScore = "score||52,158,0,0\n";
+
+enum class CloseBy
+{
+    Signal,
+    WindowManager
+};
+
+enum class SaveOutcome
+{
+    Unchanged,         // the file is written back byte for byte
+    ScoreLost,         // the game could not read it, so it holds a best score of 0 afterwards
+    DirectoryUntouched // "sav" is a folder: nothing can be saved, and the folder stays as it was
+};
+
+struct DamageCase
+{
+    std::string name;
+    // Damages the game's working folder, which holds a copy of the assets and the save file.
+    std::function<void(const fs::path &folder)> damage;
+    // Text that a WARNING line of raylib's log must hold; empty where raylib names nothing.
+    std::string warning;
+    CloseBy close = CloseBy::Signal;
+    SaveOutcome save = SaveOutcome::Unchanged;
+    // Root reads files whatever their mode; this case needs the game to play by the permissions.
+    bool withoutFileOverride = false;
+};
+
+std::string ReadFile(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path &path, const std::string &content)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string TestName(const std::string &text)
+{
+    std::string name;
+    for (const char c : text)
+    {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+// Replaces the first occurrence of `from` in the game's map; a map without it is a broken case.
+void EditMap(const fs::path &folder, const std::string &from, const std::string &to)
+{
+    const fs::path map = folder / "assets/map1.tmx";
+    std::string text = ReadFile(map);
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+    {
+        throw std::runtime_error("map1.tmx has no \"" + from + "\" to change");
+    }
+    WriteFile(map, text.replace(at, from.size(), to));
+}
+
+// Lines of random bytes, none starting like a record, with the score record halfway down.
+std::string GarbageSave()
+{
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> length(0, 60);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string text;
+    for (int line = 0; line < 100000; line++)
+    {
+        if (line == 50000)
+        {
+            text += savedScore;
+            continue;
+        }
+        const int size = length(random);
+        for (int i = 0; i < size; i++)
+        {
+            char c = static_cast<char>(byte(random));
+            if (c == '\n' || (i == 0 && c == 's'))
+            {
+                c = '#';
+            }
+            text += c;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<DamageCase> MissingFileCases()
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(sourceAssets))
+    {
+        files.push_back(entry.path().filename());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<DamageCase> cases;
+    for (const fs::path &file : files)
+    {
+        const std::string name = file.string();
+        // The truck's tiles are looked for before they are loaded, so a missing one goes unnoticed
+        // by raylib; every other file is handed to raylib, which names it when it fails.
+        const bool truckTile = name.rfind("truck_1_", 0) == 0;
+        cases.push_back({"Missing_" + TestName(name),
+                         [name](const fs::path &folder) { fs::remove(folder / "assets" / name); },
+                         truckTile ? "" : "assets/" + name});
+    }
+    return cases;
+}
+
+std::vector<DamageCase> BrokenFileCases()
+{
+    return {
+        {"TruncatedPng",
+         [](const fs::path &folder)
+         {
+             const fs::path png = folder / "assets/tilesetforplains.png";
+             fs::resize_file(png, fs::file_size(png) / 2);
+         },
+         "IMAGE: Failed to load image data"},
+        // A truck tile passes the existence check and then fails to decode.
+        {"TextFileNamedPng",
+         [](const fs::path &folder) { WriteFile(folder / "assets/truck_1_7.png", "not a picture\n"); },
+         "IMAGE: Failed to load image data"},
+        {"ZeroByteOgg", [](const fs::path &folder) { WriteFile(folder / "assets/race1.ogg", ""); },
+         "assets/race1.ogg"},
+    };
+}
+
+std::vector<DamageCase> BrokenMapCases()
+{
+    return {
+        {"MapNotXml",
+         [](const fs::path &folder) { WriteFile(folder / "assets/map1.tmx", "map1, not XML <<<&\n"); }, "",
+         CloseBy::WindowManager},
+        {"IsometricMap",
+         [](const fs::path &folder)
+         { EditMap(folder, "orientation=\"orthogonal\"", "orientation=\"isometric\""); },
+         "", CloseBy::WindowManager},
+        {"TilesetSpacingMinus100",
+         [](const fs::path &folder)
+         { EditMap(folder, "name=\"markers\" tilewidth", "name=\"markers\" spacing=\"-100\" tilewidth"); },
+         ""},
+        {"ImageTwoBillionPixelsWide",
+         [](const fs::path &folder)
+         {
+             EditMap(folder, "source=\"map_markers.png\" width=\"256\"",
+                     "source=\"map_markers.png\" width=\"2000000000\"");
+         },
+         ""},
+        {"SeparateTilesetMissing",
+         [](const fs::path &folder)
+         { EditMap(folder, "source=\"road.tsx\"", "source=\"no_such_tileset.tsx\""); },
+         "assets/no_such_tileset.tsx"},
+        {"Gid4294967295",
+         [](const fs::path &folder)
+         { EditMap(folder, "<data encoding=\"csv\">\n0,", "<data encoding=\"csv\">\n4294967295,"); },
+         ""},
+    };
+}
+
+// Every hostile map fixture there is, each in place of the game's map.
+std::vector<DamageCase> HostileMapCases()
+{
+    std::vector<fs::path> maps;
+    if (fs::is_directory(hostileMaps))
+    {
+        for (const fs::directory_entry &entry : fs::directory_iterator(hostileMaps))
+        {
+            if (entry.path().extension() == ".tmx")
+            {
+                maps.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(maps.begin(), maps.end());
+    std::vector<DamageCase> cases;
+    for (const fs::path &map : maps)
+    {
+        cases.push_back(
+            {"Hostile_" + TestName(map.stem().string()),
+             [map](const fs::path &folder)
+             { fs::copy_file(map, folder / "assets/map1.tmx", fs::copy_options::overwrite_existing); },
+             "", CloseBy::WindowManager});
+    }
+    return cases;
+}
+
+std::vector<DamageCase> BrokenSaveCases()
+{
+    return {
+        {"SaveIsDirectory",
+         [](const fs::path &folder)
+         {
+             fs::remove(folder / "sav");
+             fs::create_directory(folder / "sav");
+             WriteFile(folder / "sav/inside", savedScore);
+         },
+         "", CloseBy::WindowManager, SaveOutcome::DirectoryUntouched},
+        {"SaveUnreadable", [](const fs::path &folder) { fs::permissions(folder / "sav", fs::perms::none); },
+         "", CloseBy::WindowManager, SaveOutcome::ScoreLost, true},
+        {"Save100000LinesOfGarbage", [](const fs::path &folder) { WriteFile(folder / "sav", GarbageSave()); },
+         "", CloseBy::Signal},
+    };
+}
+
+std::vector<DamageCase> AllCases()
+{
+    std::vector<DamageCase> cases;
+    for (auto group : {MissingFileCases, BrokenFileCases, BrokenMapCases, HostileMapCases, BrokenSaveCases})
+    {
+        for (DamageCase &damageCase : group())
+        {
+            cases.push_back(std::move(damageCase));
+        }
+    }
+    return cases;
+}
+
+// Every file below a folder with its content, to see that nothing in it changed.
+std::map<std::string, std::string> FolderContents(const fs::path &folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+    {
+        contents[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? ReadFile(entry.path()) : "";
+    }
+    return contents;
+}
+
+// True when the save holds a score record of four bytes, each 0 to 255.
+bool HasWellFormedScore(const std::string &save)
+{
+    const std::regex record("score\\|\\|([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3})");
+    std::istringstream lines(save);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::smatch match;
+        if (std::regex_match(line, match, record))
+        {
+            return std::all_of(match.begin() + 1, match.end(),
+                               [](const std::ssub_match &byte) { return std::stoi(byte.str()) <= 255; });
+        }
+    }
+    return false;
+}
+
+bool HasWarningWith(const std::string &log, const std::string &text)
+{
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find("WARNING") != std::string::npos && line.find(text) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pure white pixels where the race screen draws its lap counter; the title screen has none there.
+int LapCounterPixels(const fs::path &screenshot, int width, int height)
+{
+    Image screen = LoadImage(screenshot.c_str());
+    int white = 0;
+    const int left = 100 * width / 256;
+    const int right = 150 * width / 256;
+    const int top = 20 * height / 240;
+    const int bottom = 46 * height / 240;
+    for (int y = top; y < bottom && y < screen.height; y++)
+    {
+        for (int x = left; x < right && x < screen.width; x++)
+        {
+            const Color c = GetImageColor(screen, x, y);
+            white += (c.r > 250 && c.g > 250 && c.b > 250) ? 1 : 0;
+        }
+    }
+    UnloadImage(screen);
+    return white;
+}
+
+// A folder of its own for one case, removed with everything in it at the end.
+struct ScratchFolder
+{
+    fs::path path;
+
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorvants-damaged.XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+        {
+            path = pattern;
+        }
+    }
+
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+        {
+            fs::remove_all(path, ignored);
+        }
+    }
+};
+
+void PrintTo(const DamageCase &damageCase, std::ostream *out)
+{
+    *out << damageCase.name;
+}
+
+class DamagedAssets : public ::testing::TestWithParam<DamageCase>
+{
+};
+
+TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
+{
+    const DamageCase &damage = GetParam();
+    SetTraceLogLevel(LOG_WARNING);
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path folder = scratch.path / "game";
+    const fs::path logs = scratch.path / "logs";
+    fs::create_directories(folder);
+    fs::create_directories(logs);
+    fs::copy(sourceAssets, folder / "assets", fs::copy_options::recursive);
+    WriteFile(folder / "sav", savedScore);
+    ASSERT_NO_THROW(damage.damage(folder));
+    const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadFile(folder / "sav") : "";
+    const auto saveFolderBefore = fs::is_directory(folder / "sav") ? FolderContents(folder / "sav")
+                                                                   : std::map<std::string, std::string>();
+
+    PrivateGame game({folder, logs, "512x480x24", damage.withoutFileOverride});
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    ASSERT_TRUE(game.WaitForFrames(12, 120s)) << "no frames counted (the counter notes SDL_GL_SwapWindow calls)\n"
+                                              << game.Stdout() << game.Stderr();
+
+    // Into the race by the Play button; the race screen follows half a second after the click.
+    ASSERT_TRUE(game.ClickVirtual(65.0f, 53.0f));
+    ASSERT_TRUE(game.WaitForFrames(game.Frames() + 18, 30s));
+    const fs::path screenshot = logs / "race.png";
+    ASSERT_TRUE(game.Screenshot(screenshot));
+    EXPECT_GT(LapCounterPixels(screenshot, game.ScreenWidth(), game.ScreenHeight()), 100)
+        << "the race screen did not come up";
+
+    // Drive a little: ahead, ahead and right, then boost.
+    EXPECT_TRUE(game.XDo("keydown w sleep 0.5 keydown d sleep 0.4 keyup d keydown Shift_L sleep 0.3 keyup "
+                         "Shift_L keyup w"));
+    ASSERT_TRUE(game.WaitForFrames(100, 60s)) << "frames shown: " << game.Frames();
+
+    ASSERT_TRUE(damage.close == CloseBy::Signal ? game.Terminate() : game.CloseWindow());
+    EXPECT_EQ(game.WaitForExit(30s), 0) << game.Stderr();
+    const std::string log = game.Stdout();
+    if (!damage.warning.empty())
+    {
+        EXPECT_TRUE(HasWarningWith(log, damage.warning)) << "no WARNING line with " << damage.warning << "\n"
+                                                         << log;
+    }
+
+    switch (damage.save)
+    {
+        case SaveOutcome::Unchanged:
+            EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
+            EXPECT_TRUE(HasWellFormedScore(ReadFile(folder / "sav")));
+            break;
+        case SaveOutcome::ScoreLost:
+            EXPECT_EQ(ReadFile(folder / "sav"), "score||0,0,0,0\n");
+            break;
+        case SaveOutcome::DirectoryUntouched:
+            ASSERT_TRUE(fs::is_directory(folder / "sav"));
+            EXPECT_EQ(FolderContents(folder / "sav"), saveFolderBefore);
+            break;
+    }
+    // Nothing but the assets and the save: no half-written save file is left behind.
+    std::vector<std::string> entries;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+    {
+        entries.push_back(entry.path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"assets", "sav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneThingDamaged, DamagedAssets, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<DamageCase> &info) { return info.param.name; });
+} // namespace
