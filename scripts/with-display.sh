@@ -80,7 +80,7 @@ echo "pid $!" >>"$pids"
 # One read with one deadline: a read that times out keeps what it got so far, so short timeouts
 # in a loop can split the number from its newline and lose it when the machine is busy.
 number=""
-read -r -t 10 number <&"$displayfd" || true
+read -r -t 30 number <&"$displayfd" || true
 if [ -z "$number" ]; then
     echo "with-display: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
@@ -114,7 +114,7 @@ PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/run/pulse-state" \
 echo "pid $!" >>"$pids"
 export PULSE_SERVER="unix:$socket"
 export ZORVANTS_SOUND_MONITOR="zorvants_null.monitor"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 400); do
     [ -S "$socket" ] && pactl info >/dev/null 2>&1 && break
     sleep 0.05
 done

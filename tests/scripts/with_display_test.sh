@@ -44,7 +44,7 @@ run_case()
         'sleep 120 & echo "$HOME $!" >"$0"; pactl info >/dev/null && echo sound >>"$0"; wait' "$ready" \
         >/dev/null 2>&1 &
     local script=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ -s "$ready" ] && grep -q sound "$ready" && break
         sleep 0.1
     done
