@@ -369,8 +369,9 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     PrivateGame game({folder, logs, "512x480x24", damage.withoutFileOverride});
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
-    ASSERT_TRUE(game.WaitForFrames(12, 120s)) << "no frames counted (the counter notes SDL_GL_SwapWindow calls)\n"
-                                              << game.Stdout() << game.Stderr();
+    ASSERT_TRUE(game.WaitForFrames(12, 120s))
+        << "no frames counted (the counter notes SDL_GL_SwapWindow calls)\n"
+        << game.Stdout() << game.Stderr();
 
     // Into the race by the Play button; the race screen follows half a second after the click.
     ASSERT_TRUE(game.ClickVirtual(65.0f, 53.0f));
