@@ -1,9 +1,13 @@
 #include "save/save_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "save/durable_file.h"
@@ -100,6 +104,25 @@ void ReportSave(const WriteResult &result)
     }
 }
 
+// A save that is there but cannot be read must not be replaced: the new file would hold only
+// this run's score and throw away the best score and the other lines the old one keeps.
+bool SaveIsUnreadable(int &error)
+{
+    struct stat status = {};
+    if (stat(game.saveFileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return false;
+    }
+    const int fd = open(game.saveFileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = errno;
+        return true;
+    }
+    close(fd);
+    return false;
+}
+
 // The key's value: 0 while saving is off or when no line belongs to the key, and malformed when
 // the value does not decode.
 int32_t ReadSavedInt(const std::string &key, int32_t malformed)
@@ -154,6 +177,13 @@ std::array<uint8_t, 4> EncodeIntBytes(int32_t value)
 
 void SaveSetInt(const std::string &key, int32_t value)
 {
+    int unreadable = 0;
+    if (SaveIsUnreadable(unreadable))
+    {
+        std::fprintf(stderr, "zorvants: best score lost, %s cannot be read and is left as it is: %s\n",
+                     game.saveFileName.c_str(), std::strerror(unreadable));
+        return;
+    }
     std::vector<std::string> lines = ReadSaveLines();
 
     const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);

@@ -38,7 +38,6 @@ enum class CloseBy
 enum class SaveOutcome
 {
     Unchanged,         // the file is written back byte for byte
-    ScoreLost,         // the game could not read it, so it holds a best score of 0 afterwards
     DirectoryUntouched // "sav" is a folder: nothing can be saved, and the folder stays as it was
 };
 
@@ -232,7 +231,7 @@ std::vector<DamageCase> BrokenSaveCases()
          },
          "", CloseBy::WindowManager, SaveOutcome::DirectoryUntouched},
         {"SaveUnreadable", [](const fs::path &folder) { fs::permissions(folder / "sav", fs::perms::none); },
-         "", CloseBy::WindowManager, SaveOutcome::ScoreLost, true},
+         "", CloseBy::WindowManager, SaveOutcome::Unchanged, true},
         {"Save100000LinesOfGarbage", [](const fs::path &folder) { WriteFile(folder / "sav", GarbageSave()); },
          "", CloseBy::Signal},
     };
@@ -400,9 +399,6 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
         case SaveOutcome::Unchanged:
             EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
             EXPECT_TRUE(HasWellFormedScore(ReadFile(folder / "sav")));
-            break;
-        case SaveOutcome::ScoreLost:
-            EXPECT_EQ(ReadFile(folder / "sav"), "score||0,0,0,0\n");
             break;
         case SaveOutcome::DirectoryUntouched:
             ASSERT_TRUE(fs::is_directory(folder / "sav"));

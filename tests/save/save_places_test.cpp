@@ -196,6 +196,13 @@ void SealedReadOnly(const fs::path &f)
     Seal(f);
 }
 
+// A save the player can write but not read: replacing it would lose what it holds.
+void WriteOnlyFile(const fs::path &f)
+{
+    WriteFile(f / "sav", before, 0200);
+    GiveToOtherUser(f / "sav");
+}
+
 void AbsoluteLink(const fs::path &f)
 {
     fs::create_directory(f / "data");
@@ -322,6 +329,7 @@ TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
         {"sealed folder, writable file", SealedWritable, true, "sav", rewritten, 0600, {}, inPlace, EACCES},
         {"sealed folder, read-only file", SealedReadOnly, true, "", "", 0, {}, lost, EACCES},
         {"sealed folder, no file", Seal, true, "", "", 0, {}, lost, EACCES},
+        {"write-only file", WriteOnlyFile, true, "", "", 0, {}, lost, EACCES},
         {"absolute link", AbsoluteLink, false, "data/real", rewritten, 0600, {}, "", 0},
         {"relative link", RelativeLink, false, "data/real", rewritten, 0640, {}, "", 0},
         {"chain of links", LinkChain, false, "store/real", rewritten, 0600, {"store/real.tmp"}, "", 0},
