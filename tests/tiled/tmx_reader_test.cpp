@@ -419,10 +419,10 @@ TEST_F(TmxReader, LoadXmlFileLooksInTheFolderItIsGiven)
 {
     files["/maps/a.xml"] = "<a/>";
     files["a.xml"] = "<b/>";
-    pugi::xml_document document;
-    EXPECT_EQ(RayTiled::LoadXmlFile("", "a.xml", document).status, pugi::status_ok);
-    EXPECT_TRUE(document.child("b"));
-    EXPECT_EQ(RayTiled::LoadXmlFile("/maps", "a.xml", document).status, pugi::status_ok);
-    EXPECT_TRUE(document.child("a"));
-    EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", document).status, pugi::status_ok);
+    RayTiled::XmlFile file;
+    EXPECT_EQ(RayTiled::LoadXmlFile("", "a.xml", file).status, pugi::status_ok);
+    EXPECT_TRUE(file.document.child("b"));
+    EXPECT_EQ(RayTiled::LoadXmlFile("/maps", "a.xml", file).status, pugi::status_ok);
+    EXPECT_TRUE(file.document.child("a"));
+    EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", file).status, pugi::status_ok);
 }
