@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -53,13 +54,41 @@ constexpr std::array<uint8_t, 256> base64Values = MakeBase64Values();
 // values of four.
 constexpr size_t base64Chunk = 48 * 1024;
 
-// Standard base64; white space anywhere is ignored (Tiled indents the data), "=" padding may
-// only close the text, and a missing padding is accepted. The bytes go to take a chunk at a
-// time; once it returns false, the rest of the text is only checked. False when the text is
-// not base64, which take cannot know before the end.
+// For the four characters of a group, one table each: the character's six bits already in the
+// places of the group's three bytes as they lie in memory, read as a little-endian word, so a
+// group is four look-ups joined by "or". Anything but the 64 characters sets the top byte.
+struct GroupTables
+{
+    std::array<uint32_t, 256> place[4];
+};
+
+constexpr GroupTables MakeGroupTables()
+{
+    GroupTables tables = {};
+    for (int c = 0; c < 256; c++)
+    {
+        const uint32_t v = base64Values[c];
+        if (v > 63)
+        {
+            for (auto &place : tables.place)
+            {
+                place[c] = 0xFF000000u;
+            }
+            continue;
+        }
+        tables.place[0][c] = v << 2;
+        tables.place[1][c] = v >> 4 | (v & 0x0Fu) << 12;
+        tables.place[2][c] = (v >> 2) << 8 | (v & 0x03u) << 22;
+        tables.place[3][c] = v << 16;
+    }
+    return tables;
+}
+constexpr GroupTables groupTables = MakeGroupTables();
+
 template <typename Take> bool DecodeBase64(std::string_view text, Take take)
 {
-    const std::unique_ptr<uint8_t[]> chunk(new uint8_t[base64Chunk]);
+    // One byte more than a chunk: a group is stored as a whole word.
+    const std::unique_ptr<uint8_t[]> chunk(new uint8_t[base64Chunk + 1]);
     size_t used = 0;
     bool taking = true;
     const auto put = [&](uint32_t group, int count)
@@ -85,15 +114,34 @@ template <typename Take> bool DecodeBase64(std::string_view text, Take take)
         // padding and anything else go one character at a time below.
         while (groupSize == 0 && padding == 0 && end - at >= 4)
         {
-            const uint32_t a = base64Values[at[0]];
-            const uint32_t b = base64Values[at[1]];
-            const uint32_t c = base64Values[at[2]];
-            const uint32_t d = base64Values[at[3]];
-            if ((a | b | c | d) > 63)
+            if constexpr (std::endian::native == std::endian::little)
             {
-                break;
+                const uint32_t bytes = groupTables.place[0][at[0]] | groupTables.place[1][at[1]] |
+                                       groupTables.place[2][at[2]] | groupTables.place[3][at[3]];
+                if ((bytes & 0xFF000000u) != 0)
+                {
+                    break;
+                }
+                if (used + 3 > base64Chunk)
+                {
+                    taking = taking && take(chunk.get(), used);
+                    used = 0;
+                }
+                std::memcpy(chunk.get() + used, &bytes, sizeof(bytes));
+                used += 3;
             }
-            put(a << 18 | b << 12 | c << 6 | d, 3);
+            else
+            {
+                const uint32_t a = base64Values[at[0]];
+                const uint32_t b = base64Values[at[1]];
+                const uint32_t c = base64Values[at[2]];
+                const uint32_t d = base64Values[at[3]];
+                if ((a | b | c | d) > 63)
+                {
+                    break;
+                }
+                put(a << 18 | b << 12 | c << 6 | d, 3);
+            }
             at += 4;
         }
         if (at == end)
