@@ -12,7 +12,7 @@ packages=(
     build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev
     libsdl2-dev libgl-dev libegl-dev
-    libnoise-dev libpugixml-dev zlib1g-dev libzstd-dev libvorbis-dev
+    libnoise-dev libpugixml-dev zlib1g-dev libdeflate-dev libzstd-dev libvorbis-dev
     dpkg-dev debian-archive-keyring
     xvfb xauth openbox xdotool x11-apps imagemagick pulseaudio pulseaudio-utils
 )

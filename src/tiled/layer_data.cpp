@@ -1,10 +1,14 @@
 #include "tiled/layer_data.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include <libdeflate.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -16,110 +20,153 @@ namespace
 
 // Decompressed bytes are taken this many at a time.
 constexpr size_t outputChunk = 64 * 1024;
+// Deflate makes no byte stand for more than this many, so a zlib stream that declares no size
+// is known to inflate to no more than this many times its length.
+constexpr size_t maxInflation = 1032;
 
-bool IsSpace(char c)
+// The value of each character in base64; the marks above 63 tell the other characters apart.
+constexpr uint8_t spaceMark = 64;
+constexpr uint8_t paddingMark = 65;
+constexpr uint8_t invalidMark = 66;
+
+constexpr std::array<uint8_t, 256> MakeBase64Values()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    std::array<uint8_t, 256> values = {};
+    for (uint8_t &value : values)
+    {
+        value = invalidMark;
+    }
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    {
+        values[static_cast<unsigned char>(c)] = spaceMark;
+    }
+    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (uint8_t i = 0; i < 64; i++)
+    {
+        values[static_cast<unsigned char>(alphabet[i])] = i;
+    }
+    values['='] = paddingMark;
+    return values;
 }
+constexpr std::array<uint8_t, 256> base64Values = MakeBase64Values();
 
-// What atoll reads from the item: white space, a sign, decimal digits, saturating like
-// strtoll. Works on the item alone, so white space never runs into the next line.
-long long ReadInteger(std::string_view item)
+// Decoded base64 bytes are handed on this many at a time: whole groups of three, and whole
+// values of four.
+constexpr size_t base64Chunk = 48 * 1024;
+
+// For the four characters of a group, one table each: the character's six bits already in the
+// places of the group's three bytes as they lie in memory, read as a little-endian word, so a
+// group is four look-ups joined by "or". Anything but the 64 characters sets the top byte.
+struct GroupTables
 {
-    size_t i = 0;
-    while (i < item.size() && IsSpace(item[i]))
+    std::array<uint32_t, 256> place[4];
+};
+
+constexpr GroupTables MakeGroupTables()
+{
+    GroupTables tables = {};
+    for (int c = 0; c < 256; c++)
     {
-        i++;
-    }
-    bool negative = false;
-    if (i < item.size() && (item[i] == '+' || item[i] == '-'))
-    {
-        negative = item[i] == '-';
-        i++;
-    }
-    unsigned long long magnitude = 0;
-    bool overflow = false;
-    for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; i++)
-    {
-        const unsigned digit = static_cast<unsigned>(item[i] - '0');
-        if (magnitude > (ULLONG_MAX - digit) / 10)
+        const uint32_t v = base64Values[c];
+        if (v > 63)
         {
-            overflow = true;
+            for (auto &place : tables.place)
+            {
+                place[c] = 0xFF000000u;
+            }
             continue;
         }
-        magnitude = magnitude * 10 + digit;
+        tables.place[0][c] = v << 2;
+        tables.place[1][c] = v >> 4 | (v & 0x0Fu) << 12;
+        tables.place[2][c] = (v >> 2) << 8 | (v & 0x03u) << 22;
+        tables.place[3][c] = v << 16;
     }
-    if (negative)
+    return tables;
+}
+constexpr GroupTables groupTables = MakeGroupTables();
+
+template <typename Take> bool DecodeBase64(std::string_view text, Take take)
+{
+    // One byte more than a chunk: a group is stored as a whole word.
+    const std::unique_ptr<uint8_t[]> chunk(new uint8_t[base64Chunk + 1]);
+    size_t used = 0;
+    bool taking = true;
+    const auto put = [&](uint32_t group, int count)
     {
-        const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX) + 1;
-        if (overflow || magnitude >= limit)
+        if (used + 3 > base64Chunk)
         {
-            return LLONG_MIN;
+            taking = taking && take(chunk.get(), used);
+            used = 0;
         }
-        return -static_cast<long long>(magnitude);
-    }
-    if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX))
-    {
-        return LLONG_MAX;
-    }
-    return static_cast<long long>(magnitude);
-}
-
-int Base64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-    {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z')
-    {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0' + 52;
-    }
-    if (c == '+')
-    {
-        return 62;
-    }
-    if (c == '/')
-    {
-        return 63;
-    }
-    return -1;
-}
-
-// Standard base64; white space anywhere is ignored (Tiled indents the data), "=" padding may
-// only close the text, and a missing padding is accepted.
-bool DecodeBase64(std::string_view text, std::vector<uint8_t> &bytes)
-{
+        for (int i = 0; i < count; i++)
+        {
+            chunk[used++] = static_cast<uint8_t>(group >> (16 - 8 * i));
+        }
+    };
+    const auto *at = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = at + text.size();
     uint32_t group = 0;
     int groupSize = 0;
     int padding = 0;
-    for (const char c : text)
+    while (at < end)
     {
-        if (IsSpace(c))
+        // Whole groups of four characters, nearly all of the text, go at once; white space,
+        // padding and anything else go one character at a time below.
+        while (groupSize == 0 && padding == 0 && end - at >= 4)
+        {
+            if constexpr (std::endian::native == std::endian::little)
+            {
+                const uint32_t bytes = groupTables.place[0][at[0]] | groupTables.place[1][at[1]] |
+                                       groupTables.place[2][at[2]] | groupTables.place[3][at[3]];
+                if ((bytes & 0xFF000000u) != 0)
+                {
+                    break;
+                }
+                if (used + 3 > base64Chunk)
+                {
+                    taking = taking && take(chunk.get(), used);
+                    used = 0;
+                }
+                std::memcpy(chunk.get() + used, &bytes, sizeof(bytes));
+                used += 3;
+            }
+            else
+            {
+                const uint32_t a = base64Values[at[0]];
+                const uint32_t b = base64Values[at[1]];
+                const uint32_t c = base64Values[at[2]];
+                const uint32_t d = base64Values[at[3]];
+                if ((a | b | c | d) > 63)
+                {
+                    break;
+                }
+                put(a << 18 | b << 12 | c << 6 | d, 3);
+            }
+            at += 4;
+        }
+        if (at == end)
+        {
+            break;
+        }
+        const uint8_t value = base64Values[*at++];
+        if (value == spaceMark)
         {
             continue;
         }
-        if (c == '=')
+        if (value == paddingMark)
         {
             padding++;
             continue;
         }
-        const int value = Base64Value(c);
-        if (value < 0 || padding > 0)
+        if (value == invalidMark || padding > 0)
         {
             return false;
         }
-        group = (group << 6) | static_cast<uint32_t>(value);
+        group = (group << 6) | value;
         groupSize++;
         if (groupSize == 4)
         {
-            bytes.push_back(static_cast<uint8_t>(group >> 16));
-            bytes.push_back(static_cast<uint8_t>(group >> 8));
-            bytes.push_back(static_cast<uint8_t>(group));
+            put(group, 3);
             group = 0;
             groupSize = 0;
         }
@@ -131,12 +178,15 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t> &bytes)
     }
     if (groupSize == 2)
     {
-        bytes.push_back(static_cast<uint8_t>(group >> 4));
+        put(group << 12, 1);
     }
     else if (groupSize == 3)
     {
-        bytes.push_back(static_cast<uint8_t>(group >> 10));
-        bytes.push_back(static_cast<uint8_t>(group >> 2));
+        put(group << 6, 2);
+    }
+    if (taking && used > 0)
+    {
+        take(chunk.get(), used);
     }
     return true;
 }
@@ -185,12 +235,21 @@ bool Feed(CellSink &sink, const uint8_t *data, size_t count)
     {
         FeedByte(sink, data[i]);
     }
-    for (; i + 4 <= taken; i += 4)
+    // Whole values go through a pointer into room made for all of them at once: appended one
+    // by one, each store would make the compiler fetch the vector's end anew.
+    const size_t values = (taken - i) / 4;
+    if (values > 0)
     {
-        sink.cells.push_back(CellFromValue(
-            static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
-            static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24));
-        sink.bytes += 4;
+        const size_t firstNew = sink.cells.size();
+        sink.cells.resize(firstNew + values);
+        TileCell *const out = sink.cells.data() + firstNew;
+        for (size_t v = 0; v < values; v++, i += 4)
+        {
+            out[v] = CellFromValue(static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+                                   static_cast<uint32_t>(data[i + 2]) << 16 |
+                                   static_cast<uint32_t>(data[i + 3]) << 24);
+        }
+        sink.bytes += values * 4;
     }
     for (; i < taken; i++)
     {
@@ -204,16 +263,12 @@ bool Feed(CellSink &sink, const uint8_t *data, size_t count)
 CellDecoding Finish(CellSink &sink, size_t firstCell, bool ended)
 {
     const size_t decoded = sink.cells.size() - firstCell;
-    if (sink.longer)
-    {
-        return {DataEnd::Longer, decoded};
-    }
-    if (!ended || sink.bytes % 4 != 0)
+    if (!sink.longer && (!ended || sink.bytes % 4 != 0))
     {
         sink.cells.resize(firstCell);
         return {DataEnd::Invalid, decoded};
     }
-    return {DataEnd::Whole, decoded};
+    return {sink.longer ? DataEnd::Longer : DataEnd::Whole, decoded};
 }
 
 // One zlib or gzip stream (windowBits chooses the wrapper), which must end properly unless it
@@ -289,13 +344,14 @@ bool DecompressZstd(const std::vector<uint8_t> &input, CellSink &sink)
     return ok && status == 0;
 }
 
-// The decoded size that the data declares, 0 when it declares none: the first Zstandard
-// frame's content size, or the size modulo 2^32 that closes a gzip stream.
-size_t DeclaredSize(const std::vector<uint8_t> &bytes, std::string_view compression)
+// The decoded size that the data tells, 0 when it tells nothing: the first Zstandard frame's
+// content size, the size modulo 2^32 that closes a gzip stream, or, for zlib, which declares
+// none, the most its length can inflate to.
+size_t ExpectedSize(const std::vector<uint8_t> &bytes, std::string_view compression)
 {
-    if (compression.empty())
+    if (compression == "zlib")
     {
-        return bytes.size();
+        return bytes.size() > SIZE_MAX / maxInflation ? SIZE_MAX : bytes.size() * maxInflation;
     }
     if (compression == "gzip" && bytes.size() >= 18)
     {
@@ -314,96 +370,136 @@ size_t DeclaredSize(const std::vector<uint8_t> &bytes, std::string_view compress
     return 0;
 }
 
+// Whether the data can be decompressed at once, with nothing but its outcome lost: exactly one
+// gzip stream whose header carries no checksum of its own (libdeflate skips it unchecked), one
+// zlib stream, or exactly one Zstandard frame in a single segment, whose window is its content
+// and so never wider than the streaming decoder allows.
+bool DecompressibleAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression == "zlib")
+    {
+        return true;
+    }
+    if (compression == "gzip")
+    {
+        constexpr uint8_t headerChecksum = 0x02;
+        return bytes.size() >= 4 && (bytes[3] & headerChecksum) == 0;
+    }
+    if (compression == "zstd")
+    {
+        constexpr uint8_t singleSegment = 0x20;
+        return bytes.size() >= 5 &&
+               ZSTD_findFrameCompressedSize(bytes.data(), bytes.size()) == bytes.size() &&
+               ZSTD_getFrameContentSize(bytes.data(), bytes.size()) != ZSTD_CONTENTSIZE_UNKNOWN &&
+               (bytes[4] & singleSegment) != 0;
+    }
+    return false;
+}
+
+// Decompresses the data at once, straight into room made in the cells for what it is expected
+// to hold, then turns the values into cells where they lie: several times faster than zlib's
+// inflate a chunk at a time, and without copies. False, with the cells as they were, when the
+// data cannot be read that way: when it needs more room than expected or allowed, or does not
+// decompress; the stream decoders then tell exactly how it ends.
+bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression, size_t maxBytes,
+                      std::vector<TileCell> &cells, CellDecoding &outcome)
+{
+    const size_t room = std::min(ExpectedSize(bytes, compression), maxBytes);
+    if (room == 0 || !DecompressibleAtOnce(bytes, compression))
+    {
+        return false;
+    }
+    const size_t firstCell = cells.size();
+    cells.resize(firstCell + (room + 3) / 4);
+    // Cells are plain bytes to the decompressors.
+    auto *const out = reinterpret_cast<uint8_t *>(cells.data() + firstCell);
+    size_t produced = 0;
+    bool decompressed = false;
+    if (compression == "zstd")
+    {
+        ZSTD_DCtx *const context = ZSTD_createDCtx();
+        if (context != nullptr)
+        {
+            produced = ZSTD_decompressDCtx(context, out, room, bytes.data(), bytes.size());
+            decompressed = !ZSTD_isError(produced);
+            ZSTD_freeDCtx(context);
+        }
+    }
+    else
+    {
+        libdeflate_decompressor *const decompressor = libdeflate_alloc_decompressor();
+        if (decompressor != nullptr)
+        {
+            const libdeflate_result result =
+                compression == "zlib" ? libdeflate_zlib_decompress(decompressor, bytes.data(), bytes.size(),
+                                                                   out, room, &produced)
+                                      : libdeflate_gzip_decompress(decompressor, bytes.data(), bytes.size(),
+                                                                   out, room, &produced);
+            decompressed = result == LIBDEFLATE_SUCCESS;
+            libdeflate_free_decompressor(decompressor);
+        }
+    }
+    if (!decompressed)
+    {
+        cells.resize(firstCell);
+        return false;
+    }
+    const size_t values = produced / 4;
+    for (size_t i = 0; i < values; i++)
+    {
+        const uint8_t *const value = out + 4 * i;
+        cells[firstCell + i] =
+            CellFromValue(static_cast<uint32_t>(value[0]) | static_cast<uint32_t>(value[1]) << 8 |
+                          static_cast<uint32_t>(value[2]) << 16 | static_cast<uint32_t>(value[3]) << 24);
+    }
+    // As from the stream decoders: a value cut short makes the data invalid.
+    cells.resize(produced % 4 == 0 ? firstCell + values : firstCell);
+    outcome = {produced % 4 == 0 ? DataEnd::Whole : DataEnd::Invalid, values};
+    return true;
+}
+
 } // namespace
-
-TileCell CellFromValue(uint32_t value)
-{
-    TileCell cell;
-    cell.gid = static_cast<uint16_t>(value & 0xFFFFu);
-    if (value & 0x80000000u)
-    {
-        cell.flags |= flipHorizontal;
-    }
-    if (value & 0x40000000u)
-    {
-        cell.flags |= flipVertical;
-    }
-    if (value & 0x20000000u)
-    {
-        cell.flags |= flipDiagonal;
-    }
-    return cell;
-}
-
-CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<TileCell> &cells)
-{
-    size_t appended = 0;
-    size_t lineStart = 0;
-    while (lineStart < text.size())
-    {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-        {
-            lineEnd = text.size();
-        }
-        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        if (line.empty())
-        {
-            continue;
-        }
-        // A comma closing the line (as Tiled ends every row but the last) begins no item.
-        if (line.back() == ',')
-        {
-            line.remove_suffix(1);
-        }
-        size_t itemStart = 0;
-        while (true)
-        {
-            if (appended == maxCells)
-            {
-                return {DataEnd::Longer, appended};
-            }
-            size_t itemEnd = line.find(',', itemStart);
-            const bool last = itemEnd == std::string_view::npos;
-            if (last)
-            {
-                itemEnd = line.size();
-            }
-            const long long value = ReadInteger(line.substr(itemStart, itemEnd - itemStart));
-            cells.push_back(CellFromValue(static_cast<uint32_t>(static_cast<unsigned long long>(value))));
-            appended++;
-            if (last)
-            {
-                break;
-            }
-            itemStart = itemEnd + 1;
-        }
-    }
-    return {DataEnd::Whole, appended};
-}
 
 CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compression, size_t maxCells,
                                std::vector<TileCell> &cells)
 {
+    const size_t firstCell = cells.size();
+    CellSink sink = MakeSink(cells, maxCells);
+    // Every four characters hold at most three bytes.
+    const size_t textBytes = (text.size() + 3) / 4 * 3;
+    if (compression.empty())
+    {
+        // The bytes are the values: they become cells as they are decoded, never held whole.
+        cells.reserve(firstCell + std::min(textBytes, sink.maxBytes) / 4);
+        if (!DecodeBase64(text, [&](const uint8_t *bytes, size_t count) { return Feed(sink, bytes, count); }))
+        {
+            cells.resize(firstCell);
+            return {DataEnd::Invalid, 0};
+        }
+        return Finish(sink, firstCell, true);
+    }
     // The base64 text is part of the map file, so its bytes cost no more than the file.
     std::vector<uint8_t> bytes;
-    if (!DecodeBase64(text, bytes))
+    bytes.reserve(textBytes);
+    const auto keep = [&](const uint8_t *chunk, size_t count)
+    {
+        bytes.insert(bytes.end(), chunk, chunk + count);
+        return true;
+    };
+    if (!DecodeBase64(text, keep))
     {
         return {DataEnd::Invalid, 0};
     }
-    const size_t firstCell = cells.size();
-    CellSink sink = MakeSink(cells, maxCells);
-    // Room for the cells the data says it holds, so that a large layer is not copied as it
-    // grows; a false size costs address space only, and never past the allowed cells.
-    cells.reserve(firstCell + std::min(DeclaredSize(bytes, compression), sink.maxBytes) / 4);
-    bool ended = false;
-    if (compression.empty())
+    CellDecoding outcome;
+    if (DecompressAtOnce(bytes, compression, sink.maxBytes, cells, outcome))
     {
-        Feed(sink, bytes.data(), bytes.size());
-        ended = true;
+        return outcome;
     }
-    else if (compression == "zlib")
+    // Room for the cells the data says it holds; a false size costs address space only until
+    // the end, and never past the allowed cells.
+    cells.reserve(firstCell + std::min(ExpectedSize(bytes, compression), sink.maxBytes) / 4);
+    bool ended = false;
+    if (compression == "zlib")
     {
         ended = Inflate(bytes, 15, sink);
     }

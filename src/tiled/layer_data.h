@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,8 +13,18 @@ namespace RayTiled
 {
 
 // A 32-bit global tile id as the file stores it: flips in bits 31, 30 and 29, the gid in the
-// low 16 bits (bits 16 to 28 are dropped).
-TileCell CellFromValue(uint32_t value);
+// low 16 bits (bits 16 to 28 are dropped). Inline, as every decoder calls it once per cell.
+inline TileCell CellFromValue(uint32_t value)
+{
+    const uint32_t flags = ((value >> 31) & 1u) * flipHorizontal | ((value >> 30) & 1u) * flipVertical |
+                           ((value >> 29) & 1u) * flipDiagonal;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // One store of the whole cell rather than one per field.
+        return std::bit_cast<TileCell>((value & 0xFFFFu) | flags << 16);
+    }
+    return TileCell{static_cast<uint16_t>(value & 0xFFFFu), static_cast<uint8_t>(flags), 0};
+}
 
 enum class DataEnd
 {

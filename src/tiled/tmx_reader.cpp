@@ -58,22 +58,6 @@ std::string ResolvePath(const std::string &folder, const std::string &name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-bool ReadFileText(const std::string &path, std::string &text)
-{
-    if (fileTextReader)
-    {
-        return fileTextReader(path, text);
-    }
-    char *loaded = LoadFileText(path.c_str());
-    if (loaded == nullptr)
-    {
-        return false;
-    }
-    text.assign(loaded);
-    UnloadFileText(loaded);
-    return true;
-}
-
 Texture2D LoadTilesetTexture(const std::string &path)
 {
     return textureLoader ? textureLoader(path) : LoadTexture(path.c_str());
@@ -174,13 +158,13 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path)
     const char *failure = nullptr;
     try
     {
-        pugi::xml_document document;
-        if (LoadXmlFile("", path, document).status != pugi::status_ok)
+        XmlFile mapFile;
+        if (LoadXmlFile("", path, mapFile).status != pugi::status_ok)
         {
             return false;
         }
         // Separate tilesets and pictures are looked up in the map's own folder.
-        return ReadMap(document.child("map"), GetDirectoryPath(path.c_str()), tiledMap);
+        return ReadMap(mapFile.document.child("map"), GetDirectoryPath(path.c_str()), tiledMap);
     }
     catch (const std::bad_alloc &)
     {
@@ -195,18 +179,35 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path)
     return false;
 }
 
-pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name,
-                                   pugi::xml_document &document)
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file)
 {
-    std::string text;
-    if (!ReadFileText(ResolvePath(folder, name), text))
+    const std::string path = ResolvePath(folder, name);
+    std::string served;
+    char *loaded = nullptr;
+    bool read = false;
+    if (fileTextReader)
+    {
+        read = fileTextReader(path, served);
+    }
+    else
+    {
+        loaded = LoadFileText(path.c_str());
+        read = loaded != nullptr;
+    }
+    if (!read)
     {
         pugi::xml_parse_result failed;
         failed.status = pugi::status_file_not_found;
         return failed;
     }
-    document.reset();
-    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    // The document lets go of the old text before it is replaced.
+    file.document.reset();
+    file.servedText = std::move(served);
+    file.loadedText.reset(loaded);
+    // raylib's text ends at its first zero byte; a served text is taken whole.
+    char *const text = loaded != nullptr ? loaded : file.servedText.data();
+    const size_t size = loaded != nullptr ? std::strlen(loaded) : file.servedText.size();
+    const pugi::xml_parse_result parsed = file.document.load_buffer_inplace(text, size);
     if (parsed.status == pugi::status_out_of_memory)
     {
         throw std::bad_alloc();
@@ -240,14 +241,14 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
                 ReadTileset(child, firstGid, folder, target);
                 continue;
             }
-            pugi::xml_document separate;
+            XmlFile separate;
             if (LoadXmlFile(folder, source, separate).status != pugi::status_ok)
             {
                 return false;
             }
             // The map's element decides the first gid, whatever the separate file says; its
             // picture is looked up in the map's folder, not in the tileset file's.
-            ReadTileset(separate.child("tileset"), firstGid, folder, target);
+            ReadTileset(separate.document.child("tileset"), firstGid, folder, target);
         }
         else if (name == "layer")
         {
@@ -351,6 +352,12 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
     {
         // Data that does not decode leaves the layer without cells; the load goes on.
         decoding = DecodeBase64Cells(text, data.attribute("compression").value(), maxCells, tileLayer.cells);
+    }
+    // The decoders make room for every cell the layer may hold before they decode; when far
+    // fewer came, the room they left is given back.
+    if (tileLayer.cells.capacity() - tileLayer.cells.size() > tileLayer.cells.size())
+    {
+        tileLayer.cells.shrink_to_fit();
     }
     // Decoding costs the budget whether the cells are kept or not, so the work of a whole
     // load stays bounded too.

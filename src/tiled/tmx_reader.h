@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <pugixml.hpp>
@@ -29,10 +30,19 @@ bool LoadMap(Camera2D *camera);
 // LoadMap for any map file: separate tilesets and images are resolved against its folder.
 bool LoadMapFrom(Camera2D *camera, const std::string &path);
 
-// Parses the file name, looked up in folder unless folder is empty, into the document. Throws
-// std::bad_alloc when the parser runs out of memory.
-pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name,
-                                   pugi::xml_document &document);
+// A parsed XML file. The document is parsed in place, so its nodes point into the file's text:
+// read once, never copied, and kept here as long as the document.
+struct XmlFile
+{
+    std::string servedText; // what a replaceable file text reader handed over
+    std::unique_ptr<char, void (*)(char *)> loadedText{nullptr, UnloadFileText}; // what raylib read
+    pugi::xml_document document;
+};
+
+// Reads the file name, looked up in folder unless folder is empty, and parses it into the
+// file's document; a file that cannot be read leaves it as it was. Throws std::bad_alloc when
+// the parser runs out of memory.
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file);
 
 // One reader per element: each takes the element and what it needs from around it, and fills
 // the target map. folder is the map's own folder, where separate tilesets and every picture
@@ -47,7 +57,8 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
                    int32_t tileHeight, TiledMap &target);
 
 // Replaceable file access, so maps can come from memory and textures need no GPU. An empty
-// function restores raylib's LoadFileText or LoadTexture.
+// function restores raylib's LoadFileText or LoadTexture. The text a reader hands over is
+// parsed where it is, without a copy.
 using FileTextReader = std::function<bool(const std::string &path, std::string &text)>;
 using TextureLoader = std::function<Texture2D(const std::string &path)>;
 void SetFileTextReader(FileTextReader reader);

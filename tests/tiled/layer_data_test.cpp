@@ -1,9 +1,15 @@
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
+#include <zstd.h>
 
 #include "tiled/layer_data.h"
 #include "tiled/map_files.h"
@@ -118,6 +124,129 @@ std::string Payload(const std::string &fixture)
     return payload;
 }
 
+// CSV text read as the format says, plainly: lines at "\n", empty ones skipped, items at ","
+// with a comma that closes its line beginning none, each item read by strtoll, which saturates
+// as the reader's atoll does. The decoder reads 64 characters at a time and numbers a word at a
+// time; this is what it must agree with.
+std::vector<Cell> PlainCsvCells(const std::string &text, size_t maxCells, DataEnd &end)
+{
+    std::vector<Cell> cells;
+    end = DataEnd::Whole;
+    size_t lineStart = 0;
+    while (lineStart < text.size())
+    {
+        size_t lineEnd = text.find('\n', lineStart);
+        lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd;
+        std::string line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (line.empty())
+        {
+            continue;
+        }
+        if (line.back() == ',')
+        {
+            line.pop_back();
+        }
+        size_t itemStart = 0;
+        while (true)
+        {
+            if (cells.size() == maxCells)
+            {
+                end = DataEnd::Longer;
+                return cells;
+            }
+            size_t itemEnd = line.find(',', itemStart);
+            const bool last = itemEnd == std::string::npos;
+            itemEnd = last ? line.size() : itemEnd;
+            const auto value = uint32_t(static_cast<unsigned long long>(
+                std::strtoll(line.substr(itemStart, itemEnd - itemStart).c_str(), nullptr, 10)));
+            const TileCell cell = RayTiled::CellFromValue(value);
+            cells.push_back({cell.gid, cell.flags});
+            if (last)
+            {
+                break;
+            }
+            itemStart = itemEnd + 1;
+        }
+    }
+    return cells;
+}
+
+// Bytes of 32-bit little-endian values.
+std::string RawValues(const std::vector<uint32_t> &values)
+{
+    std::string raw;
+    for (const uint32_t value : values)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            raw += char((value >> shift) & 0xFF);
+        }
+    }
+    return raw;
+}
+
+// A gzip stream whose header carries a checksum of its own.
+std::string GzipWithHeaderChecksum(const std::string &bytes)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    gz_header header = {};
+    header.hcrc = 1;
+    deflateSetHeader(&stream, &header);
+    std::string out(deflateBound(&stream, uLong(bytes.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// One Zstandard frame, made with a parameter set.
+std::string ZstdFrame(const std::string &bytes, ZSTD_cParameter parameter, int value)
+{
+    ZSTD_CCtx *context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, parameter, value);
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    out.resize(ZSTD_compress2(context, out.data(), out.size(), bytes.data(), bytes.size()));
+    ZSTD_freeCCtx(context);
+    return out;
+}
+
+// A text copied to the end of a page whose next page cannot be read, so that a decoder that
+// reads past the text's end, even by a byte, stops the test.
+class TextBeforeGuardPage
+{
+public:
+    explicit TextBeforeGuardPage(const std::string &text)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size = (text.size() + page - 1) / page * page + page;
+        void *pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(pages, MAP_FAILED);
+        base = static_cast<char *>(pages);
+        EXPECT_EQ(mprotect(base + size - page, page, PROT_NONE), 0);
+        char *start = base + size - page - text.size();
+        std::memcpy(start, text.data(), text.size());
+        view = std::string_view(start, text.size());
+    }
+    ~TextBeforeGuardPage()
+    {
+        munmap(base, size);
+    }
+    TextBeforeGuardPage(const TextBeforeGuardPage &) = delete;
+    TextBeforeGuardPage &operator=(const TextBeforeGuardPage &) = delete;
+
+    std::string_view view;
+
+private:
+    char *base = nullptr;
+    size_t size = 0;
+};
+
 } // namespace
 
 TEST(CsvCells, DecodesAsTiledWritesIt)
@@ -146,6 +275,67 @@ TEST(CsvCells, DecodesAsTiledWritesIt)
         std::vector<TileCell> cells;
         EXPECT_EQ(RayTiled::DecodeCsvCells(c.text, 100, cells).end, DataEnd::Whole) << c.name;
         EXPECT_EQ(Simplify(cells), c.cells) << c.name;
+    }
+}
+
+TEST(CsvCells, AgreesWithThePlainReadingWhereverItemsFall)
+{
+    struct Case
+    {
+        std::string text;
+        size_t maxCells;
+    };
+    std::vector<Case> cases;
+    // Numbers of every length up to past what 64 bits hold, with or without a sign, at every
+    // place around the end of the first 64 characters, closed by each separator or by the end
+    // of the text.
+    for (size_t digits = 1; digits <= 21; digits++)
+    {
+        std::string number;
+        for (size_t i = 0; i < digits; i++)
+        {
+            number += char('1' + (i * 7 + digits) % 9);
+        }
+        for (size_t place = 0; place <= 72; place++)
+        {
+            for (const char *after : {",", "\n", ",\n", ""})
+            {
+                cases.push_back({std::string(place, ',') + number + after, 200});
+                cases.push_back({std::string(place, '\n') + "-" + number + after + "7", 200});
+            }
+        }
+    }
+    // Texts of digits, separators and the odd other character, some longer than a few blocks,
+    // under limits that do and do not cut them.
+    std::mt19937 random(20240611u);
+    const std::string alphabet = "0123456789012345678901234567890123456789,,,,,,,,\n\n\n  -+\r\tx";
+    for (int i = 0; i < 3000; i++)
+    {
+        std::string text;
+        const size_t length = random() % (i % 3 == 0 ? 400 : 40);
+        while (text.size() < length)
+        {
+            if (random() % 4 == 0)
+            {
+                text += std::to_string(uint64_t(random()) << (random() % 33));
+            }
+            text += alphabet[random() % alphabet.size()];
+        }
+        cases.push_back({text, i % 2 == 0 ? size_t(random() % 30) : size_t(1000)});
+    }
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE("text \"" + c.text + "\", at most " + std::to_string(c.maxCells) + " cells");
+        DataEnd plainEnd = DataEnd::Whole;
+        const std::vector<Cell> plain = PlainCsvCells(c.text, c.maxCells, plainEnd);
+        // The text is read from the middle of a longer one, so nothing past its end counts.
+        const std::string longer = c.text + "12345678,9";
+        std::vector<TileCell> cells;
+        const RayTiled::CellDecoding decoding =
+            RayTiled::DecodeCsvCells(std::string_view(longer).substr(0, c.text.size()), c.maxCells, cells);
+        ASSERT_EQ(Simplify(cells), plain);
+        ASSERT_EQ(decoding.end, plainEnd);
+        ASSERT_EQ(decoding.decoded, plain.size());
     }
 }
 
@@ -179,6 +369,14 @@ TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
     badGzipCheck[gzipBytes.size() - 6] ^= 0x55; // nor does the CRC-32
     std::string badZstdCheck = zstdBytes;
     badZstdCheck.back() ^= 0x55;
+    // A gzip header whose own checksum does not match it.
+    std::string badGzipHeaderCheck = GzipWithHeaderChecksum(rawBytes);
+    badGzipHeaderCheck[10] ^= 0x55;
+    // The size that closes a gzip stream, one less and one more than the data holds.
+    std::string gzipSizeShort = gzipBytes;
+    gzipSizeShort[gzipBytes.size() - 4]--;
+    std::string gzipSizeLong = gzipBytes;
+    gzipSizeLong[gzipBytes.size() - 4]++;
     struct Case
     {
         const char *name;
@@ -198,6 +396,9 @@ TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
         {"gzip stream given as zlib", Payload("gzip"), "zlib"},
         {"gzip stream cut short", Base64(gzipBytes.substr(0, gzipBytes.size() - 3)), "gzip"},
         {"gzip check value wrong", Base64(badGzipCheck), "gzip"},
+        {"gzip header check value wrong", Base64(badGzipHeaderCheck), "gzip"},
+        {"gzip size too small", Base64(gzipSizeShort), "gzip"},
+        {"gzip size too large", Base64(gzipSizeLong), "gzip"},
         {"zstd frame cut short", Base64(zstdBytes.substr(0, zstdBytes.size() - 5)), "zstd"},
         {"zstd checksum wrong", Base64(badZstdCheck), "zstd"},
         {"zstd frame that is not zstd", Base64(rawBytes), "zstd"},
@@ -210,6 +411,54 @@ TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
         EXPECT_EQ(RayTiled::DecodeBase64Cells(c.text, c.compression, 100, cells).end, DataEnd::Invalid)
             << c.name;
         EXPECT_EQ(cells.size(), 2u) << c.name;
+    }
+}
+
+TEST(Base64Cells, FormsLeftToTheStreamDecodersGiveTheSameCells)
+{
+    // Data Tiled writes is decompressed at once; these forms, valid too, are not, and must give
+    // the same cells all the same.
+    std::vector<uint32_t> values;
+    for (uint32_t i = 0; i < 1000; i++)
+    {
+        values.push_back((i % 7 + 1) | (i % 5 == 0 ? 0x40000000u : 0u));
+    }
+    const std::string raw = RawValues(values);
+    const std::string gzipWithChecksum = GzipWithHeaderChecksum(raw);
+    const std::string twoFrames = Compress(raw.substr(0, 2000), "zstd") + Compress(raw.substr(2000), "zstd");
+    const std::string noSize = ZstdFrame(raw, ZSTD_c_contentSizeFlag, 0);
+    const std::string narrowWindow = ZstdFrame(raw, ZSTD_c_windowLog, 10);
+    // Each case is what it claims to be.
+    ASSERT_NE(gzipWithChecksum[3] & 0x02, 0);
+    ASSERT_LT(ZSTD_findFrameCompressedSize(twoFrames.data(), twoFrames.size()), twoFrames.size());
+    ASSERT_EQ(ZSTD_getFrameContentSize(noSize.data(), noSize.size()), ZSTD_CONTENTSIZE_UNKNOWN);
+    ASSERT_EQ(ZSTD_getFrameContentSize(narrowWindow.data(), narrowWindow.size()), raw.size());
+    ASSERT_EQ(narrowWindow[4] & 0x20, 0); // more than one segment: the window is not the content
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *compression;
+    };
+    const std::vector<Case> cases = {
+        {"gzip header with a checksum", gzipWithChecksum, "gzip"},
+        {"two Zstandard frames", twoFrames, "zstd"},
+        {"Zstandard frame without its size", noSize, "zstd"},
+        {"Zstandard window narrower than the content", narrowWindow, "zstd"},
+    };
+    std::vector<Cell> expected;
+    for (const uint32_t value : values)
+    {
+        const TileCell cell = RayTiled::CellFromValue(value);
+        expected.push_back({cell.gid, cell.flags});
+    }
+    for (const Case &c : cases)
+    {
+        std::vector<TileCell> cells;
+        const RayTiled::CellDecoding decoding =
+            RayTiled::DecodeBase64Cells(Base64(c.bytes), c.compression, values.size(), cells);
+        EXPECT_EQ(decoding.end, DataEnd::Whole) << c.name;
+        EXPECT_EQ(Simplify(cells), expected) << c.name;
     }
 }
 
@@ -238,14 +487,7 @@ TEST(Base64Cells, EmptyUncompressedDataIsALayerWithoutCells)
 TEST(LayerCells, NoEncodingGivesMoreCellsThanAllowed)
 {
     // Seven values, gids 1 to 7, the last flipped horizontally.
-    std::string raw;
-    for (uint32_t value : {1u, 2u, 3u, 4u, 5u, 6u, 0x80000007u})
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            raw += char((value >> shift) & 0xFF);
-        }
-    }
+    const std::string raw = RawValues({1u, 2u, 3u, 4u, 5u, 6u, 0x80000007u});
     const std::string csv = "1,2,3,\n4,5,6,\n2147483655\n";
     struct Case
     {
@@ -277,6 +519,34 @@ TEST(LayerCells, NoEncodingGivesMoreCellsThanAllowed)
             {
                 EXPECT_EQ(cells[1 + i].gid, i + 1);
                 EXPECT_EQ(cells[1 + i].flags, i == 6 ? RayTiled::flipHorizontal : 0);
+            }
+        }
+    }
+}
+
+TEST(LayerCells, NeverReadPastTheText)
+{
+    // Every length up to past two blocks of 64 characters, so that the text ends at every place
+    // in a block and after items of every length.
+    for (size_t length = 0; length <= 140; length++)
+    {
+        std::string csv;
+        for (size_t i = 0; csv.size() < length; i++)
+        {
+            csv += std::to_string(i * 37 % 100000) + (i % 5 == 4 ? ",\n" : ",");
+        }
+        csv.resize(length);
+        std::vector<TileCell> cells;
+        RayTiled::DecodeCsvCells(TextBeforeGuardPage(csv).view, 1000, cells);
+        const std::string raw = RawValues(std::vector<uint32_t>(length, 7));
+        for (const LayerEncoding &form : layerEncodings)
+        {
+            if (std::string(form.encoding) == "base64")
+            {
+                const std::string text = Base64(Compress(raw, form.compression));
+                cells.clear();
+                RayTiled::DecodeBase64Cells(TextBeforeGuardPage(text).view, form.compression, 1000, cells);
+                EXPECT_EQ(cells.size(), length) << form.name;
             }
         }
     }

@@ -387,19 +387,30 @@ TEST_F(TmxReader, LayersWithoutReadableDataHaveNoCells)
 
 TEST_F(TmxReader, EveryEncodingFixtureLoadsTheSameCells)
 {
-    for (const LayerEncoding &form : layerEncodings)
+    // The text is parsed where it lies: in raylib's buffer when the file is read from disk, in
+    // the string a replaceable reader hands over otherwise.
+    for (const bool fromDisk : {false, true})
     {
-        SCOPED_TRACE(form.name);
-        const std::string path = std::string("/fixtures/") + form.name + ".tmx";
-        files[path] = EncodingFixture(form.name);
-        ASSERT_TRUE(Load(path));
-        ASSERT_EQ(tiledMap.layers.size(), 1u);
-        const RayTiled::TileLayer &layer = TileLayerAt(0);
-        ASSERT_EQ(layer.cells.size(), encodingFixtureCells.size());
-        for (size_t i = 0; i < layer.cells.size(); i++)
+        for (const LayerEncoding &form : layerEncodings)
         {
-            EXPECT_EQ(layer.cells[i].gid, encodingFixtureCells[i].gid) << "cell " << i;
-            EXPECT_EQ(layer.cells[i].flags, encodingFixtureCells[i].flags) << "cell " << i;
+            SCOPED_TRACE(std::string(form.name) + (fromDisk ? " from disk" : " served"));
+            std::string path = std::string("/fixtures/") + form.name + ".tmx";
+            files[path] = EncodingFixture(form.name);
+            if (fromDisk)
+            {
+                RayTiled::SetFileTextReader(nullptr);
+                path = std::string(ZORVANTS_SOURCE_DIR) + "/tests/tiled/fixtures/encodings/" + form.name +
+                       ".tmx";
+            }
+            ASSERT_TRUE(Load(path));
+            ASSERT_EQ(tiledMap.layers.size(), 1u);
+            const RayTiled::TileLayer &layer = TileLayerAt(0);
+            ASSERT_EQ(layer.cells.size(), encodingFixtureCells.size());
+            for (size_t i = 0; i < layer.cells.size(); i++)
+            {
+                EXPECT_EQ(layer.cells[i].gid, encodingFixtureCells[i].gid) << "cell " << i;
+                EXPECT_EQ(layer.cells[i].flags, encodingFixtureCells[i].flags) << "cell " << i;
+            }
         }
     }
 }
@@ -419,10 +430,12 @@ TEST_F(TmxReader, LoadXmlFileLooksInTheFolderItIsGiven)
 {
     files["/maps/a.xml"] = "<a/>";
     files["a.xml"] = "<b/>";
-    pugi::xml_document document;
-    EXPECT_EQ(RayTiled::LoadXmlFile("", "a.xml", document).status, pugi::status_ok);
-    EXPECT_TRUE(document.child("b"));
-    EXPECT_EQ(RayTiled::LoadXmlFile("/maps", "a.xml", document).status, pugi::status_ok);
-    EXPECT_TRUE(document.child("a"));
-    EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", document).status, pugi::status_ok);
+    RayTiled::XmlFile file;
+    EXPECT_EQ(RayTiled::LoadXmlFile("", "a.xml", file).status, pugi::status_ok);
+    EXPECT_TRUE(file.document.child("b"));
+    EXPECT_EQ(RayTiled::LoadXmlFile("/maps", "a.xml", file).status, pugi::status_ok);
+    EXPECT_TRUE(file.document.child("a"));
+    // A file that cannot be read leaves the document and the text it points into as they were.
+    EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", file).status, pugi::status_ok);
+    EXPECT_TRUE(file.document.child("a"));
 }
