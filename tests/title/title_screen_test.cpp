@@ -6,44 +6,19 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "shell/screen_flow.h"
+#include "shell/title_picture.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"
+#include "title/title_sprites.h"
 
 namespace
 {
-constexpr Color backgroundCell = {192, 192, 192, 255};
-constexpr Color patternCell = {192, 0, 0, 255};
 constexpr Color hoveredLabel = {80, 80, 80, 255};
 constexpr Color label = {255, 255, 255, 255};
 constexpr Color raceBackground = {0, 117, 44, 255};
-
-// Test sheets: the plains sheet has a red cell at (0, 0) (sprite 5) and a white one at (8, 0)
-// (sprite 1); the interface sheet is white all over, so every glyph is a square of its tint.
-void RegisterTestSprites()
-{
-    if (FindSpriteTexture(1) != nullptr)
-    {
-        return;
-    }
-    Image plains = GenImageColor(40, 40, BLUE);
-    ImageDrawRectangle(&plains, 0, 0, 8, 8, {255, 0, 0, 255});
-    ImageDrawRectangle(&plains, 8, 0, 8, 8, WHITE);
-    for (SpriteId id : {1, 5})
-    {
-        spriteRegistry.emplace(new Texture2D(LoadTextureFromImage(plains)), id);
-    }
-    UnloadImage(plains);
-    Image interface = GenImageColor(56, 64, WHITE);
-    Texture2D glyphs = LoadTextureFromImage(interface);
-    for (SpriteId id = 23; id <= 58; id++)
-    {
-        spriteRegistry.emplace(new Texture2D(glyphs), id);
-    }
-    UnloadImage(interface);
-}
 
 class TitleScreenTest : public ::testing::Test
 {
@@ -51,7 +26,7 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTestSprites();
+        RegisterTitleSprites();
         if (target.id == 0)
         {
             target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
@@ -66,9 +41,14 @@ protected:
         script.mouse = {0.0f, 0.0f};
     }
 
-    // One call of DrawScreen as the frame loop makes it, into the virtual screen.
+    // One call of DrawScreen as the frame loop makes it, into the virtual screen, with the
+    // title's pictures prepared beforehand (one per call) as the frames before would have.
     void Draw(Color clear = BLACK)
     {
+        for (int picture = 0; picture < 4; picture++)
+        {
+            PrepareTitlePictures();
+        }
         BeginTextureMode(target);
         ClearBackground(clear);
         BeginMode2D(game.camera);
