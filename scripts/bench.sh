@@ -96,11 +96,12 @@ now_ns()
 }
 
 # Waits until the program under measure has printed a line starting with the word; prints
-# the rest of that line. Fails after 30 seconds or when the program has ended.
+# the rest of that line. Fails after the given seconds (30 by default) or when the program has
+# ended.
 wait_for_line()
 {
     local word=$1 line
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 $((${2:-30} * 20))); do
         line=$(grep -m 1 "^$word " "$work/out" || true)
         if [ -n "$line" ]; then
             echo "${line#"$word "}"
@@ -219,27 +220,41 @@ verdict "start-up to the first frame (median)" ms "$game_start" "$floor_start" t
 
 # --- CPU at 24 frames per second and memory --------------------------------------------------
 
-# The floor is measured before and after the game, and held against their mean.
+# The floor is measured between the game's figures, and each figure is held against the mean
+# of the floor just before and just after it, so that a change in the machine's load while the
+# script runs falls on both sides alike.
 echo "== CPU at 24 frames per second: $settle s to settle, then $window s measured"
-start_program "$build/zorvants_floor"
-wait_for_line first-frame >/dev/null || true
-sleep "$settle"
-floor_cpu_before=$(cpu_percent)
-floor_rss=$(rss_mib "$running")
-stop_program
-echo "floor: $floor_cpu_before% of a core, $floor_rss MiB resident"
 
-start_program "$build/zorvants"
-sleep "$settle"
-title_cpu=$(cpu_percent)
-stop_program
-echo "title screen: $title_cpu% of a core"
+# Sets floor_cpu and floor_rss.
+measure_floor()
+{
+    floor_cpu=nan
+    floor_rss=nan
+    start_program "$build/zorvants_floor"
+    if wait_for_line first-frame >/dev/null; then
+        sleep "$settle"
+        floor_cpu=$(cpu_percent)
+        floor_rss=$(rss_mib "$running")
+    fi
+    stop_program
+    echo "floor: $floor_cpu% of a core, $floor_rss MiB resident"
+}
+
+# The title screen as the game starts; sets figure_cpu.
+measure_title()
+{
+    figure_cpu=nan
+    start_program "$build/zorvants"
+    sleep "$settle"
+    figure_cpu=$(cpu_percent)
+    stop_program
+}
 
 # Enters the race with a click on Play, as a player does, with the truck put at the given place
-# (none: the start); sets race_cpu and race_rss, "nan" when the race could not be reached.
+# (none: the start); sets figure_cpu and race_rss, "nan" when the race could not be reached.
 measure_race()
 {
-    race_cpu=nan
+    figure_cpu=nan
     race_rss=nan
     if [ -n "$1" ]; then
         start_program ZORVANTS_BENCH_TRUCK="$1" "$build/zorvants_bench_game"
@@ -248,42 +263,47 @@ measure_race()
     fi
     if wait_for_line first-frame >/dev/null; then
         sleep 2
-        click_virtual 60 53
-        if wait_for_line race >/dev/null; then
-            sleep "$settle"
-            race_cpu=$(cpu_percent)
-            race_rss=$(rss_mib "$running")
-        fi
+        # A click that a busy machine kept the game from seeing is given again.
+        for _ in 1 2 3; do
+            click_virtual 60 53
+            if wait_for_line race 5 >/dev/null; then
+                sleep "$settle"
+                figure_cpu=$(cpu_percent)
+                race_rss=$(rss_mib "$running")
+                break
+            fi
+        done
     fi
     stop_program
 }
 
-corner_names=("up-left corner" "up-right corner" "down-right corner" "down-left corner")
-corner_places=("216,216" "-1448,-56" "-1448,-328" "232,-328")
-corner_cpu=()
-for i in "${!corner_places[@]}"; do
-    measure_race "${corner_places[$i]}"
-    corner_cpu+=("$race_cpu")
-    echo "race screen at the circuit's ${corner_names[$i]} (${corner_places[$i]}): $race_cpu% of a core"
+figure_names=("title CPU at 24 fps" "race CPU at 24 fps, start" "race CPU at 24 fps, up-left corner"
+    "race CPU at 24 fps, up-right corner" "race CPU at 24 fps, down-right corner"
+    "race CPU at 24 fps, down-left corner")
+figure_places=("" "" "216,216" "-1448,-56" "-1448,-328" "232,-328")
+measure_floor
+floors=("$floor_cpu")
+first_floor_rss=$floor_rss
+figures=()
+for i in "${!figure_names[@]}"; do
+    if [ "$i" = 0 ]; then
+        measure_title
+    else
+        measure_race "${figure_places[$i]}"
+        if [ "$i" = 1 ]; then
+            start_rss=$race_rss
+        fi
+    fi
+    figures+=("$figure_cpu")
+    echo "${figure_names[$i]}${figure_places[$i]:+ (truck at ${figure_places[$i]})}: $figure_cpu% of a core"
+    measure_floor
+    floors+=("$floor_cpu")
 done
-measure_race ""
-start_cpu=$race_cpu
-echo "race screen at the start: $start_cpu% of a core, $race_rss MiB resident"
-
-start_program "$build/zorvants_floor"
-wait_for_line first-frame >/dev/null || true
-sleep "$settle"
-floor_cpu_after=$(cpu_percent)
-stop_program
-floor_cpu=$(awk -v a="$floor_cpu_before" -v b="$floor_cpu_after" 'BEGIN { printf "%.2f", (a + b) / 2 }')
-echo "floor again: $floor_cpu_after% of a core (mean $floor_cpu%)"
-
-verdict "title CPU at 24 fps" "%core" "$title_cpu" "$floor_cpu" times 1.2
-verdict "race CPU at 24 fps, start" "%core" "$start_cpu" "$floor_cpu" times 1.2
-for i in "${!corner_places[@]}"; do
-    verdict "race CPU at 24 fps, ${corner_names[$i]}" "%core" "${corner_cpu[$i]}" "$floor_cpu" times 1.2
+for i in "${!figure_names[@]}"; do
+    floor=$(awk -v a="${floors[$i]}" -v b="${floors[$((i + 1))]}" 'BEGIN { printf "%.2f", (a + b) / 2 }')
+    verdict "${figure_names[$i]}" "%core" "${figures[$i]}" "$floor" times 1.2
 done
-verdict "resident memory on the race screen" MiB "$race_rss" "$floor_rss" plus 20
+verdict "resident memory on the race screen" MiB "$start_rss" "$first_floor_rss" plus 20
 
 # --- Other verdict programs ------------------------------------------------------------------
 
