@@ -32,3 +32,14 @@ void EnsureGameLoaded()
         FinishLoading();
     }
 }
+
+InputSource IdleInput()
+{
+    InputSource idle;
+    idle.isKeyDown = [](int) { return false; };
+    idle.isKeyPressed = [](int) { return false; };
+    idle.isMouseButtonPressed = [](int) { return false; };
+    idle.isWindowFocused = [] { return true; };
+    idle.getFrameTime = [] { return 1.0f / 24.0f; };
+    return idle;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raylib.h"
+#include "state/input_source.h"
 
 // The one window of the benchmark run, covering the monitor as the game's window does (a frame's
 // last step stretches the virtual screen over all of it), with the game's files in the working
@@ -24,3 +25,6 @@ inline constexpr RacePlace racePlaces[] = {
     {"down-right corner", {-1448.0f, -328.0f}},
     {"down-left corner", {232.0f, -328.0f}},
 };
+
+// No key down, the window focused, 24 frames per second; the mouse is raylib's.
+InputSource IdleInput();

@@ -103,16 +103,6 @@ int MapCellsOnScreen(Vector2 truckPos)
     return cells;
 }
 
-InputSource IdleInput()
-{
-    InputSource idle;
-    idle.isKeyDown = [](int) { return false; };
-    idle.isKeyPressed = [](int) { return false; };
-    idle.isMouseButtonPressed = [](int) { return false; };
-    idle.isWindowFocused = [] { return true; };
-    idle.getFrameTime = [] { return 1.0f / 24.0f; };
-    return idle;
-}
 } // namespace
 
 void PrintRaceDrawCallVerdicts()

@@ -69,18 +69,6 @@ BENCHMARK(BM_NoiseGround)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// No key down, the window focused, 24 frames per second; the mouse is raylib's.
-InputSource IdleInput()
-{
-    InputSource idle;
-    idle.isKeyDown = [](int) { return false; };
-    idle.isKeyPressed = [](int) { return false; };
-    idle.isMouseButtonPressed = [](int) { return false; };
-    idle.isWindowFocused = [] { return true; };
-    idle.getFrameTime = [] { return 1.0f / 24.0f; };
-    return idle;
-}
-
 // The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
 // stretch over the window), with the truck carried round the loop between frames.
 void BM_RaceFrame(benchmark::State &state)

@@ -196,7 +196,7 @@ echo "floor: $(tr '\n' ' ' <"$work/floor-starts")us; game: $(tr '\n' ' ' <"$work
 awk -v total="$game_start" '
     $1 == "loading" { previous = $2; after = 0; next }
     {
-        name = ($1 == "first-frame") ? "drawing the first frame" : $1
+        name = ($1 == "first-frame") ? "first frame, drawn and shown" : $1
         if (!(name in seen)) { order[++count] = name; seen[name] = 1 }
         values[name] = values[name] " " ($2 - previous) / 1000
         late[name] = after

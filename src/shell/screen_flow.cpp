@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr Rectangle playButton = {55.0f, 50.0f, 30.0f, 10.0f};
-constexpr Rectangle quitButton = {55.0f, 75.0f, 30.0f, 10.0f};
 constexpr float pointerSize = 4.0f;
 constexpr float raceStartHeading = 180.0f;
 constexpr float raceStartDelay = 0.5f;

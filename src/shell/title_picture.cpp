@@ -26,8 +26,6 @@ constexpr Color titleColor = {255, 161, 0, 255};
 constexpr Color subtitleColor = {230, 41, 55, 255};
 constexpr Color labelColor = {255, 255, 255, 255};
 constexpr Color hoveredLabelColor = {80, 80, 80, 255};
-constexpr Vector2 playLabel = {55.0f, 50.0f};
-constexpr Vector2 quitLabel = {55.0f, 75.0f};
 
 // The texture a sprite id draws with, as far as a picture drawn from it can tell.
 struct TextureStamp
@@ -145,9 +143,9 @@ void DrawTitlePieces(TitleLook look)
     DrawRectangle(0, 5, GameState::virtualWidth, 40, bandColor);
     DrawBitmapText("ZORVANTS", {40.0f, 20.0f, 0.0f, 0.0f}, 2.0f, titleColor);
     DrawBitmapText("(top down)", {20.0f, 10.0f, 0.0f, 0.0f}, 1.0f, subtitleColor);
-    DrawBitmapText("Play", {playLabel.x, playLabel.y, 0.0f, 0.0f}, 1.0f,
+    DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f,
                    look.playHovered ? hoveredLabelColor : labelColor);
-    DrawBitmapText("Quit", {quitLabel.x, quitLabel.y, 0.0f, 0.0f}, 1.0f,
+    DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f,
                    look.quitHovered ? hoveredLabelColor : labelColor);
     DrawLeaderboard();
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "raylib.h"
+
 // What the title screen shows depends only on its sprites, the best score and which of the two
 // buttons the pointer is on, so the picture is drawn once for each pair of hover states and
 // every title frame copies one of them whole.
+
+// Where the buttons "Play" and "Quit" answer the pointer; each label is drawn from the top-left
+// corner of its button.
+constexpr Rectangle playButton = {55.0f, 50.0f, 30.0f, 10.0f};
+constexpr Rectangle quitButton = {55.0f, 75.0f, 30.0f, 10.0f};
 
 // Which of the title's buttons are drawn hovered.
 struct TitleLook
