@@ -47,8 +47,9 @@ fuzz: $(SETUP_STAMP)
 format:
 	scripts/format.sh
 
+# The benchmarks compare the game with a bare raylib program on a 1280 x 720 display.
 bench: build
-	scripts/with-display.sh ./$(BUILD)/zorvants_bench
+	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh scripts/bench.sh $(BUILD)
 
 soak: build
 	scripts/soak.sh

@@ -1,3 +1,90 @@
+// The benchmark program: runs the Google Benchmarks, then prints the verdicts of the figures
+// that have goals.
+#include <map>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include "verdict.h"
+
+void PrintRaceDrawCallVerdicts();
+
+namespace
+{
+// The console report as usual, keeping for every benchmark the least real time per iteration
+// over its repetitions: other work on the machine only ever adds to it.
+class KeepingReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> leastSecondsPerIteration;
+
+    // Without colours: the output goes to logs and through other programs.
+    KeepingReporter() : ConsoleReporter(OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+            {
+                continue;
+            }
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto [entry, added] = leastSecondsPerIteration.emplace(run.benchmark_name(), seconds);
+            if (!added && seconds < entry->second)
+            {
+                entry->second = seconds;
+            }
+        }
+    }
+
+    // The time of the first benchmark whose name starts with prefix, or 0 when none ran.
+    double Find(const std::string &prefix) const
+    {
+        for (const auto &[name, seconds] : leastSecondsPerIteration)
+        {
+            if (name.rfind(prefix, 0) == 0)
+            {
+                return seconds;
+            }
+        }
+        return 0.0;
+    }
+};
+
+void PrintFrameVerdict(const KeepingReporter &reporter)
+{
+    const double race = reporter.Find("BM_RaceFrame/1");
+    const double floor = reporter.Find("BM_FloorFrame");
+    if (race == 0.0 || floor == 0.0)
+    {
+        return;
+    }
+    Verdict verdict;
+    verdict.name = "race frame time without a cap (least)";
+    verdict.measured = race * 1e6;
+    verdict.unit = "us";
+    verdict.target = "<= 1.25x floor";
+    verdict.floor = floor * 1e6;
+    verdict.holds = race <= 1.25 * floor;
+    PrintVerdict(verdict);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintFrameVerdict(reporter);
+    PrintRaceDrawCallVerdicts();
+    return 0;
+}

@@ -3,12 +3,11 @@
 // million tiles square. The "Walk" benchmarks replace the draw call by a counter, so they time
 // the renderer alone; the others draw into the virtual screen with raylib. The counter gives
 // the tiles drawn per frame.
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "loaded_game.h"
 #include "raylib.h"
 #include "state/game_state.h"
 #include "tiled/map_model.h"
@@ -26,18 +25,11 @@ void CountTile(Texture2D, Rectangle, Rectangle, Vector2, float, Color)
     tilesDrawn++;
 }
 
-// One hidden window and the shipped map, loaded once for the whole run.
+// The benchmarks' window and the shipped map, loaded once for the whole run.
 RenderTexture2D &MapScreen()
 {
     static RenderTexture2D screen = {};
-    if (!IsWindowReady())
-    {
-        std::filesystem::current_path(ZORVANTS_SOURCE_DIR);
-        SetTraceLogLevel(LOG_WARNING);
-        SetConfigFlags(FLAG_WINDOW_HIDDEN);
-        InitWindow(GameState::virtualWidth, GameState::virtualHeight, "zorvants bench");
-        std::atexit([] { CloseWindow(); });
-    }
+    EnsureGameWindow();
     if (screen.id == 0)
     {
         screen = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);

@@ -1,13 +1,12 @@
 // Cost of the race ground: the walk over all 65025 tiles against the walk over the tiles that
 // touch the virtual screen, alone and inside the whole race frame. The counters give the ground
-// sprites drawn per frame; raylib batches them into GL draw calls of up to 8192 quads each, which
-// a GL tracer run over one of these benchmarks shows per frame.
+// sprites drawn per frame; raylib batches them into GL draw calls of up to 8192 quads each
+// (race_draw_calls.cpp counts those). The floor frame is the least a frame can cost.
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
+#include "loaded_game.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
@@ -18,31 +17,7 @@
 
 namespace
 {
-// One hidden window for the whole run, with the game's files in the working directory.
-void EnsureHiddenWindow()
-{
-    if (IsWindowReady())
-    {
-        return;
-    }
-    std::filesystem::current_path(ZORVANTS_SOURCE_DIR);
-    SetTraceLogLevel(LOG_WARNING);
-    SetConfigFlags(FLAG_WINDOW_HIDDEN);
-    InitWindow(GameState::virtualWidth, GameState::virtualHeight, "zorvants bench");
-    std::atexit([] { CloseWindow(); });
-}
-
-// Everything start-up loads: sprites, ground, sounds and the map.
-void EnsureLoaded()
-{
-    EnsureHiddenWindow();
-    if (virtualScreen.id == 0)
-    {
-        InitAudioDevice();
-        OpenVirtualScreen();
-        LoadGame();
-    }
-}
+constexpr int frameRepetitions = 7;
 
 // A lap-sized loop around the start, so each frame shows a different part of the ground.
 Vector2 TruckOnLoop(int64_t frame)
@@ -62,7 +37,7 @@ int TilesPerFrame(bool culled, Vector2 truckPos)
 // sent to the GPU at the end of the texture mode.
 void BM_NoiseGround(benchmark::State &state)
 {
-    EnsureLoaded();
+    EnsureGameLoaded();
     bool culled = state.range(0) != 0;
     RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
     game = GameState{};
@@ -94,23 +69,11 @@ BENCHMARK(BM_NoiseGround)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// No key down, the window focused, 24 frames per second; the mouse is raylib's.
-InputSource IdleInput()
-{
-    InputSource idle;
-    idle.isKeyDown = [](int) { return false; };
-    idle.isKeyPressed = [](int) { return false; };
-    idle.isMouseButtonPressed = [](int) { return false; };
-    idle.isWindowFocused = [] { return true; };
-    idle.getFrameTime = [] { return 1.0f / 24.0f; };
-    return idle;
-}
-
 // The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
 // stretch over the window), with the truck carried round the loop between frames.
 void BM_RaceFrame(benchmark::State &state)
 {
-    EnsureLoaded();
+    EnsureGameLoaded();
     bool culled = state.range(0) != 0;
     SetInputSource(IdleInput());
     SetNoiseGroundCulling(culled);
@@ -131,10 +94,39 @@ void BM_RaceFrame(benchmark::State &state)
         benchmark::Counter(static_cast<double>(tiles) / state.iterations());
     state.SetLabel(culled ? "visible tiles" : "all tiles");
 }
+// Repeated, so that the verdict can take the least of the repetitions: other work on the
+// machine only ever adds to a frame's time.
 BENCHMARK(BM_RaceFrame)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
+// What any frame of a game of this size costs at least: the floor program's frame (clear the
+// virtual screen, stretch it over the window), the measure the race frame is held against.
+void BM_FloorFrame(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    const float width = static_cast<float>(GetMonitorWidth(0));
+    const float height = static_cast<float>(GetMonitorHeight(0));
+    for (auto _ : state)
+    {
+        BeginTextureMode(virtualScreen);
+        ClearBackground(BLACK);
+        EndTextureMode();
+        BeginDrawing();
+        ClearBackground(BLACK);
+        DrawTexturePro(virtualScreen.texture,
+                       {0.0f, 0.0f, static_cast<float>(GameState::virtualWidth),
+                        -static_cast<float>(GameState::virtualHeight)},
+                       {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
+        EndDrawing();
+    }
+}
+BENCHMARK(BM_FloorFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
 } // namespace

@@ -75,6 +75,26 @@ NoiseTileRange VisibleNoiseTiles(Vector2 truckPos)
     NoiseTileRange range;
     TilesReachingScreen(truckPos.x, GameState::virtualWidth, range.firstColumn, range.endColumn);
     TilesReachingScreen(truckPos.y, GameState::virtualHeight, range.firstRow, range.endRow);
+    // The margin off again, tile by tile, with the rectangles exactly as they are drawn: a tile
+    // that ends at or before the screen's edge, or starts at or after the other, covers no pixel.
+    const auto columnLeft = [&](int column) { return NoiseTileRect(0, column, truckPos).x; };
+    const auto rowTop = [&](int row) { return NoiseTileRect(row, 0, truckPos).y; };
+    while (range.firstColumn < range.endColumn && columnLeft(range.firstColumn) + cellSize <= 0.0f)
+    {
+        range.firstColumn++;
+    }
+    while (range.endColumn > range.firstColumn && columnLeft(range.endColumn - 1) >= GameState::virtualWidth)
+    {
+        range.endColumn--;
+    }
+    while (range.firstRow < range.endRow && rowTop(range.firstRow) + cellSize <= 0.0f)
+    {
+        range.firstRow++;
+    }
+    while (range.endRow > range.firstRow && rowTop(range.endRow - 1) >= GameState::virtualHeight)
+    {
+        range.endRow--;
+    }
     return range;
 }
 

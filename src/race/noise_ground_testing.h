@@ -17,8 +17,8 @@ struct NoiseTileRange
 
 // Every tile of the grid.
 NoiseTileRange AllNoiseTiles();
-// The tiles that can touch the virtual screen with the truck at truckPos, plus a margin of one
-// tile on each side so that rounding at the edges never drops a tile that shows.
+// The tiles that touch the virtual screen with the truck at truckPos: those whose rectangle, as
+// NoiseTileRect gives it, overlaps the screen.
 NoiseTileRange VisibleNoiseTiles(Vector2 truckPos);
 // Where the tile of row and column is drawn with the truck at truckPos: the grid's corner lies
 // 2040 pixels up and left of truckPos.

@@ -53,10 +53,12 @@ std::string NoDisplayReason()
     }
     const char *current = SDL_GetCurrentVideoDriver();
     const std::string driver = (current == nullptr) ? std::string() : std::string(current);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (DrawsOffScreen(driver))
     {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return OffScreenCause(driver);
     }
+    // Connecting to a display takes a while; the window opens on this same connection, and the
+    // monitor's size can be read before it opens.
     return "";
 }

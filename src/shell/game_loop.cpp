@@ -14,6 +14,7 @@
 #include "save/save_file.h"
 #include "shell/display_check.h"
 #include "shell/screen_flow.h"
+#include "shell/title_picture.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
@@ -36,6 +37,20 @@ const int noDisplayStatus = 1;
 // A logout or Ctrl-C asks the game to close like the window's close control does, so the
 // normal shutdown runs and the best score is saved.
 volatile std::sig_atomic_t closeRequested = 0;
+
+StepHook stepHook = nullptr;
+
+// What only the race needs is loaded once the first frame is on screen, so the title shows
+// without waiting for it.
+bool raceLoadingLeft = false;
+
+void StepDone(const char *step)
+{
+    if (stepHook != nullptr)
+    {
+        stepHook(step);
+    }
+}
 
 void RequestClose(int)
 {
@@ -184,6 +199,11 @@ void StretchVirtualScreen()
 }
 } // namespace
 
+void SetStepHook(StepHook hook)
+{
+    stepHook = hook;
+}
+
 void OpenVirtualScreen()
 {
     virtualScreen = LoadRenderTexture(game.virtualWidth, game.virtualHeight);
@@ -199,12 +219,14 @@ bool LoadGame()
             game.running = false;
             return false;
         }
+        StepDone("loading");
         LoadSprites();
+        StepDone("LoadSprites");
         LoadBestScore();
-        GenerateNoiseGrid(raceGround);
-        LoadAudio();
-        RayTiled::SetMapMessageFunction(PushMessage);
-        RayTiled::LoadMap(&game.camera);
+        StepDone("LoadBestScore");
+        LoadMenuMusic();
+        StepDone("LoadMenuMusic");
+        raceLoadingLeft = true;
     }
     catch (const std::exception &error)
     {
@@ -225,8 +247,37 @@ void DrawMonitorFrame()
     }
 }
 
+void FinishLoading()
+{
+    if (!raceLoadingLeft)
+    {
+        return;
+    }
+    raceLoadingLeft = false;
+    try
+    {
+        GenerateNoiseGrid(raceGround);
+        StepDone("GenerateNoiseGrid");
+        LoadRaceAudio();
+        StepDone("LoadRaceAudio");
+        RayTiled::SetMapMessageFunction(PushMessage);
+        RayTiled::LoadMap(&game.camera);
+        StepDone("LoadMap");
+    }
+    catch (const std::exception &error)
+    {
+        PushMessage(error.what());
+    }
+}
+
 void RunFrame()
 {
+    // The race cannot begin before the first frame has been shown, but a frame loop driven
+    // straight into the race still finds the race's things loaded.
+    if (game.screen != ScreenState::Title)
+    {
+        FinishLoading();
+    }
     BeginTextureMode(virtualScreen);
 
     if (!game.paused && !game.transitionActive && game.screen != ScreenState::Title)
@@ -267,6 +318,14 @@ void RunFrame()
     BeginDrawing();
     DrawMonitorFrame();
     EndDrawing();
+    StepDone("frame");
+
+    // Work for the frames to come, done once this frame is on screen.
+    FinishLoading();
+    if (game.screen == ScreenState::Title)
+    {
+        PrepareTitlePictures();
+    }
 }
 
 void ShutDown()
@@ -276,6 +335,7 @@ void ShutDown()
         SaveBestScore();
     }
     RayTiled::UnloadMap();
+    UnloadTitlePictures();
     UnloadSprites();
     UnloadAudio();
     UnloadRenderTexture(virtualScreen);

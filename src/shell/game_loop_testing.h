@@ -10,14 +10,28 @@ extern RenderTexture2D virtualScreen;
 
 // Creates the virtual screen (needs an open window).
 void OpenVirtualScreen();
-// The start-up loaders, in order, under one guard: an exception's message becomes a log line
-// and the remaining loaders are skipped. False, with nothing loaded, when ./assets is missing.
+// The start-up loaders the title screen needs, in order, under one guard: an exception's
+// message becomes a log line and the remaining loaders are skipped. False, with nothing loaded,
+// when ./assets is missing. What only the race needs (the ground's noise, the race's sounds,
+// the map) is left for FinishLoading.
 bool LoadGame();
 // The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched
 // over the whole of monitor 0, then the texts drawn over it at monitor size (the debug view,
 // the message log, the pause sign). RunFrame draws it into the window, which covers the monitor.
 void DrawMonitorFrame();
+
+// Loads what LoadGame left, under a guard of its own; nothing when nothing is left. RunFrame
+// calls it once its frame is on screen, and before a race frame.
+void FinishLoading();
 // One frame: update, draw into the virtual screen, stretch it over the monitor, overlays.
 void RunFrame();
 // Saves the best score and releases what start-up acquired.
 void ShutDown();
+
+// Called with the name of each loading step once it is done ("loading" when the loaders begin,
+// then "LoadSprites", "LoadBestScore", "LoadMenuMusic", and after the first frame
+// "GenerateNoiseGrid", "LoadRaceAudio", "LoadMap") and with "frame" after every frame is on
+// screen, so benchmarks can time the start-up and act between frames. nullptr, the default,
+// calls nothing.
+using StepHook = void (*)(const char *step);
+void SetStepHook(StepHook hook);

@@ -3,14 +3,25 @@
 
 GameAudio gameAudio;
 
+// raylib hands back empty sounds and streams for missing files; they simply stay silent.
+
 void LoadAudio()
 {
-    // raylib hands back empty sounds and streams for missing files; they simply stay silent.
+    LoadMenuMusic();
+    LoadRaceAudio();
+}
+
+void LoadMenuMusic()
+{
+    gameAudio.menuMusic = LoadMusicStream("./assets/menu.ogg");
+}
+
+void LoadRaceAudio()
+{
     gameAudio.horn = LoadSound("./assets/CarHorn.ogg");
     SetSoundVolume(gameAudio.horn, 0.5f);
     gameAudio.boost = LoadSound("./assets/Boost.ogg");
     SetSoundVolume(gameAudio.boost, 0.2f);
-    gameAudio.menuMusic = LoadMusicStream("./assets/menu.ogg");
     gameAudio.raceMusic = LoadMusicStream("./assets/race1.ogg");
 }
 

@@ -12,6 +12,7 @@ struct GameAudio
 
 extern GameAudio gameAudio;
 
+// Fills all of GameAudio: LoadMenuMusic, then LoadRaceAudio.
 void LoadAudio();
 
 // The sound effects start, and are asked whether they still play, through these two; they are
@@ -22,3 +23,8 @@ bool IsGameSoundPlaying(const Sound &sound);
 // Unloads the sounds and the music streams and empties the record; must run before the audio
 // device closes.
 void UnloadAudio();
+
+// The title screen's music, the only sound the title screen plays.
+void LoadMenuMusic();
+// What only the race plays: the horn, the boost and the race music.
+void LoadRaceAudio();

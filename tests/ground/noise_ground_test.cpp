@@ -111,6 +111,13 @@ TEST(NoiseGridTest, VisibleRangeIsSmallAndClampedToTheGrid)
     EXPECT_GE(range.endColumn - range.firstColumn, 17);
     EXPECT_GE(range.endRow - range.firstRow, 16);
 
+    // Tiles aligned with the screen's edges: exactly the 16 x 15 tiles that cover it.
+    NoiseTileRange aligned = VisibleNoiseTiles({8.0f, 8.0f});
+    EXPECT_EQ(aligned.endColumn - aligned.firstColumn, 16);
+    EXPECT_EQ(aligned.endRow - aligned.firstRow, 15);
+    EXPECT_EQ(NoiseTileRect(aligned.firstRow, aligned.firstColumn, {8.0f, 8.0f}).x, 0.0f);
+    EXPECT_EQ(NoiseTileRect(aligned.firstRow, aligned.firstColumn, {8.0f, 8.0f}).y, 0.0f);
+
     NoiseTileRange far = VisibleNoiseTiles({100000.0f, -100000.0f});
     EXPECT_EQ(far.endColumn - far.firstColumn, 0);
     EXPECT_EQ(far.endRow - far.firstRow, 0);
@@ -251,14 +258,25 @@ TEST_F(NoiseDrawingTest, CulledAndFullDrawingGiveTheSamePicture)
         Cover cover;
     };
     const std::vector<Case> cases = {
-        {{114.6f, 198.4f}, Cover::Whole},      {{0.0f, 0.0f}, Cover::Whole},
-        {{0.5f, 0.5f}, Cover::Whole},          {{-0.4999f, 7.5001f}, Cover::Whole},
-        {{-1784.0f, -1800.0f}, Cover::Whole},  {{2040.0f, 2040.0f}, Cover::Whole},
-        {{2040.4f, 0.0f}, Cover::Whole},       {{2039.6f, 2040.2f}, Cover::Whole},
-        {{1234.567f, -987.65f}, Cover::Whole}, {{2040.6f, 0.0f}, Cover::Part},
-        {{-1784.3f, -1800.7f}, Cover::Part},   {{-1790.25f, 1000.75f}, Cover::Part},
-        {{2047.9f, -1807.1f}, Cover::Part},    {{-1911.999f, 15.001f}, Cover::Part},
-        {{-2290.0f, 0.0f}, Cover::None},       {{2295.9f, 2279.9f}, Cover::None},
+        {{114.6f, 198.4f}, Cover::Whole},
+        {{0.0f, 0.0f}, Cover::Whole},
+        {{0.5f, 0.5f}, Cover::Whole},
+        {{-0.4999f, 7.5001f}, Cover::Whole},
+        {{-1784.0f, -1800.0f}, Cover::Whole},
+        {{2040.0f, 2040.0f}, Cover::Whole},
+        {{2040.4f, 0.0f}, Cover::Whole},
+        {{2039.6f, 2040.2f}, Cover::Whole},
+        {{1234.567f, -987.65f}, Cover::Whole},
+        {{2040.6f, 0.0f}, Cover::Part},
+        {{-1784.3f, -1800.7f}, Cover::Part},
+        {{-1790.25f, 1000.75f}, Cover::Part},
+        {{2047.9f, -1807.1f}, Cover::Part},
+        {{-1911.999f, 15.001f}, Cover::Part},
+        {{-2290.0f, 0.0f}, Cover::None},
+        {{2295.9f, 2279.9f}, Cover::None},
+        // Tile edges exactly on the screen's edges: the tiles beside them cover no pixel.
+        {{8.0f, 8.0f}, Cover::Whole},
+        {{-8.0f, 24.0f}, Cover::Whole},
     };
     for (const Case &c : cases)
     {

@@ -1,6 +1,10 @@
 // The frame loop's own rules, driven frame by frame through the real RunFrame.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
@@ -198,6 +202,70 @@ TEST_F(FrameLoop, EndOfRacePictureShowsDuringTheChangeBackToTheTitle)
     EXPECT_EQ(same, compared);
     UnloadImage(frame);
     UnloadImage(picture);
+}
+
+std::vector<std::string> steps;
+
+void RecordStep(const char *step)
+{
+    steps.push_back(step);
+}
+
+struct LoadingCase
+{
+    const char *name;
+    ScreenState firstScreen;
+    std::vector<std::string> steps;
+};
+
+TEST_F(FrameLoop, WhatOnlyTheRaceNeedsLoadsOnceTheFirstFrameIsShownOrBeforeARaceFrame)
+{
+    const std::vector<LoadingCase> cases = {
+        {"first frame on the title screen",
+         ScreenState::Title,
+         {"loading", "LoadSprites", "LoadBestScore", "LoadMenuMusic", "frame", "GenerateNoiseGrid",
+          "LoadRaceAudio", "LoadMap", "frame"}},
+        {"first frame already in the race",
+         ScreenState::Race,
+         {"loading", "LoadSprites", "LoadBestScore", "LoadMenuMusic", "GenerateNoiseGrid", "LoadRaceAudio",
+          "LoadMap", "frame", "frame"}},
+    };
+    InitAudioDevice();
+    ASSERT_TRUE(IsAudioDeviceReady());
+    NoiseGrid generated;
+    generated.seed = raceGround.seed;
+    GenerateNoiseGrid(generated);
+    SetStepHook(RecordStep);
+    for (const LoadingCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        raceGround.shades = {};
+        gameAudio = GameAudio{};
+        RayTiled::UnloadMap();
+        ASSERT_TRUE(LoadGame());
+        // The title screen's own things are there for its first frame, the race's are not yet.
+        EXPECT_TRUE(IsMusicValid(gameAudio.menuMusic));
+        EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
+        EXPECT_FALSE(IsSoundValid(gameAudio.horn));
+        EXPECT_TRUE(RayTiled::tiledMap.layers.empty());
+        EXPECT_EQ(raceGround.shades, NoiseGrid{}.shades);
+
+        game.screen = c.firstScreen;
+        if (c.firstScreen == ScreenState::Race)
+        {
+            EnterRace();
+        }
+        Frames(2);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_TRUE(IsMusicValid(gameAudio.raceMusic));
+        EXPECT_TRUE(IsSoundValid(gameAudio.horn));
+        EXPECT_TRUE(IsSoundValid(gameAudio.boost));
+        EXPECT_FALSE(RayTiled::tiledMap.layers.empty());
+        EXPECT_EQ(raceGround.shades, generated.shades);
+    }
+    SetStepHook(nullptr);
+    CloseAudioDevice();
 }
 
 TEST_F(FrameLoop, MenuMusicPlaysOnTheTitleAndRaceMusicInTheRace)

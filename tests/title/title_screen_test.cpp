@@ -6,6 +6,7 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "shell/screen_flow.h"
+#include "shell/title_picture.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
@@ -40,9 +41,14 @@ protected:
         script.mouse = {0.0f, 0.0f};
     }
 
-    // One call of DrawScreen as the frame loop makes it, into the virtual screen.
+    // One call of DrawScreen as the frame loop makes it, into the virtual screen, with the
+    // title's pictures prepared beforehand (one per call) as the frames before would have.
     void Draw(Color clear = BLACK)
     {
+        for (int picture = 0; picture < 4; picture++)
+        {
+            PrepareTitlePictures();
+        }
         BeginTextureMode(target);
         ClearBackground(clear);
         BeginMode2D(game.camera);

@@ -1,0 +1,45 @@
+#include "loaded_game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/game_loop_testing.h"
+#include "state/game_state.h"
+
+void EnsureGameWindow()
+{
+    if (IsWindowReady())
+    {
+        return;
+    }
+    std::filesystem::current_path(ZORVANTS_SOURCE_DIR);
+    SetTraceLogLevel(LOG_WARNING);
+    // raylib's SDL platform only knows the monitor once a window is open.
+    InitWindow(GameState::virtualWidth, GameState::virtualHeight, "zorvants bench");
+    SetWindowSize(GetMonitorWidth(0), GetMonitorHeight(0));
+    SetWindowPosition(0, 0);
+    std::atexit([] { CloseWindow(); });
+}
+
+void EnsureGameLoaded()
+{
+    EnsureGameWindow();
+    if (virtualScreen.id == 0)
+    {
+        InitAudioDevice();
+        OpenVirtualScreen();
+        LoadGame();
+        FinishLoading();
+    }
+}
+
+InputSource IdleInput()
+{
+    InputSource idle;
+    idle.isKeyDown = [](int) { return false; };
+    idle.isKeyPressed = [](int) { return false; };
+    idle.isMouseButtonPressed = [](int) { return false; };
+    idle.isWindowFocused = [] { return true; };
+    idle.getFrameTime = [] { return 1.0f / 24.0f; };
+    return idle;
+}
