@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "load/bench_maps.h"
 #include "load/floor_load.h"
 #include "load/scratch_folder.h"
@@ -25,7 +29,7 @@ namespace
 
 constexpr int mainSide = 1000;
 constexpr int linearSides[] = {100, 500, 1000, 2000};
-constexpr int rounds = 15;
+constexpr int rounds = 21;
 // Loads of small maps are repeated within one timing until it covers about this many cells,
 // so that the clock's grain is lost in it.
 constexpr size_t cellsPerTiming = 1000000;
@@ -236,6 +240,11 @@ void PrintVerdicts(const std::vector<BenchMap> &maps)
     const BenchMap &large = Find(maps, "csv", 2000);
     const double smallPerCell = Median(small.readerTimes) / (500.0 * 500.0) * 1e9;
     const double largePerCell = Median(large.readerTimes) / (2000.0 * 2000.0) * 1e9;
+    // The floor's own growth, for scale: what the machine's caches add from one size to the other.
+    const double smallFloor = Median(small.floorTimes) / (500.0 * 500.0) * 1e9;
+    const double largeFloor = Median(large.floorTimes) / (2000.0 * 2000.0) * 1e9;
+    std::printf("floor ns/cell 2000x2000 %.3f, 500x500 %.3f: %.2fx\n", largeFloor, smallFloor,
+                largeFloor / smallFloor);
     PrintVerdict({"map load csv ns/cell 2000^2 vs 500^2", largePerCell, "ns", "<= 1.3x 500x500", smallPerCell,
                   largePerCell <= linearGoal * smallPerCell});
 }
@@ -244,6 +253,12 @@ void PrintVerdicts(const std::vector<BenchMap> &maps)
 
 int main()
 {
+#if defined(__GLIBC__)
+    // Every large buffer comes fresh from the system, as for the game's one load at start-up:
+    // otherwise the allocator would hand the floor and the reader memory that other loads
+    // freed, more or less of it depending on what those loads allocated.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     SetTraceLogLevel(LOG_WARNING);
     // Only the cells are timed: the tileset's picture is never read, and no GPU is needed.
     RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });

@@ -115,15 +115,19 @@ CsvBlock ScanCsvBlock(const char *at, size_t count)
     return block;
 }
 
-// The value of up to four digits that open the word, the first in its lowest byte: moved up
-// behind leading zeros to make four, then joined in pairs and the four. Tile ids are seldom
-// longer, and a short word keeps the work per cell small.
-uint32_t ShortDigitsValue(uint32_t word, size_t digits)
+// The value of the digits that end the word, the last in its highest byte; mask keeps those
+// bytes and clears the rest, which then read as leading zeros. The digits are joined in pairs,
+// then the pairs. Tile ids are seldom longer than four digits, and a short word keeps the work
+// per cell small.
+uint32_t ShortDigitsValue(uint32_t word, uint32_t mask)
 {
-    uint32_t number = (word & 0x0F0F0F0Fu) << (8 * (4 - digits));
+    uint32_t number = word & mask & 0x0F0F0F0Fu;
     number = (number * 10 + (number >> 8)) & 0x00FF00FFu;
     return (number * 100 + (number >> 16)) & 0xFFFFu;
 }
+
+// Which bytes of a word hold the last 1, 2, 3 or 4 characters.
+constexpr uint32_t lastBytes[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
 
 // The same for up to eight digits.
 uint64_t DigitsValue(uint64_t word, size_t digits)
@@ -213,28 +217,33 @@ CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<
                 return {DataEnd::Longer, appended};
             }
             // Items of digits alone are read a word at a time: no loop over their digits has
-            // to guess where numbers of varying length end. The word may reach past the item
-            // but must stay in the text.
+            // to guess where numbers of varying length end. A short item is read from the word
+            // that ends at its separator, which may begin before the item but stays in the
+            // text; up to four digits, the number holds no flip bits.
             const bool plain = wordsFit && start >= plainFrom;
-            const size_t textLeft = size - start;
-            uint32_t value = 0;
-            if (plain && length - 1 < 4 && textLeft >= 4)
+            if (plain && length - 1 < 4 && at >= 4)
             {
-                value = ShortDigitsValue(LoadWord<uint32_t>(item), length);
-            }
-            else if (plain && length - 1 < 8 && textLeft >= 8)
-            {
-                value = static_cast<uint32_t>(DigitsValue(LoadWord<uint64_t>(item), length));
-            }
-            else if (plain && length - 9 < 8)
-            {
-                value = LongItemValue(item, length);
+                const uint32_t value =
+                    ShortDigitsValue(LoadWord<uint32_t>(begin + at - 4), lastBytes[length]);
+                block[inBlock++] = std::bit_cast<TileCell>(value);
             }
             else
             {
-                value = ItemValue(item, length);
+                uint32_t value = 0;
+                if (plain && length - 1 < 8 && size - start >= 8)
+                {
+                    value = static_cast<uint32_t>(DigitsValue(LoadWord<uint64_t>(item), length));
+                }
+                else if (plain && length - 9 < 8)
+                {
+                    value = LongItemValue(item, length);
+                }
+                else
+                {
+                    value = ItemValue(item, length);
+                }
+                block[inBlock++] = CellFromValue(value);
             }
-            block[inBlock++] = CellFromValue(value);
             appended++;
             if (inBlock == blockCells)
             {
