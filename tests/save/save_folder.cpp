@@ -19,6 +19,16 @@ namespace
 {
 const unsigned childSeconds = 60;
 const rlim_t childMemory = rlim_t{2} << 30;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVANTS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZORVANTS_ADDRESS_SANITIZER)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
 
 uid_t OtherUserId()
 {
@@ -84,8 +94,13 @@ ChildRun RunInChild(bool asOtherUser, const std::function<int()> &body)
         close(channel[0]);
         close(channel[1]);
         alarm(childSeconds);
-        const rlimit memory = {childMemory, childMemory};
-        setrlimit(RLIMIT_AS, &memory);
+        // An address sanitizer has reserved terabytes already; there the alarm alone stops a
+        // read without end.
+        if (!addressSanitizer)
+        {
+            const rlimit memory = {childMemory, childMemory};
+            setrlimit(RLIMIT_AS, &memory);
+        }
         if (asOtherUser && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(OtherGroupId()) != 0 || setuid(OtherUserId()) != 0))
         {

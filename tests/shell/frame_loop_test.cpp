@@ -241,7 +241,7 @@ TEST_F(FrameLoop, WhatOnlyTheRaceNeedsLoadsOnceTheFirstFrameIsShownOrBeforeARace
         SCOPED_TRACE(c.name);
         steps.clear();
         raceGround.shades = {};
-        gameAudio = GameAudio{};
+        UnloadAudio();
         RayTiled::UnloadMap();
         ASSERT_TRUE(LoadGame());
         // The title screen's own things are there for its first frame, the race's are not yet.
@@ -265,6 +265,7 @@ TEST_F(FrameLoop, WhatOnlyTheRaceNeedsLoadsOnceTheFirstFrameIsShownOrBeforeARace
         EXPECT_EQ(raceGround.shades, generated.shades);
     }
     SetStepHook(nullptr);
+    UnloadAudio();
     CloseAudioDevice();
 }
 

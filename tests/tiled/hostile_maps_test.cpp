@@ -11,7 +11,12 @@ namespace
 
 // An address sanitizer reserves terabytes of address space for itself, so a tool built with
 // one cannot run under a cap; its runs check outcomes only.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVANTS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZORVANTS_ADDRESS_SANITIZER)
 constexpr bool capsApply = false;
 #else
 constexpr bool capsApply = true;
