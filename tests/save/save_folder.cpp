@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "state/game_state.h"
+#include "support/address_sanitizer.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,6 @@ namespace
 {
 const unsigned childSeconds = 60;
 const rlim_t childMemory = rlim_t{2} << 30;
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVANTS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ZORVANTS_ADDRESS_SANITIZER)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 uid_t OtherUserId()
 {

@@ -4,23 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/address_sanitizer.h"
 #include "tiled/map_check_run.h"
 
 namespace
 {
 
-// An address sanitizer reserves terabytes of address space for itself, so a tool built with
-// one cannot run under a cap; its runs check outcomes only.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVANTS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ZORVANTS_ADDRESS_SANITIZER)
-constexpr bool capsApply = false;
-#else
-constexpr bool capsApply = true;
-#endif
+// A tool built with an address sanitizer cannot run under a cap; its runs check outcomes only.
+constexpr bool capsApply = !addressSanitizer;
 
 // What every map file may cost the tool; a run past it fails its allocations.
 constexpr size_t mapMemoryLimit = capsApply ? size_t(256) << 20 : 0;
