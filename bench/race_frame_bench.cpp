@@ -80,6 +80,12 @@ void BM_RaceFrame(benchmark::State &state)
     game.screen = ScreenState::Race;
     game.heading = 180.0f;
     StartRace();
+    // The first frames of a kind compile the renderer's shaders; they are not what is measured.
+    for (int warmUp = 0; warmUp < 3; warmUp++)
+    {
+        game.truckPos = TruckOnLoop(warmUp);
+        RunFrame();
+    }
     int64_t frame = 0;
     int64_t tiles = 0;
     for (auto _ : state)
@@ -110,7 +116,7 @@ void BM_FloorFrame(benchmark::State &state)
     EnsureGameLoaded();
     const float width = static_cast<float>(GetMonitorWidth(0));
     const float height = static_cast<float>(GetMonitorHeight(0));
-    for (auto _ : state)
+    const auto floorFrame = [width, height]
     {
         BeginTextureMode(virtualScreen);
         ClearBackground(BLACK);
@@ -122,6 +128,15 @@ void BM_FloorFrame(benchmark::State &state)
                         -static_cast<float>(GameState::virtualHeight)},
                        {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
         EndDrawing();
+    };
+    // As for the race frame, the first frames (shader compilation) are not measured.
+    for (int warmUp = 0; warmUp < 3; warmUp++)
+    {
+        floorFrame();
+    }
+    for (auto _ : state)
+    {
+        floorFrame();
     }
 }
 BENCHMARK(BM_FloorFrame)

@@ -6,6 +6,7 @@
 
 #include <libnoise/noise.h>
 
+#include "rlgl.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
@@ -35,6 +36,37 @@ void TilesReachingScreen(float position, int screenSize, int &first, int &end)
     high = std::clamp(high, 0.0, static_cast<double>(NoiseGrid::size));
     first = static_cast<int>(low);
     end = std::max(first, static_cast<int>(high));
+}
+// Whether every texel of the cell is wholly opaque; the texture is read back once, and again
+// only when another texture or cell is asked about.
+bool IsOpaqueCell(const Texture2D &texture, Rectangle cell)
+{
+    static unsigned int checkedTexture = 0;
+    static Rectangle checkedCell = {};
+    static bool opaque = false;
+    if (texture.id == checkedTexture && cell.x == checkedCell.x && cell.y == checkedCell.y &&
+        cell.width == checkedCell.width && cell.height == checkedCell.height)
+    {
+        return opaque;
+    }
+    Image image = LoadImageFromTexture(texture);
+    const int left = static_cast<int>(cell.x);
+    const int top = static_cast<int>(cell.y);
+    const int right = left + static_cast<int>(cell.width);
+    const int bottom = top + static_cast<int>(cell.height);
+    opaque = image.data != nullptr && left >= 0 && top >= 0 && left < right && top < bottom &&
+             right <= image.width && bottom <= image.height;
+    for (int y = top; opaque && y < bottom; y++)
+    {
+        for (int x = left; opaque && x < right; x++)
+        {
+            opaque = GetImageColor(image, x, y).a == 255;
+        }
+    }
+    UnloadImage(image);
+    checkedTexture = texture.id;
+    checkedCell = cell;
+    return opaque;
 }
 } // namespace
 
@@ -114,6 +146,14 @@ int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
         return 0;
     }
     Rectangle source = GetSpriteSourceRect(tileSprite);
+    // An opaque tile covers what lies under it whether it is blended or not, and unblended it
+    // costs the software renderer a good deal less.
+    const bool opaque = IsOpaqueCell(*texture, source);
+    if (opaque)
+    {
+        rlSetBlendFactors(RL_ONE, RL_ZERO, RL_FUNC_ADD);
+        BeginBlendMode(BLEND_CUSTOM);
+    }
     int drawn = 0;
     for (int row = range.firstRow; row < range.endRow; row++)
     {
@@ -124,6 +164,10 @@ int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
                            {shade, shade, shade, 255});
             drawn++;
         }
+    }
+    if (opaque)
+    {
+        EndBlendMode();
     }
     return drawn;
 }

@@ -241,6 +241,42 @@ TEST_F(NoiseDrawingTest, ShadeTintsTheSprite)
     UnloadImage(image);
 }
 
+TEST_F(NoiseDrawingTest, SeeThroughTexelsOfTheTileShowTheBackground)
+{
+    // The test sheet once more, with texel (3, 5) of the ground cell half transparent.
+    Texture2D *opaque = FindSpriteTexture(1);
+    ASSERT_NE(opaque, nullptr);
+    Image sheet = LoadImageFromTexture(*opaque);
+    ImageFormat(&sheet, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    const Color texel = Texel(3, 5);
+    ImageDrawPixel(&sheet, 8 + 3, 5, {texel.r, texel.g, texel.b, 128});
+    Texture2D *seeThrough = new Texture2D(LoadTextureFromImage(sheet));
+    UnloadImage(sheet);
+    spriteRegistry.erase(opaque);
+    spriteRegistry.emplace(seeThrough, 1);
+
+    NoiseGrid grid;
+    grid.shades[128 * NoiseGrid::size + 128] = 255;
+    Image image = Render(grid, {0.0f, 0.0f}, true);
+    spriteRegistry.erase(seeThrough);
+    spriteRegistry.emplace(opaque, 1);
+    UnloadTexture(*seeThrough);
+    delete seeThrough;
+
+    // Row 128 and column 128 start at (8, 8); each texel covers 2 x 2 pixels.
+    const Color blended = GetImageColor(image, 8 + 6, 8 + 10);
+    EXPECT_NEAR(blended.r, (texel.r * 128 + raceBackground.r * 127) / 255, 1);
+    EXPECT_NEAR(blended.g, (texel.g * 128 + raceBackground.g * 127) / 255, 1);
+    EXPECT_NEAR(blended.b, (texel.b * 128 + raceBackground.b * 127) / 255, 1);
+    ExpectColor(image, 8 + 4, 8 + 10, Texel(2, 5));
+    UnloadImage(image);
+
+    // The opaque sheet is back: the same texel covers the background again.
+    Image again = Render(grid, {0.0f, 0.0f}, true);
+    ExpectColor(again, 8 + 6, 8 + 10, texel);
+    UnloadImage(again);
+}
+
 TEST_F(NoiseDrawingTest, CulledAndFullDrawingGiveTheSamePicture)
 {
     const NoiseGrid &grid = GeneratedRaceGround();
