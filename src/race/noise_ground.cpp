@@ -23,6 +23,7 @@ constexpr SpriteId tileSprite = 1;
 
 noise::module::Perlin perlin;
 bool culling = true;
+GroundCoverTest coverTest = nullptr;
 
 // The first and the end index (exclusive) of the tiles along one axis whose drawn span
 // [position - 2040 + 16 i, position - 2040 + 16 i + 16) can reach into [0, screenSize), widened
@@ -137,7 +138,7 @@ Rectangle NoiseTileRect(int row, int column, Vector2 truckPos)
             static_cast<float>(cellSize)};
 }
 
-int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
+int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range, GroundCoverTest covered)
 {
     // Without a registered ground tile there is nothing to draw the shades with.
     Texture2D *texture = FindSpriteTexture(tileSprite);
@@ -159,9 +160,13 @@ int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
     {
         for (int column = range.firstColumn; column < range.endColumn; column++)
         {
+            const Rectangle place = NoiseTileRect(row, column, game.truckPos);
+            if (covered != nullptr && covered(place))
+            {
+                continue;
+            }
             unsigned char shade = grid.shades[row * NoiseGrid::size + column];
-            DrawTexturePro(*texture, source, NoiseTileRect(row, column, game.truckPos), {0.0f, 0.0f}, 0.0f,
-                           {shade, shade, shade, 255});
+            DrawTexturePro(*texture, source, place, {0.0f, 0.0f}, 0.0f, {shade, shade, shade, 255});
             drawn++;
         }
     }
@@ -174,8 +179,20 @@ int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range)
 
 bool DrawNoiseGround(const NoiseGrid &grid)
 {
-    DrawNoiseTiles(grid, culling ? VisibleNoiseTiles(game.truckPos) : AllNoiseTiles());
+    if (culling)
+    {
+        DrawNoiseTiles(grid, VisibleNoiseTiles(game.truckPos), coverTest);
+    }
+    else
+    {
+        DrawNoiseTiles(grid, AllNoiseTiles());
+    }
     return true;
+}
+
+void SetGroundCoverTest(GroundCoverTest test)
+{
+    coverTest = test;
 }
 
 void SetNoiseGroundCulling(bool culled)

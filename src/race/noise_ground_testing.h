@@ -23,10 +23,11 @@ NoiseTileRange VisibleNoiseTiles(Vector2 truckPos);
 // Where the tile of row and column is drawn with the truck at truckPos: the grid's corner lies
 // 2040 pixels up and left of truckPos.
 Rectangle NoiseTileRect(int row, int column, Vector2 truckPos);
-// Draws the tiles of range where they belong for the current truckPos; returns how many.
-int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range);
+// Draws the tiles of range where they belong for the current truckPos, but those the cover test
+// (if any) says are hidden; returns how many were drawn.
+int DrawNoiseTiles(const NoiseGrid &grid, NoiseTileRange range, GroundCoverTest covered = nullptr);
 
-// DrawNoiseGround draws only the visible tiles while culled is true (the default). False
-// brings back the walk over all 65025 tiles, which gives the same picture; tests and
-// benchmarks compare the two.
+// DrawNoiseGround draws only the visible tiles not covered (see SetGroundCoverTest) while culled
+// is true (the default). False brings back the walk over all 65025 tiles, which gives the same
+// picture; tests and benchmarks compare the two.
 void SetNoiseGroundCulling(bool culled);

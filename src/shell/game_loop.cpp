@@ -262,6 +262,8 @@ void FinishLoading()
         StepDone("LoadRaceAudio");
         RayTiled::SetMapMessageFunction(PushMessage);
         RayTiled::LoadMap(&game.camera);
+        // The ground under the map's opaque road need not be drawn.
+        SetGroundCoverTest(RayTiled::MapCoversOpaquely);
         StepDone("LoadMap");
     }
     catch (const std::exception &error)
@@ -334,6 +336,7 @@ void ShutDown()
     {
         SaveBestScore();
     }
+    SetGroundCoverTest(nullptr);
     RayTiled::UnloadMap();
     UnloadTitlePictures();
     UnloadSprites();

@@ -19,6 +19,9 @@ struct TilesetInfo
     uint16_t firstGid = 0;
     // Source rectangle of tile i of the tileset; global tile id firstGid + i uses entry i.
     std::vector<Rectangle> tiles;
+    // Whether tile i paints every pixel it covers: filled by the renderer from the texture the
+    // first time it is asked, empty until then.
+    std::vector<bool> opaqueTiles;
 };
 
 // Flip bits of a TileCell, as the renderer tests them.

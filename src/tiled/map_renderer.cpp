@@ -78,6 +78,124 @@ void CellsStartingBetween(int64_t count, float step, float offset, double low, d
     end = std::min(end + 1, count);
 }
 
+// Whether DrawMap draws the layer on the current screen.
+bool IsLayerDrawn(const LayerInfo &layer)
+{
+    if (layer.type != LayerType::Tile)
+    {
+        return false;
+    }
+    // The checkpoint marks are for the debug view only.
+    return !(game.screen == ScreenState::Race && layer.id == debugLayerId && !game.debugView);
+}
+
+Vector2 MapOffset()
+{
+    return {static_cast<float>(game.virtualWidth) * 0.5f - game.truckPos.x,
+            static_cast<float>(game.virtualHeight) * 0.5f - game.truckPos.y};
+}
+
+// Reads the tileset's texture back once and notes which tiles have no texel that lets the
+// ground show through. A texture that cannot be read has no opaque tile.
+void FindOpaqueTiles(TilesetInfo &tileset)
+{
+    tileset.opaqueTiles.assign(tileset.tiles.size(), false);
+    if (tileset.texture.id == 0 || tileset.tiles.empty())
+    {
+        return;
+    }
+    Image image = LoadImageFromTexture(tileset.texture);
+    if (image.data == nullptr)
+    {
+        return;
+    }
+    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    const auto *texels = static_cast<const unsigned char *>(image.data);
+    for (size_t i = 0; i < tileset.tiles.size(); i++)
+    {
+        const Rectangle &tile = tileset.tiles[i];
+        // Only whole texels wholly inside the picture; a tile that samples past its edge or
+        // between texels is left to blending.
+        const bool whole = tile.x == std::floor(tile.x) && tile.y == std::floor(tile.y) &&
+                           tile.width == std::floor(tile.width) && tile.height == std::floor(tile.height);
+        if (!whole || tile.x < 0.0f || tile.y < 0.0f || tile.width < 1.0f || tile.height < 1.0f ||
+            tile.x + tile.width > static_cast<float>(image.width) ||
+            tile.y + tile.height > static_cast<float>(image.height))
+        {
+            continue;
+        }
+        bool opaque = true;
+        const int left = static_cast<int>(tile.x);
+        const int top = static_cast<int>(tile.y);
+        for (int y = top; opaque && y < top + static_cast<int>(tile.height); y++)
+        {
+            const unsigned char *row = texels + (static_cast<size_t>(y) * image.width + left) * 4;
+            for (int x = 0; opaque && x < static_cast<int>(tile.width); x++)
+            {
+                opaque = row[x * 4 + 3] == 255;
+            }
+        }
+        tileset.opaqueTiles[i] = opaque;
+    }
+    UnloadImage(image);
+}
+
+// A cell drawn unflipped with a tile that has no see-through texel.
+bool IsOpaqueCell(TileCell cell)
+{
+    if (cell.gid == 0 || cell.flags != 0)
+    {
+        return false;
+    }
+    TilesetInfo *tileset = FindTileset(cell.gid);
+    if (tileset == nullptr)
+    {
+        return false;
+    }
+    if (tileset->opaqueTiles.size() != tileset->tiles.size())
+    {
+        FindOpaqueTiles(*tileset);
+    }
+    return tileset->opaqueTiles[cell.gid - tileset->firstGid];
+}
+
+bool LayerCoversOpaquely(const TileLayer &layer, Vector2 offset, Rectangle area)
+{
+    const float tileWidth = layer.tileWidth;
+    const float tileHeight = layer.tileHeight;
+    if (!(tileWidth >= 1.0f) || !(tileHeight >= 1.0f) || !std::isfinite(tileWidth) ||
+        !std::isfinite(tileHeight))
+    {
+        return false;
+    }
+    // A pixel of slack on every side, so rounding where either picture's corners land can
+    // never uncover a pixel.
+    const double slack = 1.0;
+    const double columnLow = std::floor((area.x - slack + offset.x) / tileWidth);
+    const double columnHigh = std::floor((area.x + area.width + slack + offset.x) / tileWidth);
+    const double rowLow = std::floor((area.y - slack + offset.y) / tileHeight);
+    const double rowHigh = std::floor((area.y + area.height + slack + offset.y) / tileHeight);
+    const int64_t columns = CellCount(layer.width);
+    const int64_t rows = CellCount(layer.height);
+    if (!(columnLow >= 0.0) || !(rowLow >= 0.0) || !(columnHigh < static_cast<double>(columns)) ||
+        !(rowHigh < static_cast<double>(rows)))
+    {
+        return false;
+    }
+    for (int64_t y = static_cast<int64_t>(rowLow); y <= static_cast<int64_t>(rowHigh); y++)
+    {
+        for (int64_t x = static_cast<int64_t>(columnLow); x <= static_cast<int64_t>(columnHigh); x++)
+        {
+            const int64_t index = y * columns + x;
+            if (index >= static_cast<int64_t>(layer.cells.size()) || !IsOpaqueCell(layer.cells[index]))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void SetTileDrawFunction(TileDrawFunction draw)
@@ -95,22 +213,34 @@ bool DrawMap()
     {
         return false;
     }
-    const Vector2 offset = {static_cast<float>(game.virtualWidth) * 0.5f - game.truckPos.x,
-                            static_cast<float>(game.virtualHeight) * 0.5f - game.truckPos.y};
+    const Vector2 offset = MapOffset();
     for (const auto &layer : tiledMap.layers)
     {
-        if (layer->type != LayerType::Tile)
+        if (IsLayerDrawn(*layer))
         {
-            continue;
+            DrawTileLayer(static_cast<const TileLayer &>(*layer), offset);
         }
-        // The checkpoint marks are for the debug view only.
-        if (game.screen == ScreenState::Race && layer->id == debugLayerId && !game.debugView)
-        {
-            continue;
-        }
-        DrawTileLayer(static_cast<const TileLayer &>(*layer), offset);
     }
     return true;
+}
+
+bool MapCoversOpaquely(Rectangle area)
+{
+    // A replaced draw call may put nothing on screen.
+    if (drawTile != DrawTexturePro || game.screen == ScreenState::Title || mapCamera == nullptr ||
+        !std::isfinite(area.x) || !std::isfinite(area.y) || !(area.width >= 0.0f) || !(area.height >= 0.0f))
+    {
+        return false;
+    }
+    const Vector2 offset = MapOffset();
+    for (const auto &layer : tiledMap.layers)
+    {
+        if (IsLayerDrawn(*layer) && LayerCoversOpaquely(static_cast<const TileLayer &>(*layer), offset, area))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void DrawTileLayer(const TileLayer &layer, Vector2 offset)

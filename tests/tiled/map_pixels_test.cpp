@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "race/noise_ground.h"
+#include "race/noise_ground_testing.h"
 #include "raylib.h"
+#include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "tiled/map_model.h"
@@ -316,4 +319,170 @@ TEST_F(OverlappingTilesetPixels, CulledFramesMatchTheFullWalk)
     // The comparisons mean something only where tiles were drawn.
     EXPECT_GT(framesDrawn, 150);
     EXPECT_GT(overlapCellsChecked, 1000);
+}
+
+namespace
+{
+
+// Counts the visible ground tiles that the map hides, without drawing.
+int HiddenGroundTiles()
+{
+    const NoiseTileRange range = VisibleNoiseTiles(game.truckPos);
+    int hidden = 0;
+    for (int row = range.firstRow; row < range.endRow; row++)
+    {
+        for (int column = range.firstColumn; column < range.endColumn; column++)
+        {
+            hidden += RayTiled::MapCoversOpaquely(NoiseTileRect(row, column, game.truckPos));
+        }
+    }
+    return hidden;
+}
+
+// The ground under the map, as the race frame draws both: once with every visible ground tile,
+// once leaving out those the map covers. The pictures must be the same pixel for pixel.
+bool GroundLeftOutUnseen()
+{
+    SetGroundCoverTest(nullptr);
+    Image every = RenderScreen(game.camera,
+                               []
+                               {
+                                   DrawNoiseGround(raceGround);
+                                   RayTiled::DrawMap();
+                               });
+    SetGroundCoverTest(RayTiled::MapCoversOpaquely);
+    Image some = RenderScreen(game.camera,
+                              []
+                              {
+                                  DrawNoiseGround(raceGround);
+                                  RayTiled::DrawMap();
+                              });
+    SetGroundCoverTest(nullptr);
+    const bool same = SamePixels(every, some);
+    UnloadImage(every);
+    UnloadImage(some);
+    return same;
+}
+
+// The race ground with its real tile sprite under a map.
+class GroundUnderMap : public RacePixels
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GenerateNoiseGrid(raceGround);
+    }
+    void SetUp() override
+    {
+        RacePixels::SetUp();
+        LoadSprite(1);
+        ASSERT_NE(FindSpriteTexture(1), nullptr);
+    }
+    void TearDown() override
+    {
+        SetGroundCoverTest(nullptr);
+        UnloadSprites();
+        RacePixels::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(GroundUnderMap, GroundUnderTheShippedRoadIsLeftOutUnseen)
+{
+    ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+    int framesWithHiddenGround = 0;
+    for (const bool debugView : {false, true})
+    {
+        game.debugView = debugView;
+        for (float x = -1700.0f; x <= 450.0f; x += 97.3f)
+        {
+            for (float y = -500.0f; y <= 450.0f; y += 83.7f)
+            {
+                game.truckPos = {x, y};
+                EXPECT_TRUE(GroundLeftOutUnseen()) << x << ", " << y << (debugView ? " debug" : "");
+                framesWithHiddenGround += HiddenGroundTiles() > 0;
+            }
+        }
+    }
+    // The comparison means something only where ground was left out.
+    EXPECT_GT(framesWithHiddenGround, 40);
+}
+
+TEST_F(GroundUnderMap, OnlyCellsThatPaintEveryPixelHideTheGround)
+{
+    // Tile 1 is opaque; tile 2 has one see-through texel; tile 3 is opaque but sampled from
+    // half a texel on; tile 4 reaches past the sheet's edge. Cells of tile 1 also come flipped
+    // every way, turned ones reaching out of their cells.
+    Image sheet = GenImageColor(64, 16, {200, 40, 40, 255});
+    ImageDrawPixel(&sheet, 16 + 7, 9, BLANK);
+    RayTiled::TilesetInfo &tileset = tiledMap.tilesets[1];
+    tileset.firstGid = 1;
+    tileset.tiles = {{0, 0, 16, 16}, {16, 0, 16, 16}, {32.5f, 0, 16, 16}, {56, 0, 16, 16}};
+    tileset.texture = LoadTextureFromImage(sheet);
+    UnloadImage(sheet);
+    struct Case
+    {
+        const char *name;
+        uint16_t gid;
+        uint8_t flags;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque", 1, 0, true},
+        {"one see-through texel", 2, 0, false},
+        {"between texels", 3, 0, false},
+        {"past the edge", 4, 0, false},
+        {"mirrored", 1, RayTiled::flipHorizontal, false},
+        {"turned", 1, RayTiled::flipDiagonal, false},
+        {"turned and flipped", 1, RayTiled::flipDiagonal | RayTiled::flipVertical, false},
+    };
+    for (const Vector2 tileSize : {Vector2{16, 16}, Vector2{24, 10}})
+    {
+        for (const Case &c : cases)
+        {
+            tiledMap.layers.clear();
+            auto layer = std::make_unique<RayTiled::TileLayer>();
+            layer->id = 1;
+            layer->width = 30;
+            layer->height = 40;
+            layer->tileWidth = tileSize.x;
+            layer->tileHeight = tileSize.y;
+            // A solid block with a ring of empty cells, so its edges show too.
+            for (int row = 0; row < 40; row++)
+            {
+                for (int column = 0; column < 30; column++)
+                {
+                    const bool inside = row > 2 && row < 37 && column > 2 && column < 27;
+                    layer->cells.push_back({inside ? c.gid : uint16_t(0), inside ? c.flags : uint8_t(0), 0});
+                }
+            }
+            tiledMap.layers.push_back(std::move(layer));
+            int hidden = 0;
+            for (float x = -500.0f; x <= 250.0f; x += 57.3f)
+            {
+                for (float y = -250.0f; y <= 250.0f; y += 61.9f)
+                {
+                    game.truckPos = {x, y};
+                    EXPECT_TRUE(GroundLeftOutUnseen())
+                        << c.name << ", " << tileSize.x << " x " << tileSize.y << " at " << x << ", " << y;
+                    hidden += HiddenGroundTiles();
+                }
+            }
+            EXPECT_EQ(hidden > 0, c.hides) << c.name << ", " << tileSize.x << " x " << tileSize.y;
+        }
+    }
+}
+
+TEST_F(GroundUnderMap, NothingIsHiddenOffTheRaceOrWithoutACamera)
+{
+    ASSERT_TRUE(RayTiled::LoadMap(&game.camera));
+    // Over the middle of the road's top straight.
+    game.truckPos = {-300.0f, 180.0f};
+    ASSERT_GT(HiddenGroundTiles(), 0);
+    game.screen = ScreenState::Title;
+    EXPECT_EQ(HiddenGroundTiles(), 0);
+    game.screen = ScreenState::Race;
+    RayTiled::mapCamera = nullptr;
+    EXPECT_EQ(HiddenGroundTiles(), 0);
 }
