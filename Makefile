@@ -57,3 +57,4 @@ soak: build
 assets: build
 	./$(BUILD)/zorvants-assetgen assets
 	./$(BUILD)/zorvants-mapgen assets
+	./$(BUILD)/zorvants-assetgen --icons packaging/icons
