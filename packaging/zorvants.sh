@@ -36,6 +36,9 @@ if [ ! -e "$data/assets" ] && [ ! -L "$data/assets" ]; then
     # Another launcher started at the same moment may make the same link first.
     ln -s -- "$assets" "$data/assets" 2>/dev/null
 fi
+if [ ! -e "$data/assets" ] && [ ! -L "$data/assets" ]; then
+    fail "cannot make the link $data/assets to $assets"
+fi
 if [ ! -L "$data/assets" ] || [ "$(readlink -- "$data/assets")" != "$assets" ]; then
     printf 'zorvants: %s is not a link to %s; the game starts with it as it is (remove it to play with the installed assets)\n' \
         "$data/assets" "$assets" >&2

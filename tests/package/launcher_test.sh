@@ -35,9 +35,10 @@ fail()
     failures=$((failures + 1))
 }
 
-# Starts a launcher from the case's folder with a fresh home, with XDG_DATA_HOME unset, the given environment
-# changes (NAME=value sets, -NAME removes) and arguments; leaves status, stderr, report and
-# launcher_pid behind.
+# Starts a launcher from the case's folder with a fresh home, with XDG_DATA_HOME unset, the given
+# environment changes (NAME=value sets, -NAME removes) up to --, and the arguments after it;
+# leaves status, stderr, report and launcher_pid behind. A command in wrapper runs the launcher.
+wrapper=()
 run()
 {
     local program=$1
@@ -61,7 +62,7 @@ run()
                 export "${change?}"
             fi
         done
-        exec "$program" "$@"
+        exec "${wrapper[@]}" "$program" "$@"
     ) </dev/null 2>"$case_dir/stderr" &
     launcher_pid=$!
     wait "$launcher_pid" || status=$?
@@ -174,12 +175,19 @@ link_elsewhere|mkdir other && ln -s "$PWD/other" assets
 dangling_link|ln -s /nonexistent/zorvants/assets assets
 TABLE
 
-# No folder for the save: the launcher says why and stops, and the game is not started.
+# No folder for the save, or one where the link cannot be made: the launcher says why and
+# stops, and the game is not started. Root writes into any folder whatever its mode, so these
+# run without the two capabilities that let it, as a player would.
+if [ "$(id -u)" = 0 ]; then
+    capabilities=-dac_override,-dac_read_search
+    wrapper=(setpriv --bounding-set "$capabilities" --inh-caps "$capabilities")
+fi
 while IFS='|' read -r name change; do
     new_case "$name"
     echo file >"$case_dir/file"
-    mkdir "$case_dir/blocked"
+    mkdir -p "$case_dir/blocked" "$case_dir/locked/zorvants"
     echo file >"$case_dir/blocked/zorvants"
+    chmod 555 "$case_dir/locked/zorvants"
     run "$launcher" "${change//CASE/$case_dir}" --
     [ "$status" != 0 ] || fail "exit status 0"
     [ ! -f "$report" ] || fail "the game was started"
@@ -187,6 +195,7 @@ while IFS='|' read -r name change; do
 done <<'TABLE'
 data_home_is_a_file|XDG_DATA_HOME=CASE/file
 data_folder_is_a_file|XDG_DATA_HOME=CASE/blocked
+data_folder_read_only|XDG_DATA_HOME=CASE/locked
 no_home_at_all|-HOME
 TABLE
 
