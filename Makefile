@@ -7,6 +7,8 @@
 # make fuzz     builds the libFuzzer targets with clang in build-fuzz and runs each one for
 #               FUZZ_SECONDS (default 60) on a copy of its seed corpus; any finding fails the run
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
+#               and the desktop icons in packaging/icons
+# make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game alone
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
@@ -15,7 +17,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all build run test sanitize fuzz format bench assets
+.PHONY: all build run test sanitize fuzz format bench assets package
 
 all: build
 
@@ -54,6 +56,14 @@ bench: build
 soak: build
 	scripts/soak.sh
 
+# Only the game and the package's compressed pages are built; cpack installs them with the
+# assets into the package.
+package: $(SETUP_STAMP)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants_package_files
+	cd $(BUILD) && cpack
+
 assets: build
 	./$(BUILD)/zorvants-assetgen assets
 	./$(BUILD)/zorvants-mapgen assets
+	./$(BUILD)/zorvants-assetgen --icons packaging/icons

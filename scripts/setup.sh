@@ -14,6 +14,7 @@ packages=(
     libsdl2-dev libgl-dev libegl-dev
     libnoise-dev libpugixml-dev zlib1g-dev libdeflate-dev libzstd-dev libvorbis-dev
     dpkg-dev debian-archive-keyring
+    desktop-file-utils appstream man-db groff-base
     xvfb xauth openbox xdotool x11-apps imagemagick pulseaudio pulseaudio-utils
 )
 

@@ -25,11 +25,15 @@ struct Generator
 {
     const char *name;
     const char *executable;
+    const char *option;    // given before the output folder, or none
+    const char *committed; // where its files are committed, under the source folder
+    bool ownsFolder;       // nothing else is committed there, so no file may be missing either
 };
 
 const Generator generators[] = {
-    {"pictures and sounds", "zorvants-assetgen"},
-    {"circuit map", "zorvants-mapgen"},
+    {"pictures and sounds", "zorvants-assetgen", nullptr, "assets", false},
+    {"circuit map", "zorvants-mapgen", nullptr, "assets", false},
+    {"desktop icons", "zorvants-assetgen", "--icons", "packaging/icons", true},
 };
 
 std::string ReadBytes(const fs::path &path)
@@ -55,7 +59,15 @@ int RunGenerator(const Generator &generator, const fs::path &folder, rlim_t file
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit = {fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        execl(executable.c_str(), executable.c_str(), folder.c_str(), static_cast<char *>(nullptr));
+        if (generator.option != nullptr)
+        {
+            execl(executable.c_str(), executable.c_str(), generator.option, folder.c_str(),
+                  static_cast<char *>(nullptr));
+        }
+        else
+        {
+            execl(executable.c_str(), executable.c_str(), folder.c_str(), static_cast<char *>(nullptr));
+        }
         _exit(127);
     }
     int status = 0;
@@ -78,13 +90,23 @@ TEST(Generators, WriteExactlyTheCommittedAssets)
             written.push_back(entry.path());
         }
         EXPECT_FALSE(written.empty()) << generator.name;
+        const fs::path committedFolder = fs::path(ZORVANTS_SOURCE_DIR) / generator.committed;
         for (const fs::path &made : written)
         {
-            const fs::path committed = fs::path(ZORVANTS_SOURCE_DIR) / "assets" / made.filename();
+            const fs::path committed = committedFolder / made.filename();
             ASSERT_TRUE(fs::exists(committed))
-                << generator.name << " wrote " << made.filename() << ", not in assets";
+                << generator.name << " wrote " << made.filename() << ", not in " << generator.committed;
             // EXPECT_TRUE rather than EXPECT_EQ: a difference in a picture or an Ogg is binary noise.
             EXPECT_TRUE(ReadBytes(made) == ReadBytes(committed)) << generator.name << ": " << made.filename();
+        }
+        if (generator.ownsFolder)
+        {
+            for (const fs::directory_entry &entry : fs::directory_iterator(committedFolder))
+            {
+                EXPECT_TRUE(fs::exists(scratch.path / entry.path().filename()))
+                    << generator.name << " no longer makes " << entry.path().filename() << " of "
+                    << generator.committed;
+            }
         }
     }
 }
@@ -97,7 +119,7 @@ TEST(Generators, FailWhenAWriteFails)
         rlim_t limit;
     };
     // No room at all, and room for the small files but not the large ones.
-    const Case cases[] = {{"no room", 0}, {"room for a few KB", 4096}};
+    const Case cases[] = {{"no room", 0}, {"room for a KB", 1024}};
     for (const Generator &generator : generators)
     {
         for (const Case &c : cases)

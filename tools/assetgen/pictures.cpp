@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "font_glyphs.h"
 #include "pixel_art.h"
@@ -303,6 +304,21 @@ void WriteTruckTiles(const std::string &folder)
         std::snprintf(name, sizeof(name), "/truck_1_%d.png", n);
         SaveImage(tile, folder + name);
         UnloadImage(tile);
+    }
+    UnloadImage(truck);
+}
+
+void WriteTruckIcons(const std::string &folder)
+{
+    // The sizes desktops look for in the hicolor theme. 16 is the truck exactly as the race
+    // draws it at the start; the others keep its pixels square-edged at whatever scale they land on.
+    const int sizes[] = {16, 32, 48, 64, 128, 256};
+    Image truck = ImageFromGrid(truckGrid, truckPalette);
+    for (const int size : sizes)
+    {
+        Image icon = ScaleNearest(truck, size, size);
+        SaveImage(icon, folder + "/zorvants-" + std::to_string(size) + ".png");
+        UnloadImage(icon);
     }
     UnloadImage(truck);
 }

@@ -52,6 +52,21 @@ Image ImageFromGrid(const PixelGrid &grid, const Palette &palette)
     return image;
 }
 
+Image ScaleNearest(const Image &source, int width, int height)
+{
+    Image scaled = GenImageColor(width, height, BLANK);
+    for (int y = 0; y < height; y++)
+    {
+        for (int x = 0; x < width; x++)
+        {
+            const int sourceX = (2 * x + 1) * source.width / (2 * width);
+            const int sourceY = (2 * y + 1) * source.height / (2 * height);
+            ImageDrawPixel(&scaled, x, y, GetImageColor(source, sourceX, sourceY));
+        }
+    }
+    return scaled;
+}
+
 void SaveImage(const Image &image, const std::string &path)
 {
     if (!WritePng(image, path))

@@ -1,0 +1,70 @@
+# The Debian package (make package, or cpack in the build folder): the game under
+# /usr/lib/games/zorvants, started by the launcher /usr/games/zorvants from the player's own data
+# folder, where it finds a link to the assets under /usr/share/games/zorvants and keeps its save.
+# Only the game is installed, never the tools, tests or benchmarks.
+
+# Packaging installs only what is already built: make package builds the game alone first,
+# and the package test runs after the whole build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+install(TARGETS zorvants RUNTIME DESTINATION lib/games/zorvants)
+# A stripped install (the package's) also drops the compilers' version notes, as Debian's own
+# packaging tools do.
+install(CODE "set(ZORVANTS_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND "${ZORVANTS_OBJCOPY}" --remove-section=.comment
+            "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/games/zorvants/zorvants" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+]])
+install(PROGRAMS packaging/zorvants.sh DESTINATION games RENAME zorvants)
+install(DIRECTORY assets/ DESTINATION share/games/zorvants/assets)
+install(FILES packaging/zorvants.desktop DESTINATION share/applications)
+install(FILES packaging/org.zorvants.zorvants.metainfo.xml DESTINATION share/metainfo)
+foreach(size 16 32 48 64 128 256)
+    install(FILES packaging/icons/zorvants-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+        RENAME zorvants.png)
+endforeach()
+
+# Debian ships manual pages and changelogs compressed, without a name or time stamp in the
+# gzip header, so the same sources always give the same package. The package has no upstream
+# apart from itself, so its changelog is plain changelog.gz.
+set(PACKAGE_FILES_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(compressed)
+foreach(source zorvants.6 changelog)
+    add_custom_command(OUTPUT ${PACKAGE_FILES_DIR}/${source}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${source} ${PACKAGE_FILES_DIR}/${source}
+        COMMAND gzip -9nf ${PACKAGE_FILES_DIR}/${source}
+        DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${source} VERBATIM)
+    list(APPEND compressed ${PACKAGE_FILES_DIR}/${source}.gz)
+endforeach()
+add_custom_target(zorvants_package_files ALL DEPENDS ${compressed})
+install(FILES ${PACKAGE_FILES_DIR}/zorvants.6.gz DESTINATION share/man/man6)
+install(FILES packaging/copyright ${PACKAGE_FILES_DIR}/changelog.gz DESTINATION share/doc/zorvants)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorvants)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "top-down arcade truck race against the clock")
+# Debian's extended description: lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION "\
+A small single-player racing game seen from straight above: drive a truck
+three laps around a circuit of four checkpoints against the clock. The faster
+the race, the higher the score, and the best score is kept between runs and
+ranked on the title screen's leaderboard.
+
+The game is pixel art on a 256 x 240 screen stretched over the monitor, with
+its own music and sound effects, played with the keyboard, the mouse or a
+gamepad.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZORVANTS developers <zorvants@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The dependencies are the shared libraries the program needs, as dpkg-shlibdeps finds them;
+# raylib is linked in statically.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

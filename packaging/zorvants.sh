@@ -1,0 +1,48 @@
+#!/bin/sh
+# Starts the installed game. The game reads ./assets and keeps its best score in ./sav of the
+# folder it runs in, so each player gets a folder of their own under the XDG data home, with
+# assets there a link to the installed ones, and the game runs from it.
+# The program and the assets are found beside this script's own place (PREFIX/games/zorvants
+# gives PREFIX/lib/games/zorvants and PREFIX/share/games/zorvants), so an unpacked copy of the
+# package runs its own game wherever it lies.
+set -u
+
+fail()
+{
+    printf 'zorvants: %s\n' "$1" >&2
+    exit 1
+}
+
+self=$(readlink -f -- "$0") || fail "cannot tell where this launcher is installed"
+prefix=$(dirname -- "$(dirname -- "$self")")
+program="$prefix/lib/games/zorvants/zorvants"
+assets="$prefix/share/games/zorvants/assets"
+
+# The XDG base directory rules: an unset, empty or relative XDG_DATA_HOME means the default.
+data_home=${XDG_DATA_HOME:-}
+case $data_home in
+    /*) ;;
+    *)
+        [ -n "${HOME:-}" ] || fail "neither XDG_DATA_HOME nor HOME is set, so there is no folder for the save"
+        data_home="$HOME/.local/share"
+        ;;
+esac
+data="$data_home/zorvants"
+mkdir -p -- "$data" 2>/dev/null || fail "cannot make the folder $data for the save"
+
+# A link made by this launcher leads to the installed assets; anything else there belongs to the
+# player, who may have put it there on purpose, so it is named and left as it is.
+if [ ! -e "$data/assets" ] && [ ! -L "$data/assets" ]; then
+    # Another launcher started at the same moment may make the same link first.
+    ln -s -- "$assets" "$data/assets" 2>/dev/null
+fi
+if [ ! -e "$data/assets" ] && [ ! -L "$data/assets" ]; then
+    fail "cannot make the link $data/assets to $assets"
+fi
+if [ ! -L "$data/assets" ] || [ "$(readlink -- "$data/assets")" != "$assets" ]; then
+    printf 'zorvants: %s is not a link to %s; the game starts with it as it is (remove it to play with the installed assets)\n' \
+        "$data/assets" "$assets" >&2
+fi
+
+cd -- "$data" || fail "cannot enter the folder $data"
+exec "$program" "$@"

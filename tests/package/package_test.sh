@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it. cpack builds it from the build folder into a scratch
+# folder; its control fields and file list are checked; it is unpacked into a scratch root
+# (nothing is installed on the system) where its desktop entry, AppStream metadata, manual page
+# and program are checked; then the unpacked launcher starts the game with a scratch home on a
+# display of its own: the title screen must come up, and after SIGTERM the score must be in the
+# player's data folder beside the link to the unpacked assets.
+#   tests/package/package_test.sh BUILD_FOLDER VERSION
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 BUILD_FOLDER VERSION" >&2
+    exit 2
+fi
+# A display of its own, since the test looks at the whole screen.
+if [ -z "${ZORVANTS_PACKAGE_TEST_INSIDE:-}" ]; then
+    ZORVANTS_PACKAGE_TEST_INSIDE=1 ZORVANTS_SCREEN=512x480x24 exec "$root/scripts/with-display.sh" "$0" "$@"
+fi
+build=$(cd "$1" && pwd)
+version=$2
+
+scratch=$(mktemp -d /tmp/zorvants-package.XXXXXX)
+game_pid=""
+cleanup()
+{
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill -KILL "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail()
+{
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# For failures after which nothing else can be checked.
+stop()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The package, built as make package builds it, but into the scratch folder.
+if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    stop "cpack failed"
+fi
+deb="$scratch/out/zorvants_${version}_amd64.deb"
+[ -f "$deb" ] || stop "no $(basename "$deb") among: $(ls "$scratch/out")"
+
+# Control fields. The dependencies come from dpkg-shlibdeps: the C library and SDL, which the
+# program needs, and never raylib, which is linked in.
+field()
+{
+    dpkg-deb -f "$deb" "$1"
+}
+[ "$(field Package)" = zorvants ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+depends=$(field Depends)
+# One name a line: alternatives split like the list, versions and architectures dropped.
+dependency_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ :].*//')
+for library in libc6 libsdl2-2.0-0 libstdc++6; do
+    grep -qx "$library" <<<"$dependency_names" || fail "Depends lacks $library: $depends"
+done
+! grep -q raylib <<<"$dependency_names" || fail "Depends names raylib: $depends"
+
+# The file list: exactly these files, with these modes, every entry owned by root.
+expected="$scratch/expected"
+{
+    echo "-rwxr-xr-x ./usr/games/zorvants"
+    echo "-rwxr-xr-x ./usr/lib/games/zorvants/zorvants"
+    echo "-rw-r--r-- ./usr/share/applications/zorvants.desktop"
+    echo "-rw-r--r-- ./usr/share/metainfo/org.zorvants.zorvants.metainfo.xml"
+    echo "-rw-r--r-- ./usr/share/man/man6/zorvants.6.gz"
+    echo "-rw-r--r-- ./usr/share/doc/zorvants/copyright"
+    echo "-rw-r--r-- ./usr/share/doc/zorvants/changelog.gz"
+    for size in 16 32 48 64 128 256; do
+        echo "-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/zorvants.png"
+    done
+    for file in "$root"/assets/*; do
+        echo "-rw-r--r-- ./usr/share/games/zorvants/assets/$(basename "$file")"
+    done
+} | sort >"$expected"
+dpkg-deb -c "$deb" >"$scratch/contents"
+awk '$1 !~ /^d/ { print $1, $6 }' "$scratch/contents" | sort >"$scratch/files"
+if ! diff -u "$expected" "$scratch/files" >"$scratch/files.diff"; then
+    fail "the package's files differ from the expected ones (- expected, + packaged):"
+    grep '^[-+][-d.]' "$scratch/files.diff" | grep -v '^[-+][-+][-+] ' >&2 || true
+fi
+awk '$2 != "root/root" { print }' "$scratch/contents" >"$scratch/not-root"
+[ ! -s "$scratch/not-root" ] || fail "entries not owned by root: $(cat "$scratch/not-root")"
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }' "$scratch/contents" >"$scratch/odd-folders"
+[ ! -s "$scratch/odd-folders" ] || fail "folders with other modes: $(cat "$scratch/odd-folders")"
+# The checks below read these files.
+[ "$failures" = 0 ] || stop "the package's file list is wrong"
+
+# Unpacked, the files are the project's own: the assets, icons and launcher byte for byte, the
+# pages compressed without a name or time stamp, the program stripped and without raylib as a
+# shared library.
+tree="$scratch/root"
+dpkg-deb -x "$deb" "$tree"
+diff -r "$root/assets" "$tree/usr/share/games/zorvants/assets" >&2 || fail "the packaged assets differ"
+cmp "$root/packaging/zorvants.sh" "$tree/usr/games/zorvants" || fail "the packaged launcher differs"
+for size in 16 32 48 64 128 256; do
+    cmp "$root/packaging/icons/zorvants-$size.png" "$tree/usr/share/icons/hicolor/${size}x${size}/apps/zorvants.png" ||
+        fail "the packaged icon of $size differs"
+done
+for page in man/man6/zorvants.6 doc/zorvants/changelog; do
+    source="$root/packaging/$(basename "$page")"
+    gzip -9nc "$source" | cmp - "$tree/usr/share/$page.gz" || fail "$page.gz is not $source as gzip -9n makes it"
+done
+program="$tree/usr/lib/games/zorvants/zorvants"
+readelf -d "$program" >"$scratch/dynamic" || fail "readelf cannot read the program"
+grep -q 'NEEDED.*libSDL2' "$scratch/dynamic" || fail "the program does not name its shared libraries"
+! grep -qi 'NEEDED.*raylib' "$scratch/dynamic" || fail "the program needs a shared raylib"
+! readelf -S "$program" | grep -qE '\.symtab|\.debug_' || fail "the program is not stripped"
+
+# The version is the same everywhere a player or a tool reads it.
+changelog_version=$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's last version is $changelog_version"
+grep -q "<release version=\"$version\"" "$tree/usr/share/metainfo/org.zorvants.zorvants.metainfo.xml" ||
+    fail "the metadata has no release $version"
+zcat "$tree/usr/share/man/man6/zorvants.6.gz" | head -n 1 | grep -q "\"zorvants $version\"" ||
+    fail "the manual page is not of version $version"
+
+# The desktop entry, the metadata and the manual page as the tools of a desktop read them.
+desktop="$tree/usr/share/applications/zorvants.desktop"
+desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate refuses the desktop entry"
+appstreamcli validate --no-net "$tree/usr/share/metainfo/org.zorvants.zorvants.metainfo.xml" >"$scratch/as.log" 2>&1 ||
+    fail "appstreamcli refuses the metadata: $(cat "$scratch/as.log")"
+appstreamcli validate-tree --no-net "$tree" >"$scratch/as-tree.log" 2>&1 ||
+    fail "appstreamcli refuses the installed tree: $(cat "$scratch/as-tree.log")"
+exec_path=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$tree$exec_path" ] || fail "the desktop entry starts $exec_path, which the package does not hold"
+grep -qx 'Icon=zorvants' "$desktop" || fail "the desktop entry does not use the zorvants icon"
+warnings=$(zcat "$tree/usr/share/man/man6/zorvants.6.gz" | groff -man -Tutf8 -ww -z 2>&1)
+[ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+lexgrog "$tree/usr/share/man/man6/zorvants.6.gz" | grep -q ': "zorvants - ' ||
+    fail "the manual page has no NAME line for zorvants"
+
+# The game, started by the unpacked launcher as a player starts it, from a fresh home.
+home="$scratch/home"
+mkdir -p "$home"
+(
+    unset XDG_DATA_HOME
+    export HOME="$home"
+    cd "$scratch"
+    exec "$tree/usr/games/zorvants"
+) </dev/null >"$scratch/stdout" 2>"$scratch/stderr" &
+game_pid=$!
+
+# The title screen: the game's window (the launcher's own process, as it execs the game) fills
+# the display, and the title's background reaches all four corners.
+read -r width height < <(xdotool getdisplaygeometry)
+corners_lit()
+{
+    local shot="$scratch/screen.png" x y sum
+    import -window root "png:$shot" 2>/dev/null || return 1
+    for x in 2 $((width - 3)); do
+        for y in 2 $((height - 3)); do
+            sum=$(convert "$shot" -format "%[fx:int(255*(p{$x,$y}.r+p{$x,$y}.g+p{$x,$y}.b))]" info:) || return 1
+            [ "$sum" -gt 0 ] || return 1
+        done
+    done
+}
+window_fills_display()
+{
+    local geometry
+    geometry=$(xdotool search --pid "$game_pid" --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null |
+        head -n 5 | tr '\n' ' ')
+    [[ "$geometry" == *"X=0 Y=0 WIDTH=$width HEIGHT=$height "* ]]
+}
+title=no
+for _ in $(seq 1 600); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    if window_fills_display && corners_lit; then
+        title=yes
+        break
+    fi
+    sleep 0.1
+done
+if [ "$title" != yes ]; then
+    echo "the game's standard error:" >&2
+    tail -n 20 "$scratch/stderr" >&2
+    stop "no title screen within 60 seconds (game still running: $(kill -0 "$game_pid" 2>/dev/null && echo yes || echo no))"
+fi
+
+# SIGTERM closes the game cleanly, and its score is saved in the player's data folder.
+kill -TERM "$game_pid"
+for _ in $(seq 1 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+status=0
+if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game did not end within 30 seconds of SIGTERM"
+else
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM: $(tail -n 5 "$scratch/stderr")"
+fi
+data="$home/.local/share/zorvants"
+grep -qE '^score\|\|[0-9]+,[0-9]+,[0-9]+,[0-9]+$' "$data/sav" 2>/dev/null ||
+    fail "no score line in $data/sav: $(cat "$data/sav" 2>&1)"
+if [ ! -L "$data/assets" ] || [ "$(readlink "$data/assets")" != "$tree/usr/share/games/zorvants/assets" ]; then
+    fail "$data/assets is not the link to the unpacked assets: $(ls -l "$data" 2>&1)"
+fi
+entries=$(find "$data" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
+[ "$entries" = "assets sav " ] || fail "the data folder holds more than assets and sav: $entries"
+
+if [ "$failures" -gt 0 ]; then
+    echo "package: $failures failures" >&2
+    exit 1
+fi
+echo "package: $(basename "$deb") builds, holds what it should and plays from a scratch home"
