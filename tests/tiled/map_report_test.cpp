@@ -28,10 +28,22 @@ const char *reportFixtureJson =
    {"id": 3, "shape": "text", "name": "label\ntwo lines", "type": "", "x": 5, "y": 6, "width": 80, "height": 20, "rotation": 0, "visible": true, "gid": 0, "text": "Lap \"1\"\u0001", "pixelSize": 14},
    {"id": 4, "shape": "point", "name": "", "type": "", "x": 1, "y": 2, "width": 0, "height": 0, "rotation": 0, "visible": true, "gid": 0},
    {"id": 5, "shape": "rect", "name": "", "type": "", "x": 3, "y": 4, "width": 16, "height": 16, "rotation": 0, "visible": true, "gid": 2147483647}]},
-  {"kind": "tile", "id": 3, "name": "empty", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 0, "nonEmpty": 0, "gidSum": 0, "flipH": 0, "flipV": 0, "flipD": 0}]}
+  {"kind": "tile", "id": 3, "name": "empty", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 0, "nonEmpty": 0, "gidSum": 0, "flipH": 0, "flipV": 0, "flipD": 0}],
+ "warnings": [
+  "tileset \"tiles\" (first gid 1): Tiled takes its picture from sets/tiles.png, the game looks for tiles.png in the map's folder",
+  "tileset \"missing\" (first gid 20): its picture missing.png could not be read",
+  "layer 1 \"ground\": 1 cell flipped diagonally; the game turns such a cell -90 degrees about its corner, while Tiled mirrors it across the diagonal"]}
 )";
 
-const char *notLoadedJson = "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": []}\n";
+const char *notLoadedJson = "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [],\n \"warnings\": []}\n";
+// The isometric fixture is not read at all, but its author still hears what is wrong with it.
+const char *isometricJson = R"({"loaded": false,
+ "tilesets": [],
+ "layers": [],
+ "warnings": [
+  "map: its orientation is \"isometric\"; the game reads only orthogonal maps",
+  "tileset \"tiles\" (first gid 1): Tiled takes its picture from sets/tiles.png, the game looks for tiles.png in the map's folder"]}
+)";
 
 class MapReport : public MapFilesTest
 {
@@ -66,7 +78,7 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"isometric map", {Fixture("report/isometric.tmx")}, 1, notLoadedJson},
+        {"isometric map", {Fixture("report/isometric.tmx")}, 1, isometricJson},
         {"missing file", {Fixture("report/none.tmx")}, 1, notLoadedJson},
         {"a folder", {Fixture("report")}, 1, notLoadedJson},
         {"no argument", {}, 2, ""},
@@ -87,11 +99,12 @@ TEST_F(MapReport, MapWithoutTilesetsReportsItsLayersAsNotLoaded)
                              "tileheight=\"8\"><layer id=\"5\" name=\"a\"><data encoding=\"csv\">1,0</data>"
                              "</layer></map>";
     const bool loaded = Load("/m/layers.tmx");
-    EXPECT_EQ(RayTiled::MapReportJson(loaded),
-              "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [\n  {\"kind\": \"tile\", \"id\": 5, "
-              "\"name\": "
-              "\"a\", \"width\": 2, \"height\": 1, \"tileWidth\": 8, \"tileHeight\": 8, \"cells\": 2, "
-              "\"nonEmpty\": 1, \"gidSum\": 1, \"flipH\": 0, \"flipV\": 0, \"flipD\": 0}]}\n");
+    EXPECT_EQ(
+        RayTiled::MapReportJson(loaded),
+        "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [\n  {\"kind\": \"tile\", \"id\": 5, "
+        "\"name\": "
+        "\"a\", \"width\": 2, \"height\": 1, \"tileWidth\": 8, \"tileHeight\": 8, \"cells\": 2, "
+        "\"nonEmpty\": 1, \"gidSum\": 1, \"flipH\": 0, \"flipV\": 0, \"flipD\": 0}],\n \"warnings\": []}\n");
 }
 
 TEST_F(MapReport, NumbersReadBackToTheSameFloat)
