@@ -93,6 +93,61 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
     }
 }
 
+// The circuit as the game would race it, in race coordinates: for the shipped map exactly the
+// race's own points, for the figure eight the ones its generator placed.
+TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
+{
+    struct Case
+    {
+        const char *map;
+        const char *circuit;
+    };
+    const std::vector<Case> cases = {
+        {"assets/map1.tmx",
+         R"({"start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
+         R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
+         R"("y": 201}], "finish": {"x": 88, "y": 201}})"},
+        {"assets/circuits/figure8.tmx",
+         R"({"start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
+         R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
+         R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
+         R"(-344, "y": 201}})"},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck({"--circuit", std::string(ZORVANTS_SOURCE_DIR) + "/" + c.map});
+        EXPECT_EQ(run.status, 0) << c.map;
+        const std::string expected = std::string("\n \"circuit\": ") + c.circuit + "}\n";
+        ASSERT_GE(run.output.size(), expected.size()) << c.map;
+        EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected) << c.map;
+    }
+}
+
+TEST(MapCheckTool, ReportsWhyACircuitIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::string map;
+        std::string circuit;
+    };
+    const std::vector<Case> cases = {
+        {"no checkpoints", Fixture("report/map.tmx"),
+         R"({"error": "no object group named \"checkpoints\" among the map's layers"})"},
+        {"isometric", Fixture("report/isometric.tmx"),
+         R"({"error": "the map's orientation is \"isometric\"; the game reads only orthogonal maps"})"},
+        {"missing", Fixture("report/none.tmx"), R"({"error": "the file cannot be read"})"},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck({c.map, "--circuit"});
+        EXPECT_TRUE(run.exited) << c.name;
+        EXPECT_NE(run.output.find("\n \"circuit\": " + c.circuit + "}\n"), std::string::npos)
+            << c.name << "\n"
+            << run.output;
+    }
+}
+
 TEST_F(MapReport, MapWithoutTilesetsReportsItsLayersAsNotLoaded)
 {
     files["/m/layers.tmx"] = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "

@@ -72,19 +72,25 @@ TEST(Generators, WriteExactlyTheCommittedAssets)
         ScratchFolder scratch("zorvants-gen");
         ASSERT_FALSE(scratch.path.empty());
         ASSERT_EQ(RunGenerator(generator, scratch.path), 0) << generator.name;
+        // Every file below the folder: the map generator writes the second circuit into a folder
+        // of its own.
         std::vector<fs::path> written;
-        for (const fs::directory_entry &entry : fs::directory_iterator(scratch.path))
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(scratch.path))
         {
-            written.push_back(entry.path());
+            if (entry.is_regular_file())
+            {
+                written.push_back(fs::relative(entry.path(), scratch.path));
+            }
         }
         EXPECT_FALSE(written.empty()) << generator.name;
         for (const fs::path &made : written)
         {
-            const fs::path committed = fs::path(ZORVANTS_SOURCE_DIR) / "assets" / made.filename();
-            ASSERT_TRUE(fs::exists(committed))
-                << generator.name << " wrote " << made.filename() << ", not in assets";
+            const fs::path committed = fs::path(ZORVANTS_SOURCE_DIR) / "assets" / made;
+            ASSERT_TRUE(fs::is_regular_file(committed))
+                << generator.name << " wrote " << made << ", not in assets";
             // EXPECT_TRUE rather than EXPECT_EQ: a difference in a picture or an Ogg is binary noise.
-            EXPECT_TRUE(ReadBytes(made) == ReadBytes(committed)) << generator.name << ": " << made.filename();
+            EXPECT_TRUE(ReadBytes(scratch.path / made) == ReadBytes(committed))
+                << generator.name << ": " << made;
         }
     }
 }
