@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: the shipped map and
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: the shipped maps and
 the reader's test maps, the data texts of their layers, and a few save files, points and
 texts. Run it from anywhere after changing the map or the fixtures; the files are committed."""
 import re
@@ -21,6 +21,7 @@ def tmx_reader():
     # The map, a NUL byte, then the text of its separate tileset.
     maps = {
         "map1": (root / "assets" / "map1.tmx", root / "assets" / "road.tsx"),
+        "figure8": (root / "assets" / "circuits" / "figure8.tmx", root / "assets" / "circuits" / "road.tsx"),
         "report": (fixtures / "report" / "map.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
         "isometric": (fixtures / "report" / "isometric.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
     }

@@ -1,11 +1,14 @@
 // The TMX reader on a map and its separate tilesets, all from the input: the map text, then a
 // NUL byte, then the text every separate tileset of the map reads (without a NUL byte, no
 // tileset file exists). Nothing touches files or the GPU: the texts come through the reader's
-// text hook and every texture is empty. The map check's report then walks what was read.
+// text hook and every texture is empty. The map check's report then walks what was read, with
+// its warnings and the circuit, which read the same texts again.
 #include <string>
 
 #include "fuzz_target.h"
 #include "mapcheck/map_report.h"
+#include "mapcheck/map_warnings.h"
+#include "race/circuit_reader.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
 
@@ -36,7 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
     RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
     const bool loaded = RayTiled::LoadMapFrom(&camera, mapPath);
-    RayTiled::MapReportJson(loaded);
+    RayTiled::MapReportExtras extras;
+    extras.warnings = RayTiled::MapWarnings(mapPath, RayTiled::tiledMap, {});
+    Circuit circuit;
+    std::string reason;
+    const bool read = ReadCircuitFile(mapPath, loaded, circuit, reason);
+    extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
+    RayTiled::MapReportJson(loaded, extras);
     RayTiled::ClearMap();
     RayTiled::SetFileTextReader(nullptr);
     RayTiled::SetTextureLoader(nullptr);

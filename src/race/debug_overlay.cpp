@@ -1,5 +1,6 @@
 #include "race/debug_overlay.h"
 
+#include "race/circuit.h"
 #include "race/number_text.h"
 #include "state/game_state.h"
 #include "state/input_source.h"
@@ -19,4 +20,6 @@ void DrawDebugOverlay()
     DrawText(FloatToText(MonitorToVirtual(Input().getMousePosition()).y).c_str(), 0, 64, 16, GREEN);
     DrawText(FloatToText(game.truckPos.x).c_str(), 0, 80, 16, GREEN);
     DrawText(FloatToText(game.truckPos.y).c_str(), 0, 96, 16, GREEN);
+    // Which circuit is raced, below the numbers, so a map author can tell the maps apart.
+    DrawText(raceCircuit.name.c_str(), 0, 112, 16, GREEN);
 }

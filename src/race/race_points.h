@@ -9,6 +9,8 @@
 // the last checkpoint. The race rules, the title screen's race set-up and the map generator
 // all take them from here, so the circles on the map are the ones the race counts.
 constexpr Vector2 raceStartPos = {114.6f, 198.4f};
+// Facing along -x, the way the road runs from the start.
+constexpr float raceStartHeading = 180.0f;
 constexpr std::array<Vector2, 4> checkpointPositions = {{
     {-292.0f, 187.0f},
     {-1442.0f, -188.0f},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "race/circuit.h"
 #include "race/race_points.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
@@ -47,9 +48,9 @@ void FinishRace()
 void ResetCheckpoints()
 {
     checkpoints.clear();
-    for (const Vector2 &position : checkpointPositions)
+    for (const CircuitCheckpoint &checkpoint : raceCircuit.checkpoints)
     {
-        checkpoints.push_back({position.x, position.y, false});
+        checkpoints.push_back({checkpoint.position.x, checkpoint.position.y, false});
     }
 }
 
@@ -77,7 +78,7 @@ void UpdateRace()
 
     bool allHit =
         std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
-    if (!allHit || !IsReached(finishPos.x, finishPos.y))
+    if (!allHit || !IsReached(raceCircuit.finish.x, raceCircuit.finish.y))
     {
         return;
     }

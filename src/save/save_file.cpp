@@ -220,7 +220,7 @@ void LoadBestScore()
 {
     // A value that does not decode is no score at all: it must not become the best score.
     // The line is rewritten well-formed at shutdown.
-    const int32_t stored = ReadSavedInt("score", 0);
+    const int32_t stored = ReadSavedInt(game.bestScoreKey, 0);
     if (stored != 0)
     {
         game.bestScore = stored;
@@ -229,5 +229,5 @@ void LoadBestScore()
 
 void SaveBestScore()
 {
-    SaveSetInt("score", game.bestScore);
+    SaveSetInt(game.bestScoreKey, game.bestScore);
 }

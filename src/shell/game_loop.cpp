@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "race/circuit.h"
 #include "race/debug_overlay.h"
 #include "race/driving.h"
 #include "race/noise_ground.h"
@@ -261,7 +262,7 @@ void FinishLoading()
         LoadRaceAudio();
         StepDone("LoadRaceAudio");
         RayTiled::SetMapMessageFunction(PushMessage);
-        RayTiled::LoadMap(&game.camera);
+        RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
         // The ground under the map's opaque road need not be drawn.
         SetGroundCoverTest(RayTiled::MapCoversOpaquely);
         StepDone("LoadMap");

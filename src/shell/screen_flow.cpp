@@ -1,7 +1,7 @@
 #include "shell/screen_flow.h"
 
+#include "race/circuit.h"
 #include "race/noise_ground.h"
-#include "race/race_points.h"
 #include "race/race_rules.h"
 #include "shell/title_picture.h"
 #include "state/input_source.h"
@@ -10,7 +10,6 @@
 namespace
 {
 constexpr float pointerSize = 4.0f;
-constexpr float raceStartHeading = 180.0f;
 constexpr float raceStartDelay = 0.5f;
 
 // The mouse position of this moment in virtual-screen pixels, from whole monitor pixels.
@@ -29,8 +28,8 @@ bool IsHovered(Rectangle button, Vector2 pointer)
 // once the timed change has run out.
 void SetUpRace()
 {
-    game.heading = raceStartHeading;
-    game.truckPos = raceStartPos;
+    game.heading = raceCircuit.startHeading;
+    game.truckPos = raceCircuit.start;
     game.speed = 0.0f;
     game.raceSeconds = 0;
     game.raceClock = 0.0f;

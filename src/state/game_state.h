@@ -40,6 +40,9 @@ struct GameState
     int32_t bestScore = 0;
     bool saveEnabled = false;
     std::string saveFileName;
+    // The save file's key of the best score: "score" for the shipped circuit, another for each
+    // circuit raced from a map of its own.
+    std::string bestScoreKey = "score";
 };
 
 // Created before the window opens and kept for the whole run.

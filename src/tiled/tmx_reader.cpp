@@ -18,8 +18,6 @@ namespace RayTiled
 namespace
 {
 
-constexpr const char *gameMapPath = "./assets/map1.tmx";
-
 FileTextReader fileTextReader;
 TextureLoader textureLoader;
 MapMessageFunction tellMessage;

@@ -22,7 +22,10 @@ namespace RayTiled
 constexpr size_t maxMapCells = static_cast<size_t>(1) << 24;
 constexpr size_t maxMapTiles = static_cast<size_t>(1) << 16;
 
-// Reads "./assets/map1.tmx" into the map and registers the camera for the renderer. True when
+// The game's own map, the shipped circuit.
+constexpr const char *gameMapPath = "./assets/map1.tmx";
+
+// Reads gameMapPath into the map and registers the camera for the renderer. True when
 // the map was read and holds at least one tileset. Running out of memory is a failed load that
 // leaves the map empty.
 bool LoadMap(Camera2D *camera);

@@ -1,36 +1,47 @@
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "race/circuit.h"
 #include "race/leaderboard.h"
 #include "race/race_rules.h"
+#include "save/save_file.h"
+#include "shell/circuit_option.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 #include "support/gl_context.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_input.h"
+#include "tiled/map_model.h"
+#include "tiled/tmx_reader.h"
 #include "title/monitor_point.h"
 
 namespace
 {
 constexpr float frameTime = 1.0f / 24.0f;
-constexpr Vector2 finish = {88.0f, 201.0f};
 constexpr int frameLimit = 6000;
 
-// Drives like a player would: towards the first checkpoint of 1 to 3 not yet hit, then to the
-// finish; steering with A and D, slowing down for sharp turns and boosting on long straights.
+// Drives like a player would: towards the first checkpoint not yet hit, in the order of their
+// numbers, then to the finish; steering with A and D, slowing down for sharp turns and boosting
+// on long straights. A checkpoint on the finish is left for the way back to the finish.
 std::set<int> AutopilotKeys()
 {
+    const Vector2 finish = raceCircuit.finish;
     Vector2 target = finish;
-    for (size_t i = 0; i < 3 && i < checkpoints.size(); i++)
+    for (const Checkpoint &checkpoint : checkpoints)
     {
-        if (!checkpoints[i].hit)
+        const bool onFinish = checkpoint.x == finish.x && checkpoint.y == finish.y;
+        if (!checkpoint.hit && !onFinish)
         {
-            target = {checkpoints[i].x, checkpoints[i].y};
+            target = {checkpoint.x, checkpoint.y};
             break;
         }
     }
@@ -62,6 +73,14 @@ std::set<int> AutopilotKeys()
     return keys;
 }
 
+std::string ReadText(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class AutopilotRaceTest : public ::testing::Test
 {
 protected:
@@ -75,6 +94,22 @@ protected:
         }
         OpenVirtualScreen();
         loaded = LoadGame();
+        FinishLoading();
+    }
+
+    void TearDown() override
+    {
+        UseCircuit(ShippedCircuit());
+        game.saveEnabled = false;
+        game.saveFileName.clear();
+    }
+
+    // The circuit's map in place of the one loaded before, as start-up loads the chosen
+    // circuit's map.
+    static void LoadCircuitMap()
+    {
+        RayTiled::UnloadMap();
+        RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
     }
 
     // One frame of the game; returns the log lines it posted.
@@ -86,6 +121,49 @@ protected:
         return {messageLog.lines.begin(), messageLog.lines.end()};
     }
 
+    // From the title screen, a click on Play and the timed change to the race screen.
+    void ClickPlay()
+    {
+        script.frameTime = frameTime;
+        script.focused = true;
+        // The pointer rests on Play for a frame, so the next frame's hover test sees it, then clicks.
+        script.mouse = MonitorPoint({60.0f, 53.0f});
+        Frame();
+        script.buttonsPressed = {MOUSE_BUTTON_LEFT};
+        Frame();
+        script.buttonsPressed.clear();
+    }
+
+    // Every frame until the screen is not the one it was, at most the given time; the time
+    // counted, from the frame before the first one run.
+    float RunWhileOn(ScreenState screen, float limit)
+    {
+        float time = frameTime;
+        while (game.screen == screen && time < limit)
+        {
+            Frame();
+            time += frameTime;
+        }
+        return time;
+    }
+
+    // The race, driven through the keys alone until the end of the race starts the change back.
+    std::vector<std::string> DriveRace(int &raceFrames)
+    {
+        std::vector<std::string> log;
+        raceFrames = 0;
+        while (!game.transitionActive && raceFrames < frameLimit)
+        {
+            script.held = AutopilotKeys();
+            for (const std::string &line : Frame())
+            {
+                log.push_back(line);
+            }
+            raceFrames++;
+        }
+        return log;
+    }
+
     static inline bool loaded = false;
     ScriptedInput script;
 };
@@ -94,48 +172,29 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 {
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(messageLog.lines.empty()) << "start-up reported: " << messageLog.lines.front();
+    UseCircuit(ShippedCircuit());
+    LoadCircuitMap();
     game.screen = ScreenState::Title;
     game.bestScore = 1200;
-    script.frameTime = frameTime;
-    script.focused = true;
     ASSERT_EQ(RankLeaderboard()[7].name, "USER");
 
-    // The pointer rests on Play for a frame, so the next frame's hover test sees it, then clicks.
-    script.mouse = MonitorPoint({60.0f, 53.0f});
-    Frame();
-    script.buttonsPressed = {MOUSE_BUTTON_LEFT};
-    Frame();
+    ClickPlay();
     ASSERT_TRUE(game.transitionActive);
     EXPECT_EQ(game.truckPos.x, 114.6f);
     EXPECT_EQ(game.lap, 1);
 
     // The change counts down from the click frame on.
-    float changeTime = frameTime;
-    while (game.screen == ScreenState::Title)
-    {
-        ASSERT_LT(changeTime, 1.0f);
-        Frame();
-        changeTime += frameTime;
-    }
+    const float changeTime = RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
     // Counted down in single precision, 12 frames of 1/24 s may leave a trace of time: the
     // change comes on the frame that brings the time to 0.5 s, within rounding.
     EXPECT_GE(changeTime, 0.5f - 1e-5f);
     EXPECT_LT(changeTime - frameTime, 0.5f + 1e-5f);
 
-    // The race, driven through the keys alone.
-    std::vector<std::string> log;
     int raceFrames = 0;
-    while (!game.transitionActive)
-    {
-        ASSERT_LT(raceFrames, frameLimit) << "the autopilot got lost at (" << game.truckPos.x << ", "
-                                          << game.truckPos.y << ") on lap " << game.lap;
-        script.held = AutopilotKeys();
-        for (const std::string &line : Frame())
-        {
-            log.push_back(line);
-        }
-        raceFrames++;
-    }
+    const std::vector<std::string> log = DriveRace(raceFrames);
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
+                                       << game.truckPos.y << ") on lap " << game.lap;
 
     const std::string hit = "checkpoint hit";
     const std::string lap = "lap finished";
@@ -182,5 +241,79 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     EXPECT_EQ(board[0].name, "USER");
     EXPECT_EQ(board[0].score, score);
     EXPECT_EQ(board[1].name, "JEK");
+}
+
+// The figure eight, chosen as the command line chooses it: its start, its six checkpoints
+// through both loops and over the crossing twice a lap, and its own line in the save file.
+TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
+{
+    ASSERT_TRUE(loaded);
+    ScratchFolder scratch("zorvants-figure8");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::filesystem::path save = scratch.path / "sav";
+    const std::string shippedLine = "score||52,158,0,0\n";
+    const std::string otherLines = "best:figure8.tmx.bak||9,0,0,0\nbest:oval.tmx||1,0,0,0\n";
+    std::ofstream(save, std::ios::binary) << shippedLine << "best:figure8.tmx||176,4,0,0\n" << otherLines;
+    game = GameState{};
+    game.saveFileName = save.string();
+    game.saveEnabled = true;
+
+    std::string refused;
+    ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
+    LoadBestScore();
+    LoadCircuitMap();
+    ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
+    // The board shows the figure eight's best, not the shipped circuit's 40500.
+    const std::vector<LeaderboardEntry> before = RankLeaderboard();
+    ASSERT_EQ(before[7].name, "USER");
+    EXPECT_EQ(before[7].score, 1200);
+
+    ClickPlay();
+    ASSERT_TRUE(game.transitionActive);
+    EXPECT_EQ(game.truckPos.x, -370.6f);
+    EXPECT_EQ(game.truckPos.y, 214.4f);
+    EXPECT_EQ(game.heading, 0.0f);
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+
+    int raceFrames = 0;
+    const std::vector<std::string> log = DriveRace(raceFrames);
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
+                                       << game.truckPos.y << ") on lap " << game.lap;
+    // Every checkpoint once a lap, the one on the finish included, and a message between laps.
+    ASSERT_EQ(checkpoints.size(), 6u);
+    std::vector<std::string> expected;
+    for (int lap = 1; lap <= 3; lap++)
+    {
+        expected.insert(expected.end(), checkpoints.size(), "checkpoint hit");
+        if (lap < 3)
+        {
+            expected.push_back("lap finished");
+        }
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(game.lap, 3);
+
+    const int score = 50000 - 100 * game.raceSeconds;
+    EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
+    EXPECT_GT(score, 1200);
+    RecordProperty("raceFrames", raceFrames);
+    RecordProperty("score", score);
+    EXPECT_EQ(game.bestScore, score);
+
+    RunWhileOn(ScreenState::Race, 3.0f);
+    Frame();
+    ASSERT_EQ(game.screen, ScreenState::Title);
+    const std::vector<LeaderboardEntry> after = RankLeaderboard();
+    EXPECT_EQ(after[0].name, "USER");
+    EXPECT_EQ(after[0].score, score);
+
+    // Shutdown's save: the figure eight's line takes the new best, every other line stays.
+    SaveBestScore();
+    const std::array<uint8_t, 4> bytes = EncodeIntBytes(score);
+    const std::string figureEightLine = "best:figure8.tmx||" + std::to_string(bytes[0]) + "," +
+                                        std::to_string(bytes[1]) + "," + std::to_string(bytes[2]) + "," +
+                                        std::to_string(bytes[3]) + "\n";
+    EXPECT_EQ(ReadText(save), shippedLine + figureEightLine + otherLines);
 }
 } // namespace

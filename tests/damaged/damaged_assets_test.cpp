@@ -132,11 +132,14 @@ std::vector<DamageCase> MissingFileCases()
     {
         const std::string name = file.string();
         // The truck's tiles are looked for before they are loaded, so a missing one goes unnoticed
-        // by raylib; every other file is handed to raylib, which names it when it fails.
+        // by raylib; every other file is handed to raylib, which names it when it fails. A folder
+        // (the other circuits) is only read when the game is told to race from it, so nothing
+        // notices it missing.
         const bool truckTile = name.rfind("truck_1_", 0) == 0;
+        const bool isFolder = fs::is_directory(sourceAssets / file);
         cases.push_back({"Missing_" + TestName(name),
-                         [name](const fs::path &folder) { fs::remove(folder / "assets" / name); },
-                         truckTile ? "" : "assets/" + name});
+                         [name](const fs::path &folder) { fs::remove_all(folder / "assets" / name); },
+                         truckTile || isFolder ? "" : "assets/" + name});
     }
     return cases;
 }

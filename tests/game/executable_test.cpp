@@ -1,6 +1,7 @@
 // The real game executable on the test display (Xvfb with a window manager): it must fill the
 // monitor, end cleanly on a close signal, keep its save file intact and refuse to run where
 // nobody could see it.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -55,6 +56,13 @@ std::string ReadAll(int fd)
 
 // Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
 const Rectangle pausedArea = {0.0f, 0.0f, 200.0f, 36.0f};
+
+struct RefusedCircuitCase
+{
+    const char *name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
 
 struct NoDisplayCase
 {
@@ -222,5 +230,70 @@ TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
                   test.withAssets ? 2 : 1);
     }
+}
+
+// A circuit the game cannot race ends it at once with one line naming the file and the reason,
+// before any window opens: run where no display could show one, it still gives that reason and
+// not the missing display. The save file is not read, let alone written.
+TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
+{
+    const std::string reportMap = std::string(ZORVANTS_SOURCE_DIR) + "/tests/tiled/fixtures/report/map.tmx";
+    const std::vector<RefusedCircuitCase> cases = {
+        {"missing map",
+         {"--circuit", "none.tmx"},
+         "zorvants: circuit none.tmx refused: the file cannot be read"},
+        {"no checkpoints",
+         {"--circuit", reportMap},
+         "zorvants: circuit " + reportMap + " refused: no object group named \"checkpoints\""},
+        {"map copied without its tileset",
+         {"--circuit", "figure8.tmx"},
+         "zorvants: circuit figure8.tmx refused: the game's map reader does not load it"},
+        {"no path", {"--circuit"}, "zorvants: --circuit needs the path of a map file"},
+    };
+    const std::string before = "player||1\nscore||52,158,0,0\n";
+    for (const RefusedCircuitCase &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        scratch.Empty();
+        LinkAssets();
+        fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/figure8.tmx", folder / "figure8.tmx");
+        std::ofstream(folder / "sav", std::ios::binary) << before;
+        const auto modified = fs::last_write_time(folder / "sav");
+
+        int errors[2] = {-1, -1};
+        ASSERT_EQ(pipe(errors), 0);
+        Start({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, errors[1], test.arguments);
+        close(errors[1]);
+        EXPECT_EQ(WaitForExit(20s), 2);
+        Kill();
+        const std::string message = ReadAll(errors[0]);
+        close(errors[0]);
+
+        EXPECT_EQ(message.rfind(test.message, 0), 0u) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(message.back(), '\n');
+        EXPECT_EQ(ReadFile(folder / "sav"), before);
+        EXPECT_EQ(fs::last_write_time(folder / "sav"), modified);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+    }
+}
+
+// Raced on another circuit, the game keeps that circuit's best score in a line of its own and
+// leaves the shipped circuit's "score" as it was.
+TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
+{
+    LinkAssets();
+    std::ofstream(folder / "sav") << "score||52,158,0,0\n";
+    Start({}, -1, {"--circuit", "assets/circuits/figure8.tmx"});
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    Image race = StartRaceFrom(title);
+    UnloadImage(title);
+    EXPECT_NE(race.data, nullptr) << "the race did not come up";
+    UnloadImage(race);
+
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:figure8.tmx||0,0,0,0\n");
 }
 } // namespace

@@ -165,8 +165,15 @@ void GameExecutable::LinkAssets()
     fs::create_directory_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets", folder / "assets");
 }
 
-void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd)
+void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd,
+                           const std::vector<std::string> &arguments)
 {
+    std::vector<char *> argv = {const_cast<char *>("zorvants")};
+    for (const std::string &argument : arguments)
+    {
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0)
     {
@@ -189,7 +196,7 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
         {
             _exit(127);
         }
-        execl(ZORVANTS_BINARY_DIR "/zorvants", "zorvants", static_cast<char *>(nullptr));
+        execv(ZORVANTS_BINARY_DIR "/zorvants", argv.data());
         _exit(127);
     }
 }

@@ -54,8 +54,10 @@ protected:
     void TearDown() override;
 
     void LinkAssets();
-    // Starts the game in `folder`; its standard error goes to errorFd when that is given.
-    void Start(const std::vector<Variable> &environment = {}, int errorFd = -1);
+    // Starts the game in `folder` with the arguments; its standard error goes to errorFd when
+    // that is given.
+    void Start(const std::vector<Variable> &environment = {}, int errorFd = -1,
+               const std::vector<std::string> &arguments = {});
     // Waits for the game to end by itself; returns the exit status as the shell sees it, or -1.
     int WaitForExit(std::chrono::seconds limit);
     // False once the game has ended, whatever ended it.

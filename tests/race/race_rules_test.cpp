@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/circuit.h"
 #include "race/race_rules.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
@@ -26,7 +27,12 @@ protected:
         game.screen = ScreenState::Race;
         game.truckPos = startPos;
         messageLog.lines.clear();
+        UseCircuit(ShippedCircuit());
         StartRace();
+    }
+    void TearDown() override
+    {
+        UseCircuit(ShippedCircuit());
     }
 
     // One call of the race rules with the truck at `pos`; returns what it posted.
@@ -214,6 +220,35 @@ TEST_F(RaceRulesTest, SecondRaceStartsClean)
     EXPECT_EQ(game.lap, 1);
     EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(At(startPos), Messages{"checkpoint hit"});
+}
+
+// Another circuit's own points replace the fixed ones: here two checkpoints and a finish that
+// lies on neither, so a lap ends only back at the finish after both.
+TEST_F(RaceRulesTest, AnotherCircuitCountsItsOwnCheckpointsAndFinish)
+{
+    Circuit circuit = ShippedCircuit();
+    circuit.checkpoints = {{"cp1", {500.0f, 0.0f}}, {"cp2", {-500.0f, 0.0f}}};
+    circuit.finish = {0.0f, 300.0f};
+    UseCircuit(circuit);
+    StartRace();
+    ASSERT_EQ(checkpoints.size(), 2u);
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false}));
+
+    // The shipped circuit's points count for nothing now.
+    EXPECT_EQ(At(startPos), Messages{});
+    EXPECT_EQ(At(checkpointsOneToThree[0]), Messages{});
+    EXPECT_EQ(At({0.0f, 300.0f}), Messages{});
+    EXPECT_EQ(At({500.0f, 0.0f}), Messages{"checkpoint hit"});
+    EXPECT_EQ(At({0.0f, 300.0f}), Messages{});
+    EXPECT_EQ(At({-500.0f, 0.0f}), Messages{"checkpoint hit"});
+    EXPECT_EQ(At({0.0f, 300.0f}), Messages{"lap finished"});
+    EXPECT_EQ(game.lap, 2);
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false}));
+    // The old finish point is no finish at all.
+    At({500.0f, 0.0f});
+    At({-500.0f, 0.0f});
+    EXPECT_EQ(At(finish), Messages{});
+    EXPECT_EQ(game.lap, 2);
 }
 
 struct ScoreCase

@@ -139,6 +139,53 @@ TEST_F(SaveFileTest, BestScoreSurvivesARoundTrip)
     }
 }
 
+// Each circuit keeps its best score under its own key: "score" for the shipped one, "best:"
+// and the map's file name for another. No key is taken for another that it begins, and saving
+// one circuit's best leaves every other line as it was.
+TEST_F(SaveFileTest, EachCircuitKeepsItsOwnBestScore)
+{
+    const std::string lines = "score||52,158,0,0\n"
+                              "best:figure8.tmx.bak||9,0,0,0\n"
+                              "best:figure8.tmx||176,4,0,0\n"
+                              "best:figure8||7,0,0,0\n"
+                              "best:oval.tmx||1,0,0,0\n";
+    const struct
+    {
+        const char *key;
+        int32_t loaded;
+        const char *saved; // the whole file after the best score 40000 is saved under the key
+    } cases[] = {
+        {"score", 40500,
+         "score||64,156,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||7,0,0,"
+         "0\n"
+         "best:oval.tmx||1,0,0,0\n"},
+        {"best:figure8.tmx", 1200,
+         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||64,156,0,0\nbest:figure8||7,0,"
+         "0,0\n"
+         "best:oval.tmx||1,0,0,0\n"},
+        {"best:figure8", 7,
+         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||64,"
+         "156,0,0\n"
+         "best:oval.tmx||1,0,0,0\n"},
+        {"best:map1.tmx", 0,
+         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||7,0,0,"
+         "0\n"
+         "best:oval.tmx||1,0,0,0\nbest:map1.tmx||64,156,0,0\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        WriteSave(lines);
+        game.bestScore = 0;
+        game.bestScoreKey = c.key;
+        LoadBestScore();
+        EXPECT_EQ(game.bestScore, c.loaded);
+        game.bestScore = 40000;
+        SaveBestScore();
+        EXPECT_EQ(ReadSave(), c.saved);
+    }
+}
+
 TEST_F(SaveFileTest, MalformedLineIsRewrittenWellFormedAtShutdown)
 {
     WriteSave("keep||me\nscore||1,,2\n");

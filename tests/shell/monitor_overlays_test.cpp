@@ -6,23 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include "race/circuit.h"
+#include "race/number_text.h"
 #include "race/race_hud.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
+#include "state/screen_scale.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 
 namespace
 {
-// A text as raylib's default font draws it, in white.
+// A text as raylib's default font draws it, in white unless told otherwise.
 struct Text
 {
     std::string text;
     int x;
     int y;
     int size;
+    Color color = WHITE;
 };
 
 // Pixels, top row first, four bytes each.
@@ -41,7 +45,7 @@ Image Expected(const RenderTexture2D &target, const std::vector<Text> &texts)
     ClearBackground(BLACK);
     for (const Text &t : texts)
     {
-        DrawText(t.text.c_str(), t.x, t.y, t.size, WHITE);
+        DrawText(t.text.c_str(), t.x, t.y, t.size, t.color);
     }
     EndTextureMode();
     return ReadPicture(target);
@@ -218,6 +222,36 @@ TEST_F(MonitorOverlays, MessageLogEndsAtTheMonitorsBottomLeft)
         UnloadImage(expected);
         UnloadImage(picture);
     }
+}
+
+// The debug view names the circuit raced on a line of its own, below its numbers, which keep
+// their places. The frame rate on the top line is left out: it is whatever the machine made it.
+TEST_F(MonitorOverlays, DebugViewNamesTheCircuitBelowItsNumbers)
+{
+    Circuit figureEight = ShippedCircuit();
+    figureEight.name = "figure8.tmx";
+    for (const Circuit &circuit : {ShippedCircuit(), figureEight})
+    {
+        SCOPED_TRACE(circuit.name);
+        SetUp();
+        UseCircuit(circuit);
+        game.debugView = true;
+        game.truckPos = {-370.6f, 214.4f};
+        input.mouse = {300.0f, 200.0f};
+        Image picture = MonitorPicture();
+        const Vector2 virtualMouse = MonitorToVirtual(input.mouse);
+        Image expected = Expected(reference, {{FloatToText(input.mouse.x), 0, 16, 16, GREEN},
+                                              {FloatToText(input.mouse.y), 0, 32, 16, GREEN},
+                                              {FloatToText(virtualMouse.x), 0, 48, 16, GREEN},
+                                              {FloatToText(virtualMouse.y), 0, 64, 16, GREEN},
+                                              {FloatToText(game.truckPos.x), 0, 80, 16, GREEN},
+                                              {FloatToText(game.truckPos.y), 0, 96, 16, GREEN},
+                                              {circuit.name, 0, 112, 16, GREEN}});
+        EXPECT_TRUE(SameRows(picture, expected, 16, monitorHeight));
+        UnloadImage(expected);
+        UnloadImage(picture);
+    }
+    UseCircuit(ShippedCircuit());
 }
 
 // The lap counter is part of the virtual screen: "1/3" in font size 24 from (100, 20) there,

@@ -117,6 +117,9 @@ TEST(HostileMaps, RunningOutOfMemoryFailsTheLoadWithAMessage)
     const ToolRun run = RunMapCheck({Fixture("hostile/fits_budget.tmx")}, tightLimit);
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": []}\n");
+    // The fixture has no picture beside it, and its warnings say so even when the load fails.
+    EXPECT_EQ(run.output,
+              "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [],\n \"warnings\": [\n  "
+              "\"tileset \\\"tiles\\\" (first gid 1): its picture tiles.png could not be read\"]}\n");
     EXPECT_NE(run.errors.find("fits_budget.tmx not loaded: out of memory"), std::string::npos) << run.errors;
 }

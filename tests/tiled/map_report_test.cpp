@@ -28,10 +28,22 @@ const char *reportFixtureJson =
    {"id": 3, "shape": "text", "name": "label\ntwo lines", "type": "", "x": 5, "y": 6, "width": 80, "height": 20, "rotation": 0, "visible": true, "gid": 0, "text": "Lap \"1\"\u0001", "pixelSize": 14},
    {"id": 4, "shape": "point", "name": "", "type": "", "x": 1, "y": 2, "width": 0, "height": 0, "rotation": 0, "visible": true, "gid": 0},
    {"id": 5, "shape": "rect", "name": "", "type": "", "x": 3, "y": 4, "width": 16, "height": 16, "rotation": 0, "visible": true, "gid": 2147483647}]},
-  {"kind": "tile", "id": 3, "name": "empty", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 0, "nonEmpty": 0, "gidSum": 0, "flipH": 0, "flipV": 0, "flipD": 0}]}
+  {"kind": "tile", "id": 3, "name": "empty", "width": 3, "height": 2, "tileWidth": 16, "tileHeight": 16, "cells": 0, "nonEmpty": 0, "gidSum": 0, "flipH": 0, "flipV": 0, "flipD": 0}],
+ "warnings": [
+  "tileset \"tiles\" (first gid 1): Tiled takes its picture from sets/tiles.png, the game looks for tiles.png in the map's folder",
+  "tileset \"missing\" (first gid 20): its picture missing.png could not be read",
+  "layer 1 \"ground\": 1 cell flipped diagonally; the game turns such a cell -90 degrees about its corner, while Tiled mirrors it across the diagonal"]}
 )";
 
-const char *notLoadedJson = "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": []}\n";
+const char *notLoadedJson = "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [],\n \"warnings\": []}\n";
+// The isometric fixture is not read at all, but its author still hears what is wrong with it.
+const char *isometricJson = R"({"loaded": false,
+ "tilesets": [],
+ "layers": [],
+ "warnings": [
+  "map: its orientation is \"isometric\"; the game reads only orthogonal maps",
+  "tileset \"tiles\" (first gid 1): Tiled takes its picture from sets/tiles.png, the game looks for tiles.png in the map's folder"]}
+)";
 
 class MapReport : public MapFilesTest
 {
@@ -66,7 +78,7 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"isometric map", {Fixture("report/isometric.tmx")}, 1, notLoadedJson},
+        {"isometric map", {Fixture("report/isometric.tmx")}, 1, isometricJson},
         {"missing file", {Fixture("report/none.tmx")}, 1, notLoadedJson},
         {"a folder", {Fixture("report")}, 1, notLoadedJson},
         {"no argument", {}, 2, ""},
@@ -81,17 +93,73 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
     }
 }
 
+// The circuit as the game would race it, in race coordinates: for the shipped map exactly the
+// race's own points, for the figure eight the ones its generator placed.
+TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
+{
+    struct Case
+    {
+        const char *map;
+        const char *circuit;
+    };
+    const std::vector<Case> cases = {
+        {"assets/map1.tmx",
+         R"({"start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
+         R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
+         R"("y": 201}], "finish": {"x": 88, "y": 201}})"},
+        {"assets/circuits/figure8.tmx",
+         R"({"start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
+         R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
+         R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
+         R"(-344, "y": 201}})"},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck({"--circuit", std::string(ZORVANTS_SOURCE_DIR) + "/" + c.map});
+        EXPECT_EQ(run.status, 0) << c.map;
+        const std::string expected = std::string("\n \"circuit\": ") + c.circuit + "}\n";
+        ASSERT_GE(run.output.size(), expected.size()) << c.map;
+        EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected) << c.map;
+    }
+}
+
+TEST(MapCheckTool, ReportsWhyACircuitIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::string map;
+        std::string circuit;
+    };
+    const std::vector<Case> cases = {
+        {"no checkpoints", Fixture("report/map.tmx"),
+         R"({"error": "no object group named \"checkpoints\" among the map's layers"})"},
+        {"isometric", Fixture("report/isometric.tmx"),
+         R"({"error": "the map's orientation is \"isometric\"; the game reads only orthogonal maps"})"},
+        {"missing", Fixture("report/none.tmx"), R"({"error": "the file cannot be read"})"},
+    };
+    for (const Case &c : cases)
+    {
+        const ToolRun run = RunMapCheck({c.map, "--circuit"});
+        EXPECT_TRUE(run.exited) << c.name;
+        EXPECT_NE(run.output.find("\n \"circuit\": " + c.circuit + "}\n"), std::string::npos)
+            << c.name << "\n"
+            << run.output;
+    }
+}
+
 TEST_F(MapReport, MapWithoutTilesetsReportsItsLayersAsNotLoaded)
 {
     files["/m/layers.tmx"] = "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
                              "tileheight=\"8\"><layer id=\"5\" name=\"a\"><data encoding=\"csv\">1,0</data>"
                              "</layer></map>";
     const bool loaded = Load("/m/layers.tmx");
-    EXPECT_EQ(RayTiled::MapReportJson(loaded),
-              "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [\n  {\"kind\": \"tile\", \"id\": 5, "
-              "\"name\": "
-              "\"a\", \"width\": 2, \"height\": 1, \"tileWidth\": 8, \"tileHeight\": 8, \"cells\": 2, "
-              "\"nonEmpty\": 1, \"gidSum\": 1, \"flipH\": 0, \"flipV\": 0, \"flipD\": 0}]}\n");
+    EXPECT_EQ(
+        RayTiled::MapReportJson(loaded),
+        "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [\n  {\"kind\": \"tile\", \"id\": 5, "
+        "\"name\": "
+        "\"a\", \"width\": 2, \"height\": 1, \"tileWidth\": 8, \"tileHeight\": 8, \"cells\": 2, "
+        "\"nonEmpty\": 1, \"gidSum\": 1, \"flipH\": 0, \"flipV\": 0, \"flipD\": 0}],\n \"warnings\": []}\n");
 }
 
 TEST_F(MapReport, NumbersReadBackToTheSameFloat)

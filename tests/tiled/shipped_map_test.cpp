@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
 #include "race/race_points.h"
 #include "race/race_rules.h"
 #include "raylib.h"
@@ -75,8 +77,13 @@ protected:
         RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
         loaded = RayTiled::LoadMap(&camera);
         RayTiled::SetTextureLoader(nullptr);
-        road = LoadImage("assets/map_road.png");
-        marks = LoadImage("assets/map_markers.png");
+        LoadPictures("assets");
+    }
+
+    void LoadPictures(const std::string &folder)
+    {
+        road = LoadImage((folder + "/map_road.png").c_str());
+        marks = LoadImage((folder + "/map_markers.png").c_str());
     }
     void TearDown() override
     {
@@ -122,6 +129,21 @@ protected:
     bool loaded = false;
     Image road = {};
     Image marks = {};
+};
+
+// The figure eight that ships beside the game's own circuit, read as --circuit reads it.
+class FigureEightMap : public ShippedMap
+{
+protected:
+    void SetUp() override
+    {
+        RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
+        loaded = RayTiled::LoadMapFrom(&camera, path);
+        RayTiled::SetTextureLoader(nullptr);
+        LoadPictures("assets/circuits");
+    }
+
+    const std::string path = "assets/circuits/figure8.tmx";
 };
 
 } // namespace
@@ -326,4 +348,64 @@ TEST_F(ShippedMap, LooksTheSameInTiledAsInTheGame)
         }
     }
     EXPECT_EQ(layers, 3);
+}
+
+// Its race points, as the game reads them, lie on its road: the checkpoints and the finish with
+// the truck's reach, the start with the truck's whole body turned by the start's heading. And its
+// two roads cross in the middle of the map.
+TEST_F(FigureEightMap, RacePointsLieOnTheRoadThatCrossesItself)
+{
+    ASSERT_TRUE(loaded);
+    Circuit circuit;
+    std::string reason;
+    ASSERT_TRUE(ReadCircuitFile(path, true, circuit, reason)) << reason;
+    std::vector<Point> points;
+    for (const CircuitCheckpoint &checkpoint : circuit.checkpoints)
+    {
+        points.push_back(MapPoint(checkpoint.name, checkpoint.position));
+    }
+    points.push_back(MapPoint("finish", circuit.finish));
+    for (const Point &point : points)
+    {
+        int missing = 0;
+        for (int dy = -16; dy <= 16; dy++)
+        {
+            for (int dx = -16; dx <= 16; dx++)
+            {
+                if (dx * dx + dy * dy <= 16 * 16 && !Asphalt(int(point.x) + dx, int(point.y) + dy))
+                {
+                    missing++;
+                }
+            }
+        }
+        EXPECT_EQ(missing, 0) << point.name;
+    }
+
+    // The truck is drawn from its position, turned about it by the heading.
+    const Point start = MapPoint("start", circuit.start);
+    const double turn = double(circuit.startHeading) * PI / 180.0;
+    int missing = 0;
+    for (int v = 0; v < 16; v++)
+    {
+        for (int u = 0; u < 16; u++)
+        {
+            const double x = start.x + u * std::cos(turn) - v * std::sin(turn);
+            const double y = start.y + u * std::sin(turn) + v * std::cos(turn);
+            missing += Asphalt(int(std::floor(x)), int(std::floor(y))) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "the truck starts off the road";
+
+    // Across the middle of the map and down it, asphalt all the way through the crossing.
+    const RayTiled::TileLayer &layer = *FindTileLayer(1);
+    const int middleX = int(layer.width) * 16 / 2;
+    const int middleY = int(layer.height) * 16 / 2;
+    for (int offset = -400; offset <= 400; offset++)
+    {
+        EXPECT_TRUE(Asphalt(middleX + offset, middleY)) << "across, " << offset;
+        if (offset >= -150 && offset <= 150)
+        {
+            EXPECT_TRUE(Asphalt(middleX, middleY + offset)) << "down, " << offset;
+        }
+    }
 }

@@ -32,7 +32,7 @@ struct Generator
 
 const Generator generators[] = {
     {"pictures and sounds", "zorvants-assetgen", nullptr, "assets", false},
-    {"circuit map", "zorvants-mapgen", nullptr, "assets", false},
+    {"circuit maps", "zorvants-mapgen", nullptr, "assets", false},
     {"desktop icons", "zorvants-assetgen", "--icons", "packaging/icons", true},
 };
 
@@ -84,20 +84,26 @@ TEST(Generators, WriteExactlyTheCommittedAssets)
         ScratchFolder scratch("zorvants-gen");
         ASSERT_FALSE(scratch.path.empty());
         ASSERT_EQ(RunGenerator(generator, scratch.path), 0) << generator.name;
+        // Every file below the folder: the map generator writes the second circuit into a folder
+        // of its own.
         std::vector<fs::path> written;
-        for (const fs::directory_entry &entry : fs::directory_iterator(scratch.path))
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(scratch.path))
         {
-            written.push_back(entry.path());
+            if (entry.is_regular_file())
+            {
+                written.push_back(fs::relative(entry.path(), scratch.path));
+            }
         }
         EXPECT_FALSE(written.empty()) << generator.name;
         const fs::path committedFolder = fs::path(ZORVANTS_SOURCE_DIR) / generator.committed;
         for (const fs::path &made : written)
         {
-            const fs::path committed = committedFolder / made.filename();
-            ASSERT_TRUE(fs::exists(committed))
-                << generator.name << " wrote " << made.filename() << ", not in " << generator.committed;
+            const fs::path committed = committedFolder / made;
+            ASSERT_TRUE(fs::is_regular_file(committed))
+                << generator.name << " wrote " << made << ", not in " << generator.committed;
             // EXPECT_TRUE rather than EXPECT_EQ: a difference in a picture or an Ogg is binary noise.
-            EXPECT_TRUE(ReadBytes(made) == ReadBytes(committed)) << generator.name << ": " << made.filename();
+            EXPECT_TRUE(ReadBytes(scratch.path / made) == ReadBytes(committed))
+                << generator.name << ": " << made;
         }
         if (generator.ownsFolder)
         {

@@ -1,14 +1,20 @@
-// zorvants-mapcheck MAP.tmx: loads a map with the game's own reader, without a window, and
-// prints what it read as one JSON object. What the reader left out of the map, and why a load
-// failed, goes to standard error. Exit status 0 when the map loaded, 1 when it did not (out of
-// memory included), 2 on a usage error.
+// zorvants-mapcheck [--circuit] [--strict] MAP.tmx: loads a map with the game's own reader,
+// without a window, and prints what it read as one JSON object, with a list of warnings for the
+// map's author: what the map holds that the game reads otherwise than Tiled shows it, or not at
+// all. --circuit adds the circuit the game would race on the map, or why it would refuse to.
+// What the reader left out of the map, and why a load failed, goes to standard error.
+// Exit status 0 when the map loaded, 1 when it did not (out of memory included), 2 on a usage
+// error; with --strict, 3 for a map that loaded with warnings or whose circuit is refused.
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "mapcheck/map_report.h"
+#include "mapcheck/map_warnings.h"
+#include "race/circuit_reader.h"
 #include "raylib.h"
 #include "tiled/map_model.h"
 #include "tiled/texture_size.h"
@@ -16,6 +22,44 @@
 
 namespace
 {
+
+const char *const usage = "usage: zorvants-mapcheck [--circuit] [--strict] MAP.tmx\n";
+constexpr int strictFailure = 3;
+
+struct Arguments
+{
+    std::string map;
+    bool circuit = false;
+    bool strict = false;
+};
+
+// The options in any order around the one map; false on anything else.
+bool ReadArguments(int argc, char **argv, Arguments &arguments)
+{
+    int maps = 0;
+    for (int i = 1; i < argc; i++)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--circuit")
+        {
+            arguments.circuit = true;
+        }
+        else if (argument == "--strict")
+        {
+            arguments.strict = true;
+        }
+        else if (argument.rfind("--", 0) == 0)
+        {
+            return false;
+        }
+        else
+        {
+            arguments.map = argument;
+            maps++;
+        }
+    }
+    return maps == 1;
+}
 
 // raylib's warnings (a missing file, an unreadable picture) help a map author; they go to
 // standard error so standard output holds only the JSON.
@@ -34,37 +78,69 @@ void TellOnStandardError(const std::string &text)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// Every picture the reader asked for that could not be read; only their sizes matter here, so
+// no GPU is needed.
+std::set<std::string> unreadablePictures;
+
+Texture2D ReadPictureSize(const std::string &path)
+{
+    const Texture2D texture = RayTiled::ReadTextureSize(path);
+    if (texture.width <= 0 || texture.height <= 0)
+    {
+        unreadablePictures.insert(path);
+    }
+    return texture;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    Arguments arguments;
+    if (!ReadArguments(argc, argv, arguments))
     {
-        std::fprintf(stderr, "usage: zorvants-mapcheck MAP.tmx\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     SetTraceLogCallback(LogToStandardError);
-    // Only the pictures' sizes matter here, so no GPU is needed.
-    RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
+    RayTiled::SetTextureLoader(ReadPictureSize);
     RayTiled::SetMapMessageFunction(TellOnStandardError);
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const bool loaded = RayTiled::LoadMapFrom(&camera, argv[1]);
+    const bool loaded = RayTiled::LoadMapFrom(&camera, arguments.map);
+    // The warnings and the circuit read the files again; raylib has told about them already.
+    SetTraceLogLevel(LOG_NONE);
+    bool circuitRefused = false;
     // The reader fails a load that runs out of memory; the report of a map that did load can
     // still need more than is left.
     try
     {
-        std::fputs(RayTiled::MapReportJson(loaded).c_str(), stdout);
+        RayTiled::MapReportExtras extras;
+        extras.warnings = RayTiled::MapWarnings(arguments.map, RayTiled::tiledMap, unreadablePictures);
+        if (arguments.circuit)
+        {
+            Circuit circuit;
+            std::string reason;
+            circuitRefused = !ReadCircuitFile(arguments.map, loaded, circuit, reason);
+            extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
+        }
+        std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
+        RayTiled::ClearMap();
+        if (loaded && arguments.strict && (!extras.warnings.empty() || circuitRefused))
+        {
+            return strictFailure;
+        }
     }
     catch (const std::bad_alloc &)
     {
-        std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n", argv[1]);
+        std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n",
+                     arguments.map.c_str());
         return 1;
     }
     catch (const std::length_error &)
     {
-        std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n", argv[1]);
+        std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n",
+                     arguments.map.c_str());
         return 1;
     }
-    RayTiled::ClearMap();
     return loaded ? 0 : 1;
 }

@@ -224,9 +224,48 @@ void AppendObjectLayer(std::string &out, const ObjectLayer &layer)
     out += "]}";
 }
 
+void AppendPosition(std::string &out, Vector2 position)
+{
+    AppendField(out, "x", position.x);
+    AppendField(out, "y", position.y);
+}
+
 } // namespace
 
-std::string MapReportJson(bool loaded)
+std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason)
+{
+    std::string out = "{";
+    if (!read)
+    {
+        AppendField(out, "error", reason);
+        CloseFields(out);
+        return out + "}";
+    }
+    AppendKey(out, "start");
+    out += '{';
+    AppendPosition(out, circuit.start);
+    AppendField(out, "heading", circuit.startHeading);
+    CloseFields(out);
+    out += "}, ";
+    AppendKey(out, "checkpoints");
+    out += '[';
+    for (size_t i = 0; i < circuit.checkpoints.size(); i++)
+    {
+        out += i == 0 ? "{" : ", {";
+        AppendField(out, "name", circuit.checkpoints[i].name);
+        AppendPosition(out, circuit.checkpoints[i].position);
+        CloseFields(out);
+        out += '}';
+    }
+    out += "], ";
+    AppendKey(out, "finish");
+    out += '{';
+    AppendPosition(out, circuit.finish);
+    CloseFields(out);
+    return out + "}}";
+}
+
+std::string MapReportJson(bool loaded, const MapReportExtras &extras)
 {
     std::string out = "{";
     AppendField(out, "loaded", loaded);
@@ -262,7 +301,22 @@ std::string MapReportJson(bool loaded)
             AppendObjectLayer(out, static_cast<const ObjectLayer &>(layer));
         }
     }
-    out += "]}\n";
+    out += "],\n ";
+    AppendKey(out, "warnings");
+    out += '[';
+    for (size_t i = 0; i < extras.warnings.size(); i++)
+    {
+        out += i == 0 ? "\n  " : ",\n  ";
+        AppendString(out, extras.warnings[i]);
+    }
+    out += ']';
+    if (!extras.circuit.empty())
+    {
+        out += ",\n ";
+        AppendKey(out, "circuit");
+        out += extras.circuit;
+    }
+    out += "}\n";
     return out;
 }
 

@@ -1,13 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "race/circuit.h"
 
 // A description of the loaded map as one JSON object, for checking maps without the game.
 namespace RayTiled
 {
 
+// What the report tells beside what the reader read.
+struct MapReportExtras
+{
+    std::vector<std::string> warnings;
+    // The value of the key "circuit" (CircuitJson); empty for a report without that key.
+    std::string circuit;
+};
+
 // The tilesets (in ascending first gid) and layers (in order) of the map, with loaded as
-// the load's result. Ends with a line break.
-std::string MapReportJson(bool loaded);
+// the load's result, then the warnings and the circuit. Ends with a line break.
+std::string MapReportJson(bool loaded, const MapReportExtras &extras = {});
+
+// The circuit in race coordinates, checkpoints in the order of their numbers, as an object:
+// {"start": {"x", "y", "heading"}, "checkpoints": [{"name", "x", "y"}, ...], "finish": {"x", "y"}};
+// or {"error": reason} for a circuit that was not read.
+std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason);
 
 } // namespace RayTiled

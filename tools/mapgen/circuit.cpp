@@ -61,7 +61,7 @@ struct Turtle
 
 // Clockwise from the start straight along the top edge: an S down to the middle straight, the
 // long right-hand side, a bump in the bottom straight, and up the left side to the line.
-std::vector<Piece> CircuitPieces()
+std::vector<Piece> LoopPieces()
 {
     Turtle turtle = {{112.0f, 48.0f}, {1.0f, 0.0f}, {}};
     turtle.Straight(768.0f);
@@ -83,6 +83,34 @@ std::vector<Piece> CircuitPieces()
     turtle.Straight(384.0f);
     turtle.Turn(64.0f, true);
     return turtle.pieces;
+}
+
+// From the crossing in the middle of the map, up and round the upper left loop turning left,
+// across the crossing to the right and round the lower right loop turning right, back up to the
+// crossing. The corners are the shipped circuit's, so the two maps share their tiles.
+std::vector<Piece> FigureEightPieces()
+{
+    Turtle turtle = {{896.0f, 320.0f}, {0.0f, -1.0f}, {}};
+    turtle.Straight(176.0f);
+    turtle.Turn(96.0f, false);
+    turtle.Straight(640.0f);
+    turtle.Turn(96.0f, false);
+    turtle.Straight(80.0f);
+    turtle.Turn(96.0f, false);
+    turtle.Straight(736.0f);
+    turtle.Straight(736.0f);
+    turtle.Turn(96.0f, true);
+    turtle.Straight(80.0f);
+    turtle.Turn(96.0f, true);
+    turtle.Straight(640.0f);
+    turtle.Turn(96.0f, true);
+    turtle.Straight(176.0f);
+    return turtle.pieces;
+}
+
+std::vector<Piece> CircuitPieces(CircuitShape shape)
+{
+    return shape == CircuitShape::FigureEight ? FigureEightPieces() : LoopPieces();
 }
 
 float WrapAngle(float angle)
@@ -177,9 +205,43 @@ bool RedKerbBlock(const Piece &piece, Vector2 point)
 
 } // namespace
 
-MapPicture PaintRoad()
+CircuitPlan ShippedCircuitPlan()
 {
-    const std::vector<Piece> pieces = CircuitPieces();
+    return {"map1.tmx",
+            CircuitShape::Loop,
+            {160, 48, false},
+            MapCircuitPoint("start", raceStartPos),
+            false,
+            raceStartHeading,
+            {MapCircuitPoint("cp1", checkpointPositions[0]), MapCircuitPoint("cp2", checkpointPositions[1]),
+             MapCircuitPoint("cp3", checkpointPositions[2]), MapCircuitPoint("cp4", checkpointPositions[3]),
+             MapCircuitPoint("finish", finishPos)}};
+}
+
+// Every circle lies as far into its tiles as one of the shipped circuit's, and the finish is on
+// the last checkpoint as there, so the race marks are the shipped map's tiles too. The truck
+// starts in the start box facing left, its body (heading 0) reaching right and down from its
+// position.
+CircuitPlan FigureEightPlan()
+{
+    return {"circuits/figure8.tmx",
+            CircuitShape::FigureEight,
+            {592, 48, true},
+            {"start", 626.6f, 25.6f},
+            true,
+            0.0f,
+            {{"cp1", 66.0f, 188.0f},
+             {"cp2", 452.0f, 325.0f},
+             {"cp3", 1730.0f, 460.0f},
+             {"cp4", 1310.0f, 592.0f},
+             {"cp5", 898.0f, 236.0f},
+             {"cp6", 600.0f, 39.0f},
+             {"finish", 600.0f, 39.0f}}};
+}
+
+MapPicture PaintRoad(CircuitShape shape)
+{
+    const std::vector<Piece> pieces = CircuitPieces(shape);
     const Color asphalt = {74, 76, 82, 255};
     const Color shoulder = {60, 62, 67, 255};
     const Color line = {228, 228, 222, 255};
@@ -229,43 +291,48 @@ MapPicture PaintRoad()
     return picture;
 }
 
-MapPicture PaintStartLine()
+MapPicture PaintStartLine(const StartLine &line)
 {
     MapPicture picture;
     const Color black = {24, 24, 28, 255};
     const Color white = {240, 240, 236, 255};
-    // The line crosses the top straight in tile column 10, where the finish point lies.
-    for (int y = 20; y < 76; y++)
+    // Painted for a race that sets off to the right, mirrored about the line's middle for one
+    // that sets off to the left.
+    auto paint = [&](int x, int y, Color color)
+    { picture.At(line.towardsLeft ? 2 * line.lineX + 15 - x : x, y) = color; };
+    const int top = line.roadY - 28;
+    for (int y = top; y < line.roadY + 28; y++)
     {
-        for (int x = 160; x < 176; x++)
+        for (int x = line.lineX; x < line.lineX + 16; x++)
         {
-            picture.At(x, y) = ((x - 160) / 4 + (y - 20) / 4) % 2 == 0 ? black : white;
+            paint(x, y, ((x - line.lineX) / 4 + (y - top) / 4) % 2 == 0 ? black : white);
         }
     }
-    // The start box, open towards the line, around the truck's place at the start: facing the
-    // line, it covers about (125, 26) to (141, 42).
-    for (int x = 120; x < 148; x++)
+    // The start box, open towards the line, around the truck's place at the start: on the
+    // shipped circuit it covers about (125, 26) to (141, 42).
+    const int back = line.lineX - 40;
+    for (int x = back; x < line.lineX - 12; x++)
     {
-        picture.At(x, 21) = white;
-        picture.At(x, 22) = white;
-        picture.At(x, 45) = white;
-        picture.At(x, 46) = white;
+        paint(x, top + 1, white);
+        paint(x, top + 2, white);
+        paint(x, top + 25, white);
+        paint(x, top + 26, white);
     }
-    for (int y = 21; y < 47; y++)
+    for (int y = top + 1; y < top + 27; y++)
     {
-        picture.At(120, y) = white;
-        picture.At(121, y) = white;
+        paint(back, y, white);
+        paint(back + 1, y, white);
     }
     return picture;
 }
 
-MapPicture PaintRaceMarks()
+MapPicture PaintRaceMarks(const std::vector<CircuitPoint> &points)
 {
     MapPicture picture;
     const Color checkpointRing = {255, 214, 0, 255};
     const Color finishRing = {0, 220, 255, 255};
     const Color fill = {255, 255, 255, 40};
-    for (const CircuitPoint &point : racePoints)
+    for (const CircuitPoint &point : points)
     {
         const bool finish = point.name[0] == 'f';
         const int left = int(std::floor(point.x - raceRadius - 2.0f));

@@ -38,17 +38,48 @@ constexpr CircuitPoint MapCircuitPoint(const char *name, Vector2 racePos)
 {
     return {name, MapPointOf(racePos).x, MapPointOf(racePos).y};
 }
-constexpr CircuitPoint startPoint = MapCircuitPoint("start", raceStartPos);
-constexpr CircuitPoint racePoints[] = {
-    MapCircuitPoint("cp1", checkpointPositions[0]), MapCircuitPoint("cp2", checkpointPositions[1]),
-    MapCircuitPoint("cp3", checkpointPositions[2]), MapCircuitPoint("cp4", checkpointPositions[3]),
-    MapCircuitPoint("finish", finishPos),
-};
 constexpr float raceRadius = reachRadius;
 
+// The chequered start and finish line across a horizontal straight, one tile wide from lineX,
+// with the start box behind it: to its left for a race that sets off to the right, mirrored
+// for one that sets off to the left. roadY is the straight's centre line.
+struct StartLine
+{
+    int lineX;
+    int roadY;
+    bool towardsLeft;
+};
+
+enum class CircuitShape
+{
+    Loop,        // the shipped circuit
+    FigureEight, // two loops whose roads cross at right angles in the middle of the map
+};
+
+// Everything the generator paints and writes of one circuit.
+struct CircuitPlan
+{
+    const char *mapFile; // relative to the assets folder
+    CircuitShape shape;
+    StartLine startLine;
+    CircuitPoint start;
+    // Written as the start's "heading" property; the shipped map has none and races at the
+    // game's default of 180 degrees.
+    bool startHeadingProperty;
+    float startHeading;
+    // The checkpoints in their order, then "finish".
+    std::vector<CircuitPoint> racePoints;
+};
+
+// The shipped circuit, from the race's own fixed points.
+CircuitPlan ShippedCircuitPlan();
+// The figure eight: start and finish on the top straight, setting off to the left, through both
+// loops and twice over the crossing every lap.
+CircuitPlan FigureEightPlan();
+
 // The road with its kerbs, edge lines and grass verges.
-MapPicture PaintRoad();
+MapPicture PaintRoad(CircuitShape shape);
 // The chequered start and finish line and the start box, drawn over the road.
-MapPicture PaintStartLine();
+MapPicture PaintStartLine(const StartLine &line);
 // The circles within which the race counts a checkpoint or the finish as reached.
-MapPicture PaintRaceMarks();
+MapPicture PaintRaceMarks(const std::vector<CircuitPoint> &points);

@@ -1,7 +1,10 @@
-// zorvants-mapgen FOLDER: paints the race circuit and writes it as a Tiled map: FOLDER/map1.tmx,
-// the road tileset FOLDER/road.tsx with its picture FOLDER/map_road.png, and the picture of the
-// debug view's race marks FOLDER/map_markers.png, whose tileset sits inside the map.
+// zorvants-mapgen FOLDER: paints the race circuits and writes them as Tiled maps: the shipped
+// circuit FOLDER/map1.tmx, the road tileset FOLDER/road.tsx with its picture FOLDER/map_road.png,
+// and the picture of the debug view's race marks FOLDER/map_markers.png, whose tileset sits
+// inside the map; and the figure eight FOLDER/circuits/figure8.tmx, with copies of the same
+// tileset and pictures beside it, because the game looks for a map's pictures in its folder.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -70,6 +73,57 @@ std::string ImageElement(const char *source, const Image &image)
     return out.str();
 }
 
+// The cells of one circuit's layers.
+struct CircuitCells
+{
+    std::vector<uint32_t> road;
+    std::vector<uint32_t> line;
+    std::vector<uint32_t> marks;
+};
+
+std::string MapText(const CircuitPlan &plan, const CircuitCells &cells, const TileSheet &road,
+                    const TileSheet &marks, const Image &marksImage)
+{
+    const int objectCount = int(plan.racePoints.size()) + 1;
+    std::ostringstream tmx;
+    tmx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    tmx << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
+        << mapColumns << "\" height=\"" << mapRows << "\" tilewidth=\"" << tileSize << "\" tileheight=\""
+        << tileSize << "\" infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"" << objectCount + 1 << "\">\n";
+    tmx << " <tileset firstgid=\"" << road.firstGid << "\" source=\"road.tsx\"/>\n";
+    tmx << " <tileset firstgid=\"" << marks.firstGid << "\" " << TilesetAttributes("markers", marks) << ">\n";
+    tmx << "  " << ImageElement("map_markers.png", marksImage) << "\n";
+    tmx << " </tileset>\n";
+    WriteLayer(tmx, 1, "road", cells.road);
+    WriteLayer(tmx, 2, "start line", cells.line);
+    // Layer 3 is shown only in the debug view.
+    WriteLayer(tmx, 3, "race marks", cells.marks);
+    tmx << " <objectgroup id=\"4\" name=\"checkpoints\">\n";
+    int id = 1;
+    for (const CircuitPoint &point : plan.racePoints)
+    {
+        tmx << "  <object id=\"" << id++ << "\" name=\"" << point.name << "\" x=\""
+            << Number(point.x - raceRadius) << "\" y=\"" << Number(point.y - raceRadius) << "\" width=\""
+            << Number(2.0f * raceRadius) << "\" height=\"" << Number(2.0f * raceRadius) << "\">\n";
+        tmx << "   <ellipse/>\n";
+        tmx << "  </object>\n";
+    }
+    tmx << "  <object id=\"" << id << "\" name=\"" << plan.start.name << "\" x=\"" << Number(plan.start.x)
+        << "\" y=\"" << Number(plan.start.y) << "\">\n";
+    if (plan.startHeadingProperty)
+    {
+        tmx << "   <properties>\n";
+        tmx << "    <property name=\"heading\" type=\"float\" value=\"" << Number(plan.startHeading)
+            << "\"/>\n";
+        tmx << "   </properties>\n";
+    }
+    tmx << "   <point/>\n";
+    tmx << "  </object>\n";
+    tmx << " </objectgroup>\n";
+    tmx << "</map>\n";
+    return tmx.str();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,69 +135,62 @@ int main(int argc, char **argv)
     }
     SetTraceLogLevel(LOG_WARNING);
     const std::string folder = argv[1];
+    const std::vector<CircuitPlan> plans = {ShippedCircuitPlan(), FigureEightPlan()};
 
+    // One road tileset and one race marks tileset serve every circuit. The shipped circuit's
+    // tiles come first, so the figure eight only adds the tiles it does not share.
     TileSheet road;
     road.firstGid = 1;
-    const std::vector<uint32_t> roadCells = CutIntoTiles(PaintRoad(), road);
-    const std::vector<uint32_t> lineCells = CutIntoTiles(PaintStartLine(), road);
+    std::vector<CircuitCells> cells(plans.size());
+    for (size_t i = 0; i < plans.size(); i++)
+    {
+        cells[i].road = CutIntoTiles(PaintRoad(plans[i].shape), road);
+        cells[i].line = CutIntoTiles(PaintStartLine(plans[i].startLine), road);
+    }
     TileSheet marks;
     // The reader cuts the whole picture into tiles, blank padding of the last row included, so
     // the next tileset starts after those.
     marks.firstGid = road.firstGid + uint32_t(SheetTileCount(road, sheetColumns));
-    const std::vector<uint32_t> markCells = CutIntoTiles(PaintRaceMarks(), marks);
+    for (size_t i = 0; i < plans.size(); i++)
+    {
+        cells[i].marks = CutIntoTiles(PaintRaceMarks(plans[i].racePoints), marks);
+    }
 
     Image roadImage = SheetImage(road, sheetColumns);
     Image marksImage = SheetImage(marks, sheetColumns);
-    bool ok = WritePng(roadImage, folder + "/map_road.png");
-    ok = WritePng(marksImage, folder + "/map_markers.png") && ok;
-
     std::ostringstream tsx;
     tsx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     tsx << "<tileset version=\"1.10\" " << TilesetAttributes("road", road) << ">\n";
     tsx << " " << ImageElement("map_road.png", roadImage) << "\n";
     tsx << "</tileset>\n";
-    ok = WriteWholeFile(folder + "/road.tsx", tsx.str()) && ok;
 
-    const int objectCount = int(std::size(racePoints)) + 1;
-    std::ostringstream tmx;
-    tmx << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    tmx << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
-        << mapColumns << "\" height=\"" << mapRows << "\" tilewidth=\"" << tileSize << "\" tileheight=\""
-        << tileSize << "\" infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"" << objectCount + 1 << "\">\n";
-    tmx << " <tileset firstgid=\"" << road.firstGid << "\" source=\"road.tsx\"/>\n";
-    tmx << " <tileset firstgid=\"" << marks.firstGid << "\" " << TilesetAttributes("markers", marks) << ">\n";
-    tmx << "  " << ImageElement("map_markers.png", marksImage) << "\n";
-    tmx << " </tileset>\n";
-    WriteLayer(tmx, 1, "road", roadCells);
-    WriteLayer(tmx, 2, "start line", lineCells);
-    // Layer 3 is shown only in the debug view.
-    WriteLayer(tmx, 3, "race marks", markCells);
-    tmx << " <objectgroup id=\"4\" name=\"checkpoints\">\n";
-    int id = 1;
-    for (const CircuitPoint &point : racePoints)
+    // Every map's folder gets the tileset and the pictures: the game reads them from there.
+    std::error_code madeFolder;
+    std::filesystem::create_directory(folder + "/circuits", madeFolder);
+    bool ok = !madeFolder;
+    for (size_t i = 0; i < plans.size(); i++)
     {
-        tmx << "  <object id=\"" << id++ << "\" name=\"" << point.name << "\" x=\""
-            << Number(point.x - raceRadius) << "\" y=\"" << Number(point.y - raceRadius) << "\" width=\""
-            << Number(2.0f * raceRadius) << "\" height=\"" << Number(2.0f * raceRadius) << "\">\n";
-        tmx << "   <ellipse/>\n";
-        tmx << "  </object>\n";
+        const std::string mapPath = folder + "/" + plans[i].mapFile;
+        const std::string mapFolder = std::filesystem::path(mapPath).parent_path().string();
+        ok = WritePng(roadImage, mapFolder + "/map_road.png") && ok;
+        ok = WritePng(marksImage, mapFolder + "/map_markers.png") && ok;
+        ok = WriteWholeFile(mapFolder + "/road.tsx", tsx.str()) && ok;
+        ok = WriteWholeFile(mapPath, MapText(plans[i], cells[i], road, marks, marksImage)) && ok;
     }
-    tmx << "  <object id=\"" << id << "\" name=\"" << startPoint.name << "\" x=\"" << Number(startPoint.x)
-        << "\" y=\"" << Number(startPoint.y) << "\">\n";
-    tmx << "   <point/>\n";
-    tmx << "  </object>\n";
-    tmx << " </objectgroup>\n";
-    tmx << "</map>\n";
-    ok = WriteWholeFile(folder + "/map1.tmx", tmx.str()) && ok;
 
     UnloadImage(roadImage);
     UnloadImage(marksImage);
     if (!ok)
     {
-        std::fprintf(stderr, "zorvants-mapgen: could not write the map into %s\n", folder.c_str());
+        std::fprintf(stderr, "zorvants-mapgen: could not write the maps into %s\n", folder.c_str());
         return 1;
     }
-    std::printf("map1.tmx: %d x %d tiles, %zu road tiles, %zu marker tiles\n", mapColumns, mapRows,
+    std::printf("%d x %d tiles each, %zu road tiles, %zu marker tiles:", mapColumns, mapRows,
                 road.tiles.size(), marks.tiles.size());
+    for (const CircuitPlan &plan : plans)
+    {
+        std::printf(" %s", plan.mapFile);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -1,0 +1,40 @@
+#include "race/circuit.h"
+
+#include "race/race_points.h"
+#include "state/game_state.h"
+#include "tiled/tmx_reader.h"
+
+namespace
+{
+const char *const shippedScoreKey = "score";
+} // namespace
+
+std::string MapFileName(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Circuit ShippedCircuit()
+{
+    Circuit circuit;
+    circuit.mapPath = RayTiled::gameMapPath;
+    circuit.name = MapFileName(circuit.mapPath);
+    circuit.scoreKey = shippedScoreKey;
+    for (size_t i = 0; i < checkpointPositions.size(); i++)
+    {
+        circuit.checkpoints.push_back({"cp" + std::to_string(i + 1), checkpointPositions[i]});
+    }
+    circuit.finish = finishPos;
+    circuit.start = raceStartPos;
+    circuit.startHeading = raceStartHeading;
+    return circuit;
+}
+
+Circuit raceCircuit = ShippedCircuit();
+
+void UseCircuit(const Circuit &circuit)
+{
+    raceCircuit = circuit;
+    game.bestScoreKey = circuit.scoreKey;
+}

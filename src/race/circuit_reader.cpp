@@ -1,0 +1,340 @@
+#include "race/circuit_reader.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "tiled/map_model.h"
+#include "tiled/tmx_objects.h"
+#include "tiled/tmx_reader.h"
+
+namespace
+{
+const char *const groupName = "checkpoints";
+const char *const finishName = "finish";
+const char *const startName = "start";
+const char *const headingName = "heading";
+constexpr float defaultHeading = 180.0f;
+const char *const scoreKeyPrefix = "best:";
+
+std::string Quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+// The race position of a map point, as MapPointOf turns it the other way. Taken in double
+// precision from the file's text, so the shipped map's start (141.4, 41.6) gives exactly the
+// race's (114.6f, 198.4f).
+Vector2 RacePositionOf(double mapX, double mapY)
+{
+    return {static_cast<float>(256.0 - mapX), static_cast<float>(240.0 - mapY)};
+}
+
+bool IsFinite(Vector2 position)
+{
+    return std::isfinite(position.x) && std::isfinite(position.y);
+}
+
+const char *KindName(RayTiled::ObjectKind kind)
+{
+    switch (kind)
+    {
+        case RayTiled::ObjectKind::Rect:
+            return "a rectangle";
+        case RayTiled::ObjectKind::Ellipse:
+            return "an ellipse";
+        case RayTiled::ObjectKind::Point:
+            return "a point";
+        case RayTiled::ObjectKind::Polygon:
+            return "a polygon";
+        case RayTiled::ObjectKind::Text:
+            return "a text";
+    }
+    return "an unknown shape";
+}
+
+// What an object that must have the shape has instead, or empty when it has it. An object
+// made from a template keeps its shape in the template, which the game does not read.
+std::string WrongShape(const RayTiled::ObjectInfo &object, RayTiled::ObjectKind wanted)
+{
+    if (object.kind == wanted)
+    {
+        return "";
+    }
+    std::string reason = Quoted(object.name) + " is " + KindName(object.kind) + ", not " + KindName(wanted);
+    if (!object.templateName.empty())
+    {
+        reason += " (it comes from the template " + object.templateName + ", which the game does not read)";
+    }
+    return reason;
+}
+
+// 1 to 16 for cp1 to cp16; 0 for a name that is not "cp" and digits; -1 for one whose number
+// is out of range or written with a leading zero, which would be easy to mistake for another.
+int CheckpointNumber(const std::string &name)
+{
+    if (name.size() < 3 || name.compare(0, 2, "cp") != 0)
+    {
+        return 0;
+    }
+    const std::string digits = name.substr(2);
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return 0;
+    }
+    if (digits.size() > 2 || digits[0] == '0')
+    {
+        return -1;
+    }
+    const int number = std::atoi(digits.c_str());
+    return number <= maxCircuitCheckpoints ? number : -1;
+}
+
+// The start's heading property, or the default without one; false when it is not a number.
+bool ReadHeading(pugi::xml_node start, float &heading, std::string &reason)
+{
+    heading = defaultHeading;
+    for (pugi::xml_node property : start.child("properties").children("property"))
+    {
+        if (std::string_view(property.attribute("name").value()) != headingName)
+        {
+            continue;
+        }
+        const char *text = property.attribute("value").value();
+        char *end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !std::isfinite(static_cast<float>(value)))
+        {
+            reason = Quoted(startName) + " has the heading " + Quoted(text) + ", not a number of degrees";
+            return false;
+        }
+        heading = static_cast<float>(value);
+        return true;
+    }
+    return true;
+}
+
+// A name a save file line can start with: "|" would let one circuit's key be the start of
+// another's, and a line break or other control character would break the line.
+bool FitsTheSaveFile(const std::string &name)
+{
+    for (const char c : name)
+    {
+        if (c == '|' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The circuit's points as the group's objects give them, in document order.
+struct CircuitPoints
+{
+    std::array<std::optional<Vector2>, maxCircuitCheckpoints + 1> checkpoints; // by number
+    std::optional<Vector2> finish;
+    std::optional<Vector2> start;
+    float heading = defaultHeading;
+};
+
+// Takes one object of the group into the points; false with the reason when it spoils them.
+bool TakeObject(pugi::xml_node node, const RayTiled::ObjectInfo &object, CircuitPoints &points,
+                std::string &reason)
+{
+    const int number = CheckpointNumber(object.name);
+    if (number < 0)
+    {
+        reason = Quoted(object.name) + " is no checkpoint name: they run from cp1 to cp" +
+                 std::to_string(maxCircuitCheckpoints);
+        return false;
+    }
+    const bool isStart = object.name == startName;
+    if (number == 0 && !isStart && object.name != finishName)
+    {
+        // Anything else in the group is the author's business.
+        return true;
+    }
+    std::optional<Vector2> &slot = number > 0 ? points.checkpoints[number]
+                                   : isStart  ? points.start
+                                              : points.finish;
+    if (slot)
+    {
+        reason = "two objects named " + Quoted(object.name);
+        return false;
+    }
+    reason = WrongShape(object, isStart ? RayTiled::ObjectKind::Point : RayTiled::ObjectKind::Ellipse);
+    if (!reason.empty())
+    {
+        return false;
+    }
+    const double x = node.attribute("x").as_double();
+    const double y = node.attribute("y").as_double();
+    Vector2 position = {};
+    if (isStart)
+    {
+        position = RacePositionOf(x, y);
+        if (!ReadHeading(node, points.heading, reason))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        // Tiled turns an object about its top-left corner, so a turned ellipse's centre is not
+        // where the game takes it.
+        if (object.rotation != 0.0f)
+        {
+            reason = Quoted(object.name) + " is rotated; its centre is only where Tiled shows it unrotated";
+            return false;
+        }
+        position = RacePositionOf(x + node.attribute("width").as_double() / 2.0,
+                                  y + node.attribute("height").as_double() / 2.0);
+    }
+    if (!IsFinite(position))
+    {
+        reason = Quoted(object.name) + " has a position that is not a number";
+        return false;
+    }
+    slot = position;
+    return true;
+}
+
+pugi::xml_node FindCheckpointGroup(pugi::xml_node map, std::string &reason)
+{
+    pugi::xml_node found;
+    for (pugi::xml_node group : map.children("objectgroup"))
+    {
+        if (std::string_view(group.attribute("name").value()) != groupName)
+        {
+            continue;
+        }
+        if (found)
+        {
+            reason = "two object groups named " + Quoted(groupName);
+            return {};
+        }
+        found = group;
+    }
+    if (!found)
+    {
+        reason = "no object group named " + Quoted(groupName) + " among the map's layers";
+    }
+    return found;
+}
+} // namespace
+
+bool ReadCircuit(pugi::xml_node map, Circuit &circuit, std::string &reason)
+{
+    const pugi::xml_node group = FindCheckpointGroup(map, reason);
+    if (!group)
+    {
+        return false;
+    }
+    // The objects as the game's own reader takes them, shapes and names, side by side with
+    // their elements for what it does not keep.
+    RayTiled::TiledMap read;
+    RayTiled::ReadObjectGroup(group, read);
+    const auto &objects = static_cast<const RayTiled::ObjectLayer &>(*read.layers.back()).objects;
+    CircuitPoints points;
+    size_t index = 0;
+    for (pugi::xml_node node : group.children("object"))
+    {
+        if (!TakeObject(node, *objects[index++], points, reason))
+        {
+            return false;
+        }
+    }
+
+    int highest = 0;
+    for (int number = 1; number <= maxCircuitCheckpoints; number++)
+    {
+        highest = points.checkpoints[number] ? number : highest;
+    }
+    if (highest == 0)
+    {
+        reason = "no checkpoint: name ellipses cp1, cp2, ... in the object group " + Quoted(groupName);
+        return false;
+    }
+    for (int number = 1; number < highest; number++)
+    {
+        if (!points.checkpoints[number])
+        {
+            reason = "no cp" + std::to_string(number) + ", though there is a cp" + std::to_string(highest) +
+                     ": checkpoints are numbered from cp1 without gaps";
+            return false;
+        }
+    }
+    if (!points.finish)
+    {
+        reason = "no ellipse named " + Quoted(finishName) + " in the object group " + Quoted(groupName);
+        return false;
+    }
+    if (!points.start)
+    {
+        reason = "no point named " + Quoted(startName) + " in the object group " + Quoted(groupName);
+        return false;
+    }
+
+    circuit.checkpoints.clear();
+    for (int number = 1; number <= highest; number++)
+    {
+        circuit.checkpoints.push_back({"cp" + std::to_string(number), *points.checkpoints[number]});
+    }
+    circuit.finish = *points.finish;
+    circuit.start = *points.start;
+    circuit.startHeading = points.heading;
+    return true;
+}
+
+bool ReadCircuitFile(const std::string &path, bool mapLoads, Circuit &circuit, std::string &reason)
+{
+    RayTiled::XmlFile file;
+    const pugi::xml_parse_result parsed = RayTiled::LoadXmlFile("", path, file);
+    if (parsed.status == pugi::status_file_not_found)
+    {
+        reason = "the file cannot be read";
+        return false;
+    }
+    if (parsed.status != pugi::status_ok)
+    {
+        reason =
+            std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+        return false;
+    }
+    const pugi::xml_node map = file.document.child("map");
+    if (!map)
+    {
+        reason = "no map element, so not a Tiled map";
+        return false;
+    }
+    const std::string orientation = map.attribute("orientation").value();
+    if (orientation != "orthogonal")
+    {
+        reason = "the map's orientation is " + Quoted(orientation) + "; the game reads only orthogonal maps";
+        return false;
+    }
+    if (!mapLoads)
+    {
+        reason = "the game's map reader does not load it: it has no tileset, or a separate tileset file is "
+                 "missing or not XML";
+        return false;
+    }
+    const std::string name = MapFileName(path);
+    if (!FitsTheSaveFile(name))
+    {
+        reason = "its file name holds \"|\" or a control character, which cannot be a key of the save file";
+        return false;
+    }
+    Circuit read;
+    if (!ReadCircuit(map, read, reason))
+    {
+        return false;
+    }
+    read.name = name;
+    read.mapPath = path;
+    read.scoreKey = scoreKeyPrefix + name;
+    circuit = read;
+    return true;
+}

@@ -1,0 +1,93 @@
+#include "shell/circuit_option.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "raylib.h"
+#include "tiled/map_model.h"
+#include "tiled/tmx_reader.h"
+
+namespace
+{
+// Whether the game's reader loads the map. No window is open yet, so pictures are not
+// loaded: whether a map loads does not depend on them.
+bool MapLoads(const std::string &path)
+{
+    RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
+    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+    const bool loaded = RayTiled::LoadMapFrom(&camera, path);
+    RayTiled::ClearMap();
+    RayTiled::mapCamera = nullptr;
+    RayTiled::SetTextureLoader(nullptr);
+    return loaded;
+}
+
+// A path as one line of a message, whatever bytes it holds.
+std::string Printable(const std::string &text)
+{
+    std::string shown = text;
+    for (char &c : shown)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        {
+            c = '?';
+        }
+    }
+    return shown;
+}
+} // namespace
+
+bool ChooseCircuit(const std::string &path, std::string &message)
+{
+    Circuit circuit;
+    std::string reason;
+    bool read = false;
+    // The reason says it all; raylib's lines about each file it opened would only bury it.
+    SetTraceLogLevel(LOG_ERROR);
+    try
+    {
+        read = ReadCircuitFile(path, MapLoads(path), circuit, reason);
+    }
+    catch (const std::bad_alloc &)
+    {
+        reason = "out of memory";
+    }
+    catch (const std::length_error &)
+    {
+        reason = "out of memory";
+    }
+    SetTraceLogLevel(LOG_INFO);
+    if (!read)
+    {
+        message = "zorvants: circuit " + Printable(path) + " refused: " + reason;
+        return false;
+    }
+    UseCircuit(circuit);
+    return true;
+}
+
+int ApplyCircuitOption(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++)
+    {
+        if (std::string(argv[i]) != circuitOption)
+        {
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            std::fprintf(stderr, "zorvants: %s needs the path of a map file\n", circuitOption);
+            return refusedCommandLineStatus;
+        }
+        std::string message;
+        if (!ChooseCircuit(argv[++i], message))
+        {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return refusedCommandLineStatus;
+        }
+    }
+    return 0;
+}

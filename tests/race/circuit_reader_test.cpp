@@ -1,0 +1,287 @@
+// A circuit read from a map's object group "checkpoints": what makes one, where its points are
+// in race coordinates, and every map the game refuses to race, with the reason it gives.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "race/race_points.h"
+#include "tiled/tmx_reader.h"
+
+namespace
+{
+
+const std::string mapPath = "/maps/oval.tmx";
+
+std::string Map(const std::string &children, const std::string &orientation = "orthogonal")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"" + orientation +
+           "\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">\n" + children + "</map>\n";
+}
+
+std::string Group(const std::string &objects, const std::string &name = "checkpoints")
+{
+    return "<objectgroup id=\"4\" name=\"" + name + "\">\n" + objects + "</objectgroup>\n";
+}
+
+// An object centred on the map point (x, y), 60 x 60 like the game's circles.
+std::string Ellipse(const std::string &name, float x, float y, const std::string &extra = "")
+{
+    return "<object name=\"" + name + "\" x=\"" + std::to_string(x - 30.0f) + "\" y=\"" +
+           std::to_string(y - 30.0f) + "\" width=\"60\" height=\"60\"" + extra + "><ellipse/></object>\n";
+}
+
+std::string Point(const std::string &name, float x, float y, const std::string &properties = "")
+{
+    return "<object name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\">" +
+           properties + "<point/></object>\n";
+}
+
+std::string Heading(const std::string &value)
+{
+    return "<properties><property name=\"heading\" type=\"float\" value=\"" + value + "\"/></properties>";
+}
+
+const std::string finish = Ellipse("finish", 100.0f, 50.0f);
+const std::string start = Point("start", 120.0f, 40.0f);
+
+// Maps served from memory through the reader's file access.
+class CircuitReader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RayTiled::SetFileTextReader(
+            [this](const std::string &path, std::string &text)
+            {
+                const auto found = files.find(path);
+                if (found == files.end())
+                {
+                    return false;
+                }
+                text = found->second;
+                return true;
+            });
+    }
+    void TearDown() override
+    {
+        RayTiled::SetFileTextReader(nullptr);
+    }
+
+    bool Read(const std::string &map, Circuit &circuit, std::string &reason, bool mapLoads = true)
+    {
+        files = {{mapPath, map}};
+        return ReadCircuitFile(mapPath, mapLoads, circuit, reason);
+    }
+
+    std::map<std::string, std::string> files;
+};
+
+bool SamePosition(Vector2 a, Vector2 b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+} // namespace
+
+TEST_F(CircuitReader, TakesEllipseCentresAndTheStartPointInRaceCoordinates)
+{
+    Circuit circuit;
+    std::string reason;
+    const std::string objects = Ellipse("cp2", 300.0f, 80.5f) + Ellipse("cp1", 548.0f, 53.0f) + finish +
+                                "<object name=\"tree\" x=\"5\" y=\"5\"/>\n" + Point("start", 141.4f, 41.6f);
+    ASSERT_TRUE(Read(Map(Group(objects)), circuit, reason)) << reason;
+    ASSERT_EQ(circuit.checkpoints.size(), 2u);
+    EXPECT_EQ(circuit.checkpoints[0].name, "cp1");
+    EXPECT_EQ(circuit.checkpoints[0].position.x, -292.0f);
+    EXPECT_EQ(circuit.checkpoints[0].position.y, 187.0f);
+    EXPECT_EQ(circuit.checkpoints[1].name, "cp2");
+    EXPECT_EQ(circuit.checkpoints[1].position.x, -44.0f);
+    EXPECT_EQ(circuit.checkpoints[1].position.y, 159.5f);
+    EXPECT_EQ(circuit.finish.x, 156.0f);
+    EXPECT_EQ(circuit.finish.y, 190.0f);
+    EXPECT_NEAR(circuit.start.x, 114.6f, 1e-4f);
+    EXPECT_NEAR(circuit.start.y, 198.4f, 1e-4f);
+    EXPECT_EQ(circuit.startHeading, 180.0f);
+    EXPECT_EQ(circuit.name, "oval.tmx");
+    EXPECT_EQ(circuit.mapPath, mapPath);
+    EXPECT_EQ(circuit.scoreKey, "best:oval.tmx");
+}
+
+TEST_F(CircuitReader, CheckpointsGoInTheOrderOfTheirNumbers)
+{
+    std::string objects = finish + start;
+    for (const int number : {10, 2, 16, 1, 9, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15})
+    {
+        objects += Ellipse("cp" + std::to_string(number), float(number), 0.0f);
+    }
+    Circuit circuit;
+    std::string reason;
+    ASSERT_TRUE(Read(Map(Group(objects)), circuit, reason)) << reason;
+    ASSERT_EQ(circuit.checkpoints.size(), 16u);
+    for (size_t i = 0; i < circuit.checkpoints.size(); i++)
+    {
+        EXPECT_EQ(circuit.checkpoints[i].name, "cp" + std::to_string(i + 1));
+        EXPECT_EQ(circuit.checkpoints[i].position.x, 256.0f - float(i + 1));
+    }
+}
+
+TEST_F(CircuitReader, StartHeadingComesFromItsProperty)
+{
+    struct HeadingCase
+    {
+        const char *name;
+        std::string properties;
+        float heading;
+    };
+    const std::vector<HeadingCase> cases = {
+        {"none", "", 180.0f},
+        {"float", Heading("0"), 0.0f},
+        {"fraction", Heading("-22.5"), -22.5f},
+        {"beyond a turn", Heading("450"), 450.0f},
+        {"among other properties",
+         "<properties><property name=\"speed\" value=\"fast\"/><property name=\"heading\" type=\"int\" "
+         "value=\"90\"/></properties>",
+         90.0f},
+        {"another property only", "<properties><property name=\"speed\" value=\"fast\"/></properties>",
+         180.0f},
+    };
+    for (const HeadingCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Circuit circuit;
+        std::string reason;
+        ASSERT_TRUE(
+            Read(Map(Group(Ellipse("cp1", 0.0f, 0.0f) + finish + Point("start", 1.0f, 2.0f, c.properties))),
+                 circuit, reason))
+            << reason;
+        EXPECT_EQ(circuit.startHeading, c.heading);
+    }
+}
+
+TEST_F(CircuitReader, RefusesWhatMakesNoCircuitAndSaysWhy)
+{
+    struct RefusalCase
+    {
+        const char *name;
+        std::string map;
+        std::string reason;
+        bool mapLoads = true;
+    };
+    const std::string cp1 = Ellipse("cp1", 10.0f, 10.0f);
+    const std::string circuit = cp1 + finish + start;
+    const std::vector<RefusalCase> cases = {
+        {"not XML", "<map orientation=\"orthogonal\"><layer></map>", "not XML: "},
+        {"no map element", "<tileset name=\"road\"/>", "no map element"},
+        {"isometric", Map(Group(circuit), "isometric"), "the map's orientation is \"isometric\""},
+        {"map the reader does not load", Map(Group(circuit)), "the game's map reader does not load it",
+         false},
+        {"no group", Map(""), "no object group named \"checkpoints\""},
+        {"group of another name", Map(Group(circuit, "Checkpoints")),
+         "no object group named \"checkpoints\""},
+        {"group inside a group layer", Map("<group name=\"race\">" + Group(circuit) + "</group>"),
+         "no object group named \"checkpoints\""},
+        {"two groups", Map(Group(circuit) + Group(circuit)), "two object groups named \"checkpoints\""},
+        {"no checkpoint", Map(Group(finish + start)), "no checkpoint"},
+        {"cp0", Map(Group(circuit + Ellipse("cp0", 0.0f, 0.0f))), "\"cp0\" is no checkpoint name"},
+        {"cp17", Map(Group(circuit + Ellipse("cp17", 0.0f, 0.0f))), "\"cp17\" is no checkpoint name"},
+        {"leading zero", Map(Group(circuit + Ellipse("cp02", 0.0f, 0.0f))), "\"cp02\" is no checkpoint name"},
+        {"two cp3",
+         Map(Group(circuit + Ellipse("cp2", 1.0f, 1.0f) + Ellipse("cp3", 2.0f, 2.0f) +
+                   Ellipse("cp3", 3.0f, 3.0f))),
+         "two objects named \"cp3\""},
+        {"gap", Map(Group(circuit + Ellipse("cp3", 1.0f, 1.0f))), "no cp2, though there is a cp3"},
+        {"rectangle named cp1",
+         Map(Group("<object name=\"cp1\" x=\"0\" y=\"0\" width=\"60\" height=\"60\"/>" + finish + start)),
+         "\"cp1\" is a rectangle, not an ellipse"},
+        {"point named cp1", Map(Group(Point("cp1", 0.0f, 0.0f) + finish + start)),
+         "\"cp1\" is a point, not an ellipse"},
+        {"cp1 from a template",
+         Map(Group("<object name=\"cp1\" template=\"ring.tx\" x=\"0\" y=\"0\"/>" + finish + start)),
+         "\"cp1\" is a rectangle, not an ellipse (it comes from the template ring.tx"},
+        {"turned cp1", Map(Group(Ellipse("cp1", 0.0f, 0.0f, " rotation=\"45\"") + finish + start)),
+         "\"cp1\" is rotated"},
+        {"cp1 at no number",
+         Map(Group("<object name=\"cp1\" x=\"nan\" y=\"0\"><ellipse/></object>" + finish + start)),
+         "\"cp1\" has a position that is not a number"},
+        {"no finish", Map(Group(cp1 + start)), "no ellipse named \"finish\""},
+        {"two finishes", Map(Group(circuit + finish)), "two objects named \"finish\""},
+        {"finish as a point", Map(Group(cp1 + Point("finish", 0.0f, 0.0f) + start)),
+         "\"finish\" is a point, not an ellipse"},
+        {"no start", Map(Group(cp1 + finish)), "no point named \"start\""},
+        {"two starts", Map(Group(circuit + start)), "two objects named \"start\""},
+        {"start as an ellipse", Map(Group(cp1 + finish + Ellipse("start", 0.0f, 0.0f))),
+         "\"start\" is an ellipse, not a point"},
+        {"heading that is no number", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("east")))),
+         "\"start\" has the heading \"east\", not a number of degrees"},
+        {"heading with a unit", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("90deg")))),
+         "\"start\" has the heading \"90deg\""},
+        {"heading past a float", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("1e300")))),
+         "\"start\" has the heading \"1e300\""},
+    };
+    for (const RefusalCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Circuit read = ShippedCircuit();
+        std::string reason;
+        EXPECT_FALSE(Read(c.map, read, reason, c.mapLoads));
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+        // A refused circuit leaves the one it was given as it was.
+        EXPECT_EQ(read.name, "map1.tmx");
+        EXPECT_EQ(read.checkpoints.size(), 4u);
+    }
+}
+
+TEST_F(CircuitReader, RefusesFilesItCannotReadOrKeyInTheSaveFile)
+{
+    struct FileCase
+    {
+        const char *name;
+        std::string path;
+        std::string reason;
+    };
+    const std::string good = Map(Group(Ellipse("cp1", 0.0f, 0.0f) + finish + start));
+    const std::vector<FileCase> cases = {
+        {"missing", "/maps/none.tmx", "the file cannot be read"},
+        // "a|" would make its key the start of the key of a map named "a||b.tmx".
+        {"bar in the name", "/maps/a|b.tmx", "its file name holds \"|\""},
+        {"line break in the name", "/maps/a\nb.tmx", "its file name holds \"|\" or a control character"},
+    };
+    for (const FileCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        files = {{"/maps/a|b.tmx", good}, {"/maps/a\nb.tmx", good}};
+        Circuit circuit;
+        std::string reason;
+        EXPECT_FALSE(ReadCircuitFile(c.path, true, circuit, reason));
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    }
+}
+
+// The shipped map carries the game's fixed race points as data; read back, they are exactly the
+// constants the race uses without a map.
+TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
+{
+    Circuit circuit;
+    std::string reason;
+    ASSERT_TRUE(ReadCircuitFile(RayTiled::gameMapPath, true, circuit, reason)) << reason;
+    const Circuit shipped = ShippedCircuit();
+    ASSERT_EQ(circuit.checkpoints.size(), checkpointPositions.size());
+    for (size_t i = 0; i < checkpointPositions.size(); i++)
+    {
+        EXPECT_EQ(circuit.checkpoints[i].name, "cp" + std::to_string(i + 1));
+        EXPECT_TRUE(SamePosition(circuit.checkpoints[i].position, checkpointPositions[i])) << i;
+    }
+    EXPECT_TRUE(SamePosition(circuit.finish, finishPos));
+    EXPECT_TRUE(SamePosition(circuit.start, raceStartPos)) << circuit.start.x << ", " << circuit.start.y;
+    EXPECT_EQ(circuit.startHeading, raceStartHeading);
+    EXPECT_EQ(circuit.name, shipped.name);
+    // Raced from its file, even the shipped map is another circuit with a best score of its own.
+    EXPECT_EQ(circuit.scoreKey, "best:map1.tmx");
+    EXPECT_EQ(shipped.scoreKey, "score");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tiled/map_model.h"
+
+// Advice for map authors: what a map holds that the game reads otherwise than Tiled shows it,
+// or not at all. Each warning is one short sentence naming the map, layer or tileset concerned.
+namespace RayTiled
+{
+
+// However many a map earns, this many are listed, then one line says how many were left out.
+constexpr size_t maxMapWarnings = 64;
+
+// The warnings for the map file at path, which the game's reader read into map. The file and its
+// separate tilesets are read again with the reader's file access, to see what the reader leaves
+// out; unreadablePictures holds every picture path the reader asked for and could not read.
+std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,
+                                     const std::set<std::string> &unreadablePictures);
+
+} // namespace RayTiled
