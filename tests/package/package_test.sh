@@ -84,8 +84,9 @@ expected="$scratch/expected"
     for size in 16 32 48 64 128 256; do
         echo "-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/zorvants.png"
     done
-    for file in "$root"/assets/*; do
-        echo "-rw-r--r-- ./usr/share/games/zorvants/assets/$(basename "$file")"
+    # Every file below assets/, the circuits' folder included.
+    (cd "$root/assets" && find . -type f) | while read -r file; do
+        echo "-rw-r--r-- ./usr/share/games/zorvants/assets/${file#./}"
     done
 } | sort >"$expected"
 dpkg-deb -c "$deb" >"$scratch/contents"
