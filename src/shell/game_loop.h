@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/game_options.h"
+
 // The whole program: start-up, the frame loop, shutdown. Returns the exit status: 0 after a
 // normal shutdown, -1 without ./assets, 1 when no display can show the window.
-int RunGame();
+int RunGame(const GameOptions &options);
