@@ -40,19 +40,6 @@ std::string UnusedDisplay()
     return "";
 }
 
-// Everything written to a pipe until its last writer closed it.
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[256];
-    ssize_t count = 0;
-    while ((count = read(fd, buffer, sizeof(buffer))) > 0)
-    {
-        text.append(buffer, static_cast<size_t>(count));
-    }
-    return text;
-}
-
 // Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
 const Rectangle pausedArea = {0.0f, 0.0f, 200.0f, 36.0f};
 

@@ -102,6 +102,18 @@ std::string ReadFile(const fs::path &path)
     return text.str();
 }
 
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof(buffer))) > 0)
+    {
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
+}
+
 Geometry DisplayGeometry()
 {
     Geometry display = {0, 0, 0, 0};
@@ -167,10 +179,24 @@ void GameExecutable::LinkAssets()
 
 void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd)
 {
+    Launch launch;
+    launch.environment = environment;
+    launch.errorFd = errorFd;
+    Start(launch);
+}
+
+void GameExecutable::Start(const Launch &launch)
+{
+    std::vector<const char *> argv = {"zorvants"};
+    for (const std::string &argument : launch.arguments)
+    {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0)
     {
-        for (const Variable &variable : environment)
+        for (const Variable &variable : launch.environment)
         {
             if (variable.value.empty())
             {
@@ -181,7 +207,11 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
                 setenv(variable.name.c_str(), variable.value.c_str(), 1);
             }
         }
-        if (errorFd >= 0 && dup2(errorFd, STDERR_FILENO) < 0)
+        if (launch.outputFd >= 0 && dup2(launch.outputFd, STDOUT_FILENO) < 0)
+        {
+            _exit(127);
+        }
+        if (launch.errorFd >= 0 && dup2(launch.errorFd, STDERR_FILENO) < 0)
         {
             _exit(127);
         }
@@ -189,7 +219,7 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
         {
             _exit(127);
         }
-        execl(ZORVANTS_BINARY_DIR "/zorvants", "zorvants", static_cast<char *>(nullptr));
+        execv(ZORVANTS_BINARY_DIR "/zorvants", const_cast<char *const *>(argv.data()));
         _exit(127);
     }
 }

@@ -14,6 +14,8 @@
 
 std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
+// Everything written to a pipe until its last writer closed it.
+std::string ReadAll(int fd);
 
 struct Geometry
 {
@@ -40,6 +42,16 @@ struct Variable
     std::string value;
 };
 
+// How the game is started: its arguments, changes to its environment, and where its standard
+// output and standard error go (left as the test's own when -1).
+struct Launch
+{
+    std::vector<std::string> arguments;
+    std::vector<Variable> environment;
+    int outputFd = -1;
+    int errorFd = -1;
+};
+
 // Runs the built game in a fresh folder of its own on the test display. Whatever the test's
 // outcome, the game is killed by its pid and the folder removed.
 class GameExecutable : public ::testing::Test
@@ -56,6 +68,7 @@ protected:
     void LinkAssets();
     // Starts the game in `folder`; its standard error goes to errorFd when that is given.
     void Start(const std::vector<Variable> &environment = {}, int errorFd = -1);
+    void Start(const Launch &launch);
     // Waits for the game to end by itself; returns the exit status as the shell sees it, or -1.
     int WaitForExit(std::chrono::seconds limit);
     // False once the game has ended, whatever ended it.
