@@ -272,6 +272,33 @@ Geometry GameExecutable::WaitForFullScreenWindow()
     return window;
 }
 
+Geometry GameExecutable::WindowArea()
+{
+    // xwininfo tells where the drawable area is on the display, whatever frame a window manager
+    // has put around it.
+    const std::string info = Shell(SearchGameWindows(pid) +
+                                   " 2>/dev/null | head -n 1 | xargs -r -I{} xwininfo -id {} 2>/dev/null");
+    Geometry area;
+    std::smatch match;
+    const auto value = [&](const char *name, int &field)
+    {
+        if (std::regex_search(info, match, std::regex(std::string(name) + ": *(-?[0-9]+)")))
+        {
+            field = std::stoi(match[1]);
+        }
+    };
+    value("Absolute upper-left X", area.x);
+    value("Absolute upper-left Y", area.y);
+    value("Width", area.width);
+    value("Height", area.height);
+    return area;
+}
+
+bool GameExecutable::WaitForKeyboard()
+{
+    return PollUntil(10s, [&] { return GameHasTheKeyboard(pid); });
+}
+
 Image GameExecutable::Screenshot()
 {
     const fs::path shot = folder / "screen.png";
@@ -303,8 +330,7 @@ Image GameExecutable::WaitForTitleScreen()
 {
     const Geometry window = WaitForFullScreenWindow();
     EXPECT_EQ(window.width, display.width) << "the game's window did not fill the display";
-    EXPECT_TRUE(PollUntil(10s, [&] { return GameHasTheKeyboard(pid); }))
-        << "the game's window has no keyboard";
+    EXPECT_TRUE(WaitForKeyboard()) << "the game's window has no keyboard";
     const int right = display.width - 3;
     const int bottom = display.height - 3;
     Image title = WaitForScreen(
@@ -338,20 +364,37 @@ Image GameExecutable::StartRaceFrom(const Image &titleScreen)
     return race;
 }
 
+Image GameExecutable::WaitForLapCounterIn(const Geometry &area)
+{
+    return WaitForScreen(
+        [&](const Image &screen) { return WhiteShare(screen, InArea(area, lapCounter)) > 0.1f; }, 10s);
+}
+
 Rectangle GameExecutable::OnDisplay(Rectangle virtualArea) const
 {
-    const float scaleX = static_cast<float>(display.width) / GameState::virtualWidth;
-    const float scaleY = static_cast<float>(display.height) / GameState::virtualHeight;
-    return {virtualArea.x * scaleX, virtualArea.y * scaleY, virtualArea.width * scaleX,
+    return InArea(display, virtualArea);
+}
+
+Rectangle GameExecutable::InArea(const Geometry &area, Rectangle virtualArea)
+{
+    const float scaleX = static_cast<float>(area.width) / GameState::virtualWidth;
+    const float scaleY = static_cast<float>(area.height) / GameState::virtualHeight;
+    return {static_cast<float>(area.x) + virtualArea.x * scaleX,
+            static_cast<float>(area.y) + virtualArea.y * scaleY, virtualArea.width * scaleX,
             virtualArea.height * scaleY};
 }
 
 void GameExecutable::Click(Vector2 virtualPoint)
 {
+    ClickIn(display, virtualPoint);
+}
+
+void GameExecutable::ClickIn(const Geometry &area, Vector2 virtualPoint)
+{
     const int x =
-        static_cast<int>(virtualPoint.x * static_cast<float>(display.width) / GameState::virtualWidth);
-    const int y =
-        static_cast<int>(virtualPoint.y * static_cast<float>(display.height) / GameState::virtualHeight);
+        area.x + static_cast<int>(virtualPoint.x * static_cast<float>(area.width) / GameState::virtualWidth);
+    const int y = area.y + static_cast<int>(virtualPoint.y * static_cast<float>(area.height) /
+                                            GameState::virtualHeight);
     // The game sees where the pointer is a frame later than the button, so the pointer comes
     // first; under Xvfb a button held for less than 300 ms may go unseen.
     Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +

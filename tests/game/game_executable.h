@@ -80,6 +80,11 @@ protected:
     void Kill();
     // Waits until the game's window covers the whole display from its top-left corner.
     Geometry WaitForFullScreenWindow();
+    // Where the drawable area of the game's window lies on the display, without the window
+    // manager's frame; an empty geometry when the game shows no window.
+    Geometry WindowArea();
+    // Waits until the window that has the keyboard is the game's; false when it never is.
+    bool WaitForKeyboard();
     // The whole display as the X server shows it; no data when no screenshot could be taken.
     Image Screenshot();
     // Takes screenshots until one passes the check and returns that one, or no data when none
@@ -91,10 +96,17 @@ protected:
     // Clicks Play on the title screen and waits until the race has replaced it, its lap counter
     // showing; returns the race's screenshot.
     Image StartRaceFrom(const Image &titleScreen);
+    // Waits until the lap counter shows in the virtual screen stretched over `area`; returns
+    // that screenshot, or no data when it never did.
+    Image WaitForLapCounterIn(const Geometry &area);
     // A rectangle of the virtual screen as it lands on the display.
     Rectangle OnDisplay(Rectangle virtualArea) const;
+    // A rectangle of the virtual screen as it lands in an area of the display it is stretched over.
+    static Rectangle InArea(const Geometry &area, Rectangle virtualArea);
     // Clicks the left button at a point of the virtual screen, stretched over the display.
     void Click(Vector2 virtualPoint);
+    // Clicks the left button at a point of the virtual screen, stretched over an area of the display.
+    void ClickIn(const Geometry &area, Vector2 virtualPoint);
     // Holds a key (an xdotool key name) long enough for the game to see it go down.
     void TapKey(const char *key);
 };
