@@ -133,7 +133,7 @@ protected:
     }
 };
 
-TEST_F(WindowMode, WindowedStartsCentredPlaysFromAClickAndSwitches)
+TEST_F(WindowMode, WindowedStartsCentredFollowsItsSizeAndSwitches)
 {
     LinkAssets();
     Launch launch;
@@ -143,14 +143,28 @@ TEST_F(WindowMode, WindowedStartsCentredPlaysFromAClickAndSwitches)
     const Geometry window = WaitForCentredWindow();
     WaitForTitleIn(window);
     ASSERT_TRUE(WaitForKeyboard()) << "the game's window has no keyboard";
-    // The pointer maps onto the window: Play where the window shows it starts the race.
-    ClickIn(window, playNearItsTop);
-    ExpectRaceIn(window, "in the window");
+
+    // Resized to other proportions, the window still shows the whole picture, and the pointer
+    // maps onto it: Play where the window shows it starts the race.
+    Shell("xdotool search --pid " + std::to_string(pid) +
+          " --name '^TOP DOWN Zorvants$' windowsize 640 600 >/dev/null 2>&1");
+    Geometry resized;
+    ASSERT_TRUE(PollUntil(10s,
+                          [&]
+                          {
+                              resized = WindowArea();
+                              return resized.width == 640 && resized.height == 600;
+                          }))
+        << "the window is not resizable: it stayed " << resized.width << " x " << resized.height;
+    WaitForTitleIn(resized);
+    ClickIn(resized, playNearItsTop);
+    ExpectRaceIn(resized, "in the resized window");
 
     Switch("F11");
     EXPECT_EQ(WaitForFullScreenWindow().width, display.width) << "F11 did not go full screen";
     ExpectRaceIn(display, "on the whole display");
 
+    // Back in a window, it has its first size and place again.
     Switch("alt+Return");
     ExpectRaceIn(WaitForCentredWindow(), "in the window again");
     Close();
