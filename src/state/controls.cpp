@@ -112,14 +112,16 @@ bool AxisHeld(int gamepad, const AxisControl &control)
     const float value = Input().getGamepadAxisMovement(gamepad, control.axis);
     return control.negative ? value < -control.threshold : value > control.threshold;
 }
-} // namespace
 
-bool IsActionDown(Action action)
+// Whether any control of the action is on, keys and buttons as the two tests read them; the
+// axes only count where they may.
+bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int gamepad, int button),
+                  bool withAxes)
 {
     const Binding &binding = BindingOf(action);
     for (const KeyControl &control : binding.keys)
     {
-        if (Input().isKeyDown(control.key) && AltMatches(control.alt))
+        if (keyOn(control.key) && AltMatches(control.alt))
         {
             return true;
         }
@@ -131,42 +133,28 @@ bool IsActionDown(Action action)
     }
     for (int button : binding.buttons)
     {
-        if (Input().isGamepadButtonDown(gamepad, button))
+        if (buttonOn(gamepad, button))
         {
             return true;
         }
     }
     for (const AxisControl &control : binding.axes)
     {
-        if (AxisHeld(gamepad, control))
+        if (withAxes && AxisHeld(gamepad, control))
         {
             return true;
         }
     }
     return false;
 }
+} // namespace
+
+bool IsActionDown(Action action)
+{
+    return AnyControlOn(action, Input().isKeyDown, Input().isGamepadButtonDown, true);
+}
 
 bool IsActionPressed(Action action)
 {
-    const Binding &binding = BindingOf(action);
-    for (const KeyControl &control : binding.keys)
-    {
-        if (Input().isKeyPressed(control.key) && AltMatches(control.alt))
-        {
-            return true;
-        }
-    }
-    const int gamepad = PlayerGamepad();
-    if (gamepad < 0)
-    {
-        return false;
-    }
-    for (int button : binding.buttons)
-    {
-        if (Input().isGamepadButtonPressed(gamepad, button))
-        {
-            return true;
-        }
-    }
-    return false;
+    return AnyControlOn(action, Input().isKeyPressed, Input().isGamepadButtonPressed, false);
 }

@@ -1,5 +1,6 @@
 #include "game/game_executable.h"
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,25 +30,30 @@ std::string SearchGameWindows(pid_t pid)
     return "xdotool search --pid " + std::to_string(pid) + " --name '^TOP DOWN Zorvants$'";
 }
 
+// A geometry that a tool printed as a name, a separator and a number for each of x, y, width and
+// height (their names in that order); a field it did not print stays as in an empty geometry.
+Geometry ReadGeometry(const std::string &text, const std::array<const char *, 4> &names,
+                      const char *separator)
+{
+    Geometry geometry;
+    int *const fields[] = {&geometry.x, &geometry.y, &geometry.width, &geometry.height};
+    std::smatch match;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+        if (std::regex_search(text, match, std::regex(std::string(names[i]) + separator + "(-?[0-9]+)")))
+        {
+            *fields[i] = std::stoi(match[1]);
+        }
+    }
+    return geometry;
+}
+
 // The game's window as the X server sees it, or an empty geometry when there is none yet.
 Geometry GameWindowGeometry(pid_t pid)
 {
     const std::string shell =
         Shell(SearchGameWindows(pid) + " getwindowgeometry --shell 2>/dev/null | head -n 5");
-    Geometry window;
-    std::smatch match;
-    const auto value = [&](const char *name, int &field)
-    {
-        if (std::regex_search(shell, match, std::regex(std::string(name) + "=(-?[0-9]+)")))
-        {
-            field = std::stoi(match[1]);
-        }
-    };
-    value("X", window.x);
-    value("Y", window.y);
-    value("WIDTH", window.width);
-    value("HEIGHT", window.height);
-    return window;
+    return ReadGeometry(shell, {"X", "Y", "WIDTH", "HEIGHT"}, "=");
 }
 
 // True when the window that has the keyboard is one of the game's.
@@ -278,20 +284,7 @@ Geometry GameExecutable::WindowArea()
     // has put around it.
     const std::string info = Shell(SearchGameWindows(pid) +
                                    " 2>/dev/null | head -n 1 | xargs -r -I{} xwininfo -id {} 2>/dev/null");
-    Geometry area;
-    std::smatch match;
-    const auto value = [&](const char *name, int &field)
-    {
-        if (std::regex_search(info, match, std::regex(std::string(name) + ": *(-?[0-9]+)")))
-        {
-            field = std::stoi(match[1]);
-        }
-    };
-    value("Absolute upper-left X", area.x);
-    value("Absolute upper-left Y", area.y);
-    value("Width", area.width);
-    value("Height", area.height);
-    return area;
+    return ReadGeometry(info, {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"}, ": *");
 }
 
 bool GameExecutable::WaitForKeyboard()

@@ -56,32 +56,31 @@ struct Effect
     bool raceSetUp = false;
 };
 
-Controls Hold(const std::set<int> &keys)
+Controls With(std::set<int> Controls::*field, const std::set<int> &values)
 {
     Controls controls;
-    controls.keysHeld = keys;
+    controls.*field = values;
     return controls;
+}
+
+Controls Hold(const std::set<int> &keys)
+{
+    return With(&Controls::keysHeld, keys);
 }
 
 Controls Press(const std::set<int> &keys)
 {
-    Controls controls;
-    controls.keysPressed = keys;
-    return controls;
+    return With(&Controls::keysPressed, keys);
 }
 
 Controls HoldButtons(const std::set<int> &buttons)
 {
-    Controls controls;
-    controls.buttonsHeld = buttons;
-    return controls;
+    return With(&Controls::buttonsHeld, buttons);
 }
 
 Controls PressButtons(const std::set<int> &buttons)
 {
-    Controls controls;
-    controls.buttonsPressed = buttons;
-    return controls;
+    return With(&Controls::buttonsPressed, buttons);
 }
 
 Controls Tilt(int axis, float value)
