@@ -113,8 +113,8 @@ bool AxisHeld(int gamepad, const AxisControl &control)
     return control.negative ? value < -control.threshold : value > control.threshold;
 }
 
-// Whether any control of the action is on, keys and buttons as the two tests read them; the
-// axes only count where they may.
+// Whether any control of the action is on, keys and buttons as the two tests read them. The
+// sticks and triggers only count with `withAxes`: they hold an action but never press one.
 bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int gamepad, int button),
                   bool withAxes)
 {
