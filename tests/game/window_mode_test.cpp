@@ -62,27 +62,30 @@ protected:
         return extents;
     }
 
-    // Waits for the window of three times the virtual screen, and checks that it is centred on
-    // the display. The game asks for the centred place; a window manager puts there either the
-    // drawable area or the top-left corner of the frame it draws around it.
+    // Waits for the window of three times the virtual screen, centred on the display. The game
+    // asks for the centred place; a window manager puts there either the drawable area or the
+    // top-left corner of the frame it draws around it. The window may pass through other sizes
+    // and places on its way, so only where it settles counts.
     Geometry WaitForCentredWindow()
     {
-        Geometry area;
-        EXPECT_TRUE(PollUntil(30s,
-                              [&]
-                              {
-                                  area = WindowArea();
-                                  return area.width == windowWidth && area.height == windowHeight;
-                              }))
-            << "no " << windowWidth << " x " << windowHeight << " window; the last one seen was "
-            << area.width << " x " << area.height;
         const int centredX = (display.width - windowWidth) / 2;
         const int centredY = (display.height - windowHeight) / 2;
-        const FrameExtents frame = Frame();
-        EXPECT_TRUE(area.x == centredX || area.x == centredX + frame.left)
-            << "x " << area.x << ", centred " << centredX << ", frame's left edge " << frame.left;
-        EXPECT_TRUE(area.y == centredY || area.y == centredY + frame.top)
-            << "y " << area.y << ", centred " << centredY << ", frame's top edge " << frame.top;
+        Geometry area;
+        FrameExtents frame;
+        const bool centred = PollUntil(30s,
+                                       [&]
+                                       {
+                                           area = WindowArea();
+                                           frame = Frame();
+                                           return area.width == windowWidth && area.height == windowHeight &&
+                                                  (area.x == centredX || area.x == centredX + frame.left) &&
+                                                  (area.y == centredY || area.y == centredY + frame.top);
+                                       });
+        EXPECT_TRUE(centred) << "no centred " << windowWidth << " x " << windowHeight
+                             << " window; the last one was " << area.width << " x " << area.height << " at ("
+                             << area.x << ", " << area.y << "), centred would be (" << centredX << ", "
+                             << centredY << ") with a frame of " << frame.left << " to the left and "
+                             << frame.top << " above";
         return area;
     }
 
