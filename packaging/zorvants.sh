@@ -44,5 +44,29 @@ if [ ! -L "$data/assets" ] || [ "$(readlink -- "$data/assets")" != "$assets" ]; 
         "$data/assets" "$assets" >&2
 fi
 
+# The game runs in the data folder, so a circuit's map named relative to where the player
+# started it is handed on as a full path. The game reads a value after "--circuit" unless it is
+# another option, and "--circuit=PATH" alike.
+caller=$(pwd)
+count=$#
+circuit_next=
+for argument in "$@"; do
+    if [ -n "$circuit_next" ]; then
+        circuit_next=
+        case $argument in
+            /* | --* | '') ;;
+            *) argument="$caller/$argument" ;;
+        esac
+    else
+        case $argument in
+            --circuit) circuit_next=1 ;;
+            --circuit= | --circuit=/*) ;;
+            --circuit=*) argument="--circuit=$caller/${argument#--circuit=}" ;;
+        esac
+    fi
+    set -- "$@" "$argument"
+done
+shift "$count"
+
 cd -- "$data" || fail "cannot enter the folder $data"
 exec "$program" "$@"

@@ -63,5 +63,5 @@ int main()
         placeTruck = true;
     }
     SetStepHook(OnStep);
-    return RunGame();
+    return RunGame(GameOptions{});
 }

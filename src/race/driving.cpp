@@ -6,8 +6,8 @@
 #include "raylib.h"
 #include "raymath.h"
 #include "sprites/game_audio.h"
+#include "state/controls.h"
 #include "state/game_state.h"
-#include "state/input_source.h"
 
 namespace
 {
@@ -25,8 +25,8 @@ constexpr float degreesToRadians = 0.017453292f;
 // whatever the keyboard's repeat rate.
 void UpdateSpeed()
 {
-    bool braking = Input().isKeyDown(KEY_S);
-    bool accelerating = Input().isKeyDown(KEY_W);
+    bool braking = IsActionDown(Action::Brake);
+    bool accelerating = IsActionDown(Action::Accelerate);
     if (braking)
     {
         game.speed = Clamp(game.speed - brakeStep, lowestSpeed, game.topSpeed);
@@ -56,11 +56,11 @@ void Steer()
     float ratio = std::min(1.0f, std::fabs(game.speed) / game.topSpeed);
     float gain = steeringGain * ratio;
     double turn = (2.0 * gain + 2.0) * static_cast<double>(Clamp(game.speed, -1.0f, 1.0f));
-    if (Input().isKeyDown(KEY_A))
+    if (IsActionDown(Action::SteerLeft))
     {
         game.heading = static_cast<float>(game.heading - turn);
     }
-    if (Input().isKeyDown(KEY_D))
+    if (IsActionDown(Action::SteerRight))
     {
         game.heading = static_cast<float>(game.heading + turn);
     }
@@ -75,11 +75,11 @@ void Move()
     game.truckPos.x = c * game.speed + game.truckPos.x;
 }
 
-// The boost sound starts once per press and is restarted whenever it runs out while the key
-// stays down; releasing the key lets a playing sound finish.
+// The boost sound starts once per press and is restarted whenever it runs out while the boost
+// stays held; letting go lets a playing sound finish.
 void UpdateBoost()
 {
-    if (Input().isKeyDown(KEY_LEFT_SHIFT))
+    if (IsActionDown(Action::Boost))
     {
         if (!game.boostLatched)
         {
@@ -114,7 +114,7 @@ void UpdateTruck()
             UpdateSpeed();
         }
         Steer();
-        if (Input().isKeyPressed(KEY_G))
+        if (IsActionPressed(Action::Horn))
         {
             PlayGameSound(gameAudio.horn);
         }
@@ -122,11 +122,11 @@ void UpdateTruck()
     }
 
     // The switches and the boost work while paused and during a change of screen too.
-    if (Input().isKeyPressed(KEY_F3))
+    if (IsActionPressed(Action::DebugView))
     {
         game.debugView = !game.debugView;
     }
-    if (Input().isKeyPressed(KEY_ESCAPE))
+    if (IsActionPressed(Action::Pause))
     {
         game.paused = !game.paused;
     }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Turns the keyboard into the truck's speed, heading and position; toggles pause and debug view.
+// Turns the driving actions (keyboard and gamepad) into the truck's speed, heading and position;
+// toggles pause and debug view.
 void UpdateTruck();

@@ -69,25 +69,17 @@ bool ChooseCircuit(const std::string &path, std::string &message)
     return true;
 }
 
-int ApplyCircuitOption(int argc, char **argv)
+int ApplyCircuitOption(const GameOptions &options)
 {
-    for (int i = 1; i < argc; i++)
+    if (options.circuitPath.empty())
     {
-        if (std::string(argv[i]) != circuitOption)
-        {
-            continue;
-        }
-        if (i + 1 >= argc)
-        {
-            std::fprintf(stderr, "zorvants: %s needs the path of a map file\n", circuitOption);
-            return refusedCommandLineStatus;
-        }
-        std::string message;
-        if (!ChooseCircuit(argv[++i], message))
-        {
-            std::fprintf(stderr, "%s\n", message.c_str());
-            return refusedCommandLineStatus;
-        }
+        return 0;
+    }
+    std::string message;
+    if (!ChooseCircuit(options.circuitPath, message))
+    {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return refusedCommandLineStatus;
     }
     return 0;
 }

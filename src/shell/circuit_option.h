@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "shell/game_options.h"
+
 // The command line's --circuit PATH: the race is driven on the circuit of the Tiled map at
 // PATH instead of the shipped one. Its tilesets and pictures are looked up in the map's own
 // folder, and its best score is kept under its own key in the save file.
-constexpr const char *circuitOption = "--circuit";
 // The exit status of a command line the game refuses, before any window opens.
 constexpr int refusedCommandLineStatus = 2;
 
@@ -14,7 +15,6 @@ constexpr int refusedCommandLineStatus = 2;
 // the game refuses to race it.
 bool ChooseCircuit(const std::string &path, std::string &message);
 
-// The entry point's reading of its arguments: --circuit PATH chooses the circuit, other
-// arguments are ignored. 0 to go on and run the game; otherwise the exit status, once the
-// reason is on standard error.
-int ApplyCircuitOption(int argc, char **argv);
+// Chooses the circuit the options name, if any. 0 to go on and run the game; otherwise the exit
+// status, once the reason is on standard error.
+int ApplyCircuitOption(const GameOptions &options);

@@ -13,14 +13,18 @@
 #include "race/race_hud.h"
 #include "race/race_rules.h"
 #include "save/save_file.h"
+#include "shell/circuit_option.h"
 #include "shell/display_check.h"
 #include "shell/screen_flow.h"
 #include "shell/title_picture.h"
+#include "shell/window_mode.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 #include "state/input_source.h"
 #include "state/message_log.h"
+#include "state/screen_scale.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer.h"
 #include "tiled/tmx_reader.h"
@@ -67,10 +71,15 @@ void HandleCloseSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
-// The window covers monitor 0. Some backends only know the monitor once a window is open; then
-// the window opens small and is sized and placed afterwards.
-void OpenGameWindow()
+// The window covers monitor 0, unless a window was asked for. Some backends only know the
+// monitor once a window is open; then the window opens small and is sized and placed afterwards.
+void OpenGameWindow(const GameOptions &options)
 {
+    if (options.windowed)
+    {
+        OpenWindowed(windowTitle);
+        return;
+    }
     const int height = GetMonitorHeight(0);
     const int width = GetMonitorWidth(0);
     if (width > 0 && height > 0)
@@ -85,12 +94,12 @@ void OpenGameWindow()
 
 // A game that runs where nobody can see it looks hung to whoever started it, over ssh for
 // example, so it says why and stops before anything is read or written.
-bool OpenWindowOnDisplay()
+bool OpenWindowOnDisplay(const GameOptions &options)
 {
     std::string reason = NoDisplayReason();
     if (reason.empty())
     {
-        OpenGameWindow();
+        OpenGameWindow(options);
         if (IsWindowReady())
         {
             return true;
@@ -190,8 +199,8 @@ void AdvanceTransition()
 
 void StretchVirtualScreen()
 {
-    const float width = static_cast<float>(GetMonitorWidth(0));
-    const float height = static_cast<float>(GetMonitorHeight(0));
+    const float width = static_cast<float>(DisplayWidth());
+    const float height = static_cast<float>(DisplayHeight());
     // The render texture's rows run bottom-up; the negative height turns them the right way up.
     DrawTexturePro(
         virtualScreen.texture,
@@ -347,9 +356,15 @@ void ShutDown()
     CloseWindow();
 }
 
-int RunGame()
+int RunGame(const GameOptions &options)
 {
-    if (!OpenWindowOnDisplay())
+    // A circuit the game cannot race is refused before any window opens.
+    const int refused = ApplyCircuitOption(options);
+    if (refused != 0)
+    {
+        return refused;
+    }
+    if (!OpenWindowOnDisplay(options))
     {
         return noDisplayStatus;
     }
@@ -357,7 +372,7 @@ int RunGame()
     InitAudioDevice();
     SetAudioStreamBufferSizeDefault(4096);
     OpenVirtualScreen();
-    if (!IsWindowFullscreen())
+    if (!options.windowed && !IsWindowFullscreen())
     {
         ToggleFullscreen();
     }
@@ -373,6 +388,10 @@ int RunGame()
 
     while (KeepRunning())
     {
+        if (IsActionPressed(Action::SwitchFullScreen))
+        {
+            SwitchFullScreen();
+        }
         RunFrame();
     }
     ShutDown();

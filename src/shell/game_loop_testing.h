@@ -16,14 +16,15 @@ void OpenVirtualScreen();
 // the map) is left for FinishLoading.
 bool LoadGame();
 // The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched
-// over the whole of monitor 0, then the texts drawn over it at monitor size (the debug view,
-// the message log, the pause sign). RunFrame draws it into the window, which covers the monitor.
+// over the whole display area (monitor 0, or the window when the game runs in one), then the
+// texts drawn over it at that size (the debug view, the message log, the pause sign). RunFrame
+// draws it into the window.
 void DrawMonitorFrame();
 
 // Loads what LoadGame left, under a guard of its own; nothing when nothing is left. RunFrame
 // calls it once its frame is on screen, and before a race frame.
 void FinishLoading();
-// One frame: update, draw into the virtual screen, stretch it over the monitor, overlays.
+// One frame: update, draw into the virtual screen, stretch it over the display area, overlays.
 void RunFrame();
 // Saves the best score and releases what start-up acquired.
 void ShutDown();

@@ -1,12 +1,16 @@
-#include "shell/circuit_option.h"
+#include <cstdio>
+
+#include "shell/command_line.h"
 #include "shell/game_loop.h"
 
-int main(int argc, char **argv)
+int main(int argc, char *argv[])
 {
-    const int refused = ApplyCircuitOption(argc, argv);
-    if (refused != 0)
+    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    if (!commandLine.runGame)
     {
-        return refused;
+        std::fputs(commandLine.standardOutput.c_str(), stdout);
+        std::fputs(commandLine.standardError.c_str(), stderr);
+        return commandLine.exitStatus;
     }
-    return RunGame();
+    return RunGame(commandLine.options);
 }

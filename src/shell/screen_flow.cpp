@@ -4,6 +4,7 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "shell/title_picture.h"
+#include "state/controls.h"
 #include "state/input_source.h"
 #include "state/screen_scale.h"
 
@@ -12,10 +13,10 @@ namespace
 constexpr float pointerSize = 4.0f;
 constexpr float raceStartDelay = 0.5f;
 
-// The mouse position of this moment in virtual-screen pixels, from whole monitor pixels.
+// The mouse position of this moment in virtual-screen pixels, from whole display pixels.
 Vector2 CurrentPointer()
 {
-    return MonitorToVirtual(
+    return DisplayToVirtual(
         {static_cast<float>(Input().getMouseX()), static_cast<float>(Input().getMouseY())});
 }
 
@@ -47,7 +48,9 @@ void DrawTitleScreen(Vector2 pointer)
     // Play goes by the pointer of the previous frame, Quit by the pointer of this one.
     const TitleLook look = {IsHovered(playButton, game.virtualMouse), IsHovered(quitButton, pointer)};
     DrawTitlePicture(look);
-    if (look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT))
+    // Enter and the gamepad's south button stand for a click on Play.
+    if ((look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT)) ||
+        IsActionPressed(Action::Play))
     {
         SetUpRace();
     }

@@ -4,8 +4,9 @@ namespace
 {
 InputSource RaylibInput()
 {
-    return {IsKeyDown, IsKeyPressed,     IsMouseButtonPressed, GetMouseX,
-            GetMouseY, GetMousePosition, IsWindowFocused,      GetFrameTime};
+    return {IsKeyDown,          IsKeyPressed,        IsMouseButtonPressed,   GetMouseX,
+            GetMouseY,          GetMousePosition,    IsWindowFocused,        GetFrameTime,
+            IsGamepadAvailable, IsGamepadButtonDown, IsGamepadButtonPressed, GetGamepadAxisMovement};
 }
 
 InputSource input = RaylibInput();
@@ -32,4 +33,8 @@ void SetInputSource(const InputSource &source)
     SetOrDefault(input.getMousePosition, source.getMousePosition, raylib.getMousePosition);
     SetOrDefault(input.isWindowFocused, source.isWindowFocused, raylib.isWindowFocused);
     SetOrDefault(input.getFrameTime, source.getFrameTime, raylib.getFrameTime);
+    SetOrDefault(input.isGamepadAvailable, source.isGamepadAvailable, raylib.isGamepadAvailable);
+    SetOrDefault(input.isGamepadButtonDown, source.isGamepadButtonDown, raylib.isGamepadButtonDown);
+    SetOrDefault(input.isGamepadButtonPressed, source.isGamepadButtonPressed, raylib.isGamepadButtonPressed);
+    SetOrDefault(input.getGamepadAxisMovement, source.getGamepadAxisMovement, raylib.getGamepadAxisMovement);
 }

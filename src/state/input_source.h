@@ -2,9 +2,9 @@
 
 #include "raylib.h"
 
-// Every read of the keyboard, the mouse, the window focus and the frame time goes through
-// the input source. It reads raylib's own functions; tests put scripted input in their place
-// so the real frame steps can be driven without a person at the keyboard.
+// Every read of the keyboard, the mouse, the gamepads, the window focus and the frame time goes
+// through the input source. It reads raylib's own functions; tests put scripted input in their
+// place so the real frame steps can be driven without a person at the controls.
 struct InputSource
 {
     bool (*isKeyDown)(int key) = nullptr;
@@ -15,6 +15,10 @@ struct InputSource
     Vector2 (*getMousePosition)(void) = nullptr;
     bool (*isWindowFocused)(void) = nullptr;
     float (*getFrameTime)(void) = nullptr;
+    bool (*isGamepadAvailable)(int gamepad) = nullptr;
+    bool (*isGamepadButtonDown)(int gamepad, int button) = nullptr;
+    bool (*isGamepadButtonPressed)(int gamepad, int button) = nullptr;
+    float (*getGamepadAxisMovement)(int gamepad, int axis) = nullptr;
 };
 
 // The input source the frame steps read; every function is set.

@@ -1,6 +1,7 @@
 #include "state/message_log.h"
 
 #include "raylib.h"
+#include "state/screen_scale.h"
 
 MessageLog messageLog;
 
@@ -16,10 +17,10 @@ void PushMessage(const std::string &text)
 void DrawMessageLog()
 {
     const int count = static_cast<int>(messageLog.lines.size());
-    const int monitorHeight = GetMonitorHeight(0);
+    const int displayHeight = DisplayHeight();
     for (int i = 0; i < count; i++)
     {
-        // The newest line ends at the monitor's bottom edge; older ones stack upwards.
-        DrawText(messageLog.lines[i].c_str(), 0, monitorHeight + (i - count) * 16, 16, WHITE);
+        // The newest line ends at the display's bottom edge; older ones stack upwards.
+        DrawText(messageLog.lines[i].c_str(), 0, displayHeight + (i - count) * 16, 16, WHITE);
     }
 }

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-// The last ten messages of the game, oldest first, shown at the monitor's bottom left.
+// The last ten messages of the game, oldest first, shown at the display's bottom left.
 struct MessageLog
 {
     static constexpr size_t capacity = 10;

@@ -2,10 +2,36 @@
 
 #include "state/game_state.h"
 
-Vector2 MonitorToVirtual(Vector2 monitorPoint)
+namespace
 {
-    const float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(GetMonitorWidth(0));
-    const float scaleY =
-        static_cast<float>(GameState::virtualHeight) / static_cast<float>(GetMonitorHeight(0));
-    return {monitorPoint.x * scaleX, monitorPoint.y * scaleY};
+DisplayArea displayArea = DisplayArea::Monitor;
+}
+
+void SetDisplayArea(DisplayArea area)
+{
+    displayArea = area;
+}
+
+DisplayArea CurrentDisplayArea()
+{
+    return displayArea;
+}
+
+// A window can be smaller than the monitor and resized at any time, so its own size counts; the
+// render size is what the picture is drawn into, whatever the desktop's scaling.
+int DisplayWidth()
+{
+    return (displayArea == DisplayArea::Window) ? GetRenderWidth() : GetMonitorWidth(0);
+}
+
+int DisplayHeight()
+{
+    return (displayArea == DisplayArea::Window) ? GetRenderHeight() : GetMonitorHeight(0);
+}
+
+Vector2 DisplayToVirtual(Vector2 displayPoint)
+{
+    const float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(DisplayWidth());
+    const float scaleY = static_cast<float>(GameState::virtualHeight) / static_cast<float>(DisplayHeight());
+    return {displayPoint.x * scaleX, displayPoint.y * scaleY};
 }

@@ -2,6 +2,22 @@
 
 #include "raylib.h"
 
-// A point of monitor 0 in virtual-screen pixels: the virtual screen is stretched over the whole
-// monitor, so each axis is scaled on its own.
-Vector2 MonitorToVirtual(Vector2 monitorPoint);
+// What the virtual screen is stretched over: the whole of monitor 0 while the game is full
+// screen, or the window's drawable area while it runs in a window.
+enum class DisplayArea
+{
+    Monitor,
+    Window,
+};
+
+// The game starts on the monitor; the shell says when it moves into a window and back.
+void SetDisplayArea(DisplayArea area);
+DisplayArea CurrentDisplayArea();
+
+// The size of the display area in pixels, as it is now.
+int DisplayWidth();
+int DisplayHeight();
+
+// A point of the display area in virtual-screen pixels: the virtual screen is stretched over the
+// whole area, so each axis is scaled on its own.
+Vector2 DisplayToVirtual(Vector2 displayPoint);

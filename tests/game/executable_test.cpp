@@ -41,19 +41,6 @@ std::string UnusedDisplay()
     return "";
 }
 
-// Everything written to a pipe until its last writer closed it.
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[256];
-    ssize_t count = 0;
-    while ((count = read(fd, buffer, sizeof(buffer))) > 0)
-    {
-        text.append(buffer, static_cast<size_t>(count));
-    }
-    return text;
-}
-
 // Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
 const Rectangle pausedArea = {0.0f, 0.0f, 200.0f, 36.0f};
 
@@ -248,7 +235,9 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
         {"map copied without its tileset",
          {"--circuit", "figure8.tmx"},
          "zorvants: circuit figure8.tmx refused: the game's map reader does not load it"},
-        {"no path", {"--circuit"}, "zorvants: --circuit needs the path of a map file"},
+        {"given with an equals sign",
+         {"--circuit=none.tmx"},
+         "zorvants: circuit none.tmx refused: the file cannot be read"},
     };
     const std::string before = "player||1\nscore||52,158,0,0\n";
     for (const RefusedCircuitCase &test : cases)
@@ -262,7 +251,11 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
 
         int errors[2] = {-1, -1};
         ASSERT_EQ(pipe(errors), 0);
-        Start({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, errors[1], test.arguments);
+        Launch launch;
+        launch.arguments = test.arguments;
+        launch.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+        launch.errorFd = errors[1];
+        Start(launch);
         close(errors[1]);
         EXPECT_EQ(WaitForExit(20s), 2);
         Kill();
@@ -284,7 +277,9 @@ TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
 {
     LinkAssets();
     std::ofstream(folder / "sav") << "score||52,158,0,0\n";
-    Start({}, -1, {"--circuit", "assets/circuits/figure8.tmx"});
+    Launch launch;
+    launch.arguments = {"--circuit", "assets/circuits/figure8.tmx"};
+    Start(launch);
     Image title = WaitForTitleScreen();
     ASSERT_NE(title.data, nullptr);
     Image race = StartRaceFrom(title);

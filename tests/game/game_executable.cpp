@@ -1,5 +1,6 @@
 #include "game/game_executable.h"
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,25 +30,30 @@ std::string SearchGameWindows(pid_t pid)
     return "xdotool search --pid " + std::to_string(pid) + " --name '^TOP DOWN Zorvants$'";
 }
 
+// A geometry that a tool printed as a name, a separator and a number for each of x, y, width and
+// height (their names in that order); a field it did not print stays as in an empty geometry.
+Geometry ReadGeometry(const std::string &text, const std::array<const char *, 4> &names,
+                      const char *separator)
+{
+    Geometry geometry;
+    int *const fields[] = {&geometry.x, &geometry.y, &geometry.width, &geometry.height};
+    std::smatch match;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+        if (std::regex_search(text, match, std::regex(std::string(names[i]) + separator + "(-?[0-9]+)")))
+        {
+            *fields[i] = std::stoi(match[1]);
+        }
+    }
+    return geometry;
+}
+
 // The game's window as the X server sees it, or an empty geometry when there is none yet.
 Geometry GameWindowGeometry(pid_t pid)
 {
     const std::string shell =
         Shell(SearchGameWindows(pid) + " getwindowgeometry --shell 2>/dev/null | head -n 5");
-    Geometry window;
-    std::smatch match;
-    const auto value = [&](const char *name, int &field)
-    {
-        if (std::regex_search(shell, match, std::regex(std::string(name) + "=(-?[0-9]+)")))
-        {
-            field = std::stoi(match[1]);
-        }
-    };
-    value("X", window.x);
-    value("Y", window.y);
-    value("WIDTH", window.width);
-    value("HEIGHT", window.height);
-    return window;
+    return ReadGeometry(shell, {"X", "Y", "WIDTH", "HEIGHT"}, "=");
 }
 
 // True when the window that has the keyboard is one of the game's.
@@ -100,6 +106,18 @@ std::string ReadFile(const fs::path &path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof(buffer))) > 0)
+    {
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
 }
 
 Geometry DisplayGeometry()
@@ -165,19 +183,26 @@ void GameExecutable::LinkAssets()
     fs::create_directory_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets", folder / "assets");
 }
 
-void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd,
-                           const std::vector<std::string> &arguments)
+void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd)
 {
-    std::vector<char *> argv = {const_cast<char *>("zorvants")};
-    for (const std::string &argument : arguments)
+    Launch launch;
+    launch.environment = environment;
+    launch.errorFd = errorFd;
+    Start(launch);
+}
+
+void GameExecutable::Start(const Launch &launch)
+{
+    std::vector<const char *> argv = {"zorvants"};
+    for (const std::string &argument : launch.arguments)
     {
-        argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(argument.c_str());
     }
     argv.push_back(nullptr);
     pid = fork();
     if (pid == 0)
     {
-        for (const Variable &variable : environment)
+        for (const Variable &variable : launch.environment)
         {
             if (variable.value.empty())
             {
@@ -188,7 +213,11 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
                 setenv(variable.name.c_str(), variable.value.c_str(), 1);
             }
         }
-        if (errorFd >= 0 && dup2(errorFd, STDERR_FILENO) < 0)
+        if (launch.outputFd >= 0 && dup2(launch.outputFd, STDOUT_FILENO) < 0)
+        {
+            _exit(127);
+        }
+        if (launch.errorFd >= 0 && dup2(launch.errorFd, STDERR_FILENO) < 0)
         {
             _exit(127);
         }
@@ -196,7 +225,7 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
         {
             _exit(127);
         }
-        execv(ZORVANTS_BINARY_DIR "/zorvants", argv.data());
+        execv(ZORVANTS_BINARY_DIR "/zorvants", const_cast<char *const *>(argv.data()));
         _exit(127);
     }
 }
@@ -249,6 +278,20 @@ Geometry GameExecutable::WaitForFullScreenWindow()
     return window;
 }
 
+Geometry GameExecutable::WindowArea()
+{
+    // xwininfo tells where the drawable area is on the display, whatever frame a window manager
+    // has put around it.
+    const std::string info = Shell(SearchGameWindows(pid) +
+                                   " 2>/dev/null | head -n 1 | xargs -r -I{} xwininfo -id {} 2>/dev/null");
+    return ReadGeometry(info, {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"}, ": *");
+}
+
+bool GameExecutable::WaitForKeyboard()
+{
+    return PollUntil(10s, [&] { return GameHasTheKeyboard(pid); });
+}
+
 Image GameExecutable::Screenshot()
 {
     const fs::path shot = folder / "screen.png";
@@ -280,8 +323,7 @@ Image GameExecutable::WaitForTitleScreen()
 {
     const Geometry window = WaitForFullScreenWindow();
     EXPECT_EQ(window.width, display.width) << "the game's window did not fill the display";
-    EXPECT_TRUE(PollUntil(10s, [&] { return GameHasTheKeyboard(pid); }))
-        << "the game's window has no keyboard";
+    EXPECT_TRUE(WaitForKeyboard()) << "the game's window has no keyboard";
     const int right = display.width - 3;
     const int bottom = display.height - 3;
     Image title = WaitForScreen(
@@ -315,20 +357,37 @@ Image GameExecutable::StartRaceFrom(const Image &titleScreen)
     return race;
 }
 
+Image GameExecutable::WaitForLapCounterIn(const Geometry &area)
+{
+    return WaitForScreen(
+        [&](const Image &screen) { return WhiteShare(screen, InArea(area, lapCounter)) > 0.1f; }, 10s);
+}
+
 Rectangle GameExecutable::OnDisplay(Rectangle virtualArea) const
 {
-    const float scaleX = static_cast<float>(display.width) / GameState::virtualWidth;
-    const float scaleY = static_cast<float>(display.height) / GameState::virtualHeight;
-    return {virtualArea.x * scaleX, virtualArea.y * scaleY, virtualArea.width * scaleX,
+    return InArea(display, virtualArea);
+}
+
+Rectangle GameExecutable::InArea(const Geometry &area, Rectangle virtualArea)
+{
+    const float scaleX = static_cast<float>(area.width) / GameState::virtualWidth;
+    const float scaleY = static_cast<float>(area.height) / GameState::virtualHeight;
+    return {static_cast<float>(area.x) + virtualArea.x * scaleX,
+            static_cast<float>(area.y) + virtualArea.y * scaleY, virtualArea.width * scaleX,
             virtualArea.height * scaleY};
 }
 
 void GameExecutable::Click(Vector2 virtualPoint)
 {
+    ClickIn(display, virtualPoint);
+}
+
+void GameExecutable::ClickIn(const Geometry &area, Vector2 virtualPoint)
+{
     const int x =
-        static_cast<int>(virtualPoint.x * static_cast<float>(display.width) / GameState::virtualWidth);
-    const int y =
-        static_cast<int>(virtualPoint.y * static_cast<float>(display.height) / GameState::virtualHeight);
+        area.x + static_cast<int>(virtualPoint.x * static_cast<float>(area.width) / GameState::virtualWidth);
+    const int y = area.y + static_cast<int>(virtualPoint.y * static_cast<float>(area.height) /
+                                            GameState::virtualHeight);
     // The game sees where the pointer is a frame later than the button, so the pointer comes
     // first; under Xvfb a button held for less than 300 ms may go unseen.
     Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +

@@ -14,6 +14,8 @@
 
 std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
+// Everything written to a pipe until its last writer closed it.
+std::string ReadAll(int fd);
 
 struct Geometry
 {
@@ -40,6 +42,16 @@ struct Variable
     std::string value;
 };
 
+// How the game is started: its arguments, changes to its environment, and where its standard
+// output and standard error go (left as the test's own when -1).
+struct Launch
+{
+    std::vector<std::string> arguments;
+    std::vector<Variable> environment;
+    int outputFd = -1;
+    int errorFd = -1;
+};
+
 // Runs the built game in a fresh folder of its own on the test display. Whatever the test's
 // outcome, the game is killed by its pid and the folder removed.
 class GameExecutable : public ::testing::Test
@@ -54,10 +66,9 @@ protected:
     void TearDown() override;
 
     void LinkAssets();
-    // Starts the game in `folder` with the arguments; its standard error goes to errorFd when
-    // that is given.
-    void Start(const std::vector<Variable> &environment = {}, int errorFd = -1,
-               const std::vector<std::string> &arguments = {});
+    // Starts the game in `folder`; its standard error goes to errorFd when that is given.
+    void Start(const std::vector<Variable> &environment = {}, int errorFd = -1);
+    void Start(const Launch &launch);
     // Waits for the game to end by itself; returns the exit status as the shell sees it, or -1.
     int WaitForExit(std::chrono::seconds limit);
     // False once the game has ended, whatever ended it.
@@ -69,6 +80,11 @@ protected:
     void Kill();
     // Waits until the game's window covers the whole display from its top-left corner.
     Geometry WaitForFullScreenWindow();
+    // Where the drawable area of the game's window lies on the display, without the window
+    // manager's frame; an empty geometry when the game shows no window.
+    Geometry WindowArea();
+    // Waits until the window that has the keyboard is the game's; false when it never is.
+    bool WaitForKeyboard();
     // The whole display as the X server shows it; no data when no screenshot could be taken.
     Image Screenshot();
     // Takes screenshots until one passes the check and returns that one, or no data when none
@@ -80,10 +96,17 @@ protected:
     // Clicks Play on the title screen and waits until the race has replaced it, its lap counter
     // showing; returns the race's screenshot.
     Image StartRaceFrom(const Image &titleScreen);
+    // Waits until the lap counter shows in the virtual screen stretched over `area`; returns
+    // that screenshot, or no data when it never did.
+    Image WaitForLapCounterIn(const Geometry &area);
     // A rectangle of the virtual screen as it lands on the display.
     Rectangle OnDisplay(Rectangle virtualArea) const;
+    // A rectangle of the virtual screen as it lands in an area of the display it is stretched over.
+    static Rectangle InArea(const Geometry &area, Rectangle virtualArea);
     // Clicks the left button at a point of the virtual screen, stretched over the display.
     void Click(Vector2 virtualPoint);
+    // Clicks the left button at a point of the virtual screen, stretched over an area of the display.
+    void ClickIn(const Geometry &area, Vector2 virtualPoint);
     // Holds a key (an xdotool key name) long enough for the game to see it go down.
     void TapKey(const char *key);
 };

@@ -138,6 +138,24 @@ expected_arguments=$'[--windowed]\n[two words]\n[]\n[*]\n[-x y]'
 [ "$status" = 3 ] || fail "exit status $status, not the game's 3"
 [ "$(report_line argument)" = "$expected_arguments" ] || fail "arguments arrived as: $(report_line argument)"
 
+# A circuit's map named relative to the folder the player started in reaches the game, which runs
+# in the data folder, as a full path; full paths, other options and other arguments stay as they
+# are.
+new_case circuit_paths
+run "$launcher" -- --circuit "my maps/loop.tmx" --circuit=eight.tmx --circuit /abs/map.tmx \
+    --circuit=/abs/other.tmx --circuit --windowed --circuit= "my maps/loop.tmx"
+expected_arguments="[--circuit]
+[$case_dir/my maps/loop.tmx]
+[--circuit=$case_dir/eight.tmx]
+[--circuit]
+[/abs/map.tmx]
+[--circuit=/abs/other.tmx]
+[--circuit]
+[--windowed]
+[--circuit=]
+[my maps/loop.tmx]"
+[ "$(report_line argument)" = "$expected_arguments" ] || fail "arguments arrived as: $(report_line argument)"
+
 # Started through a link elsewhere (as a player might put it in ~/bin), it still finds the game
 # beside its own real place.
 new_case through_a_link

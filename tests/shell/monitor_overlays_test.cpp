@@ -239,7 +239,7 @@ TEST_F(MonitorOverlays, DebugViewNamesTheCircuitBelowItsNumbers)
         game.truckPos = {-370.6f, 214.4f};
         input.mouse = {300.0f, 200.0f};
         Image picture = MonitorPicture();
-        const Vector2 virtualMouse = MonitorToVirtual(input.mouse);
+        const Vector2 virtualMouse = DisplayToVirtual(input.mouse);
         Image expected = Expected(reference, {{FloatToText(input.mouse.x), 0, 16, 16, GREEN},
                                               {FloatToText(input.mouse.y), 0, 32, 16, GREEN},
                                               {FloatToText(virtualMouse.x), 0, 48, 16, GREEN},

@@ -1,11 +1,29 @@
 #include "support/scripted_input.h"
 
+#include <cstddef>
+
 #include "state/input_source.h"
 
 namespace
 {
 ScriptedInput *active = nullptr;
+
+// The slot's script, or nothing for a slot raylib does not have or that is not connected.
+const ScriptedGamepad *Gamepad(int gamepad)
+{
+    if (gamepad < 0 || gamepad >= static_cast<int>(active->gamepads.size()) ||
+        !active->gamepads[static_cast<size_t>(gamepad)].connected)
+    {
+        return nullptr;
+    }
+    return &active->gamepads[static_cast<size_t>(gamepad)];
 }
+
+float AxisAtRest(int axis)
+{
+    return (axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER) ? -1.0f : 0.0f;
+}
+} // namespace
 
 ScriptedInput::ScriptedInput()
 {
@@ -19,6 +37,21 @@ ScriptedInput::ScriptedInput()
     script.getMousePosition = [] { return active->mouse; };
     script.isWindowFocused = [] { return active->focused; };
     script.getFrameTime = [] { return active->frameTime; };
+    script.isGamepadAvailable = [](int gamepad) { return Gamepad(gamepad) != nullptr; };
+    script.isGamepadButtonDown = [](int gamepad, int button)
+    { return Gamepad(gamepad) != nullptr && Gamepad(gamepad)->held.count(button) > 0; };
+    script.isGamepadButtonPressed = [](int gamepad, int button)
+    { return Gamepad(gamepad) != nullptr && Gamepad(gamepad)->pressed.count(button) > 0; };
+    script.getGamepadAxisMovement = [](int gamepad, int axis)
+    {
+        const ScriptedGamepad *pad = Gamepad(gamepad);
+        if (pad == nullptr)
+        {
+            return AxisAtRest(axis);
+        }
+        const auto value = pad->axes.find(axis);
+        return (value == pad->axes.end()) ? AxisAtRest(axis) : value->second;
+    };
     SetInputSource(script);
 }
 
@@ -43,4 +76,8 @@ void ScriptedInput::EndFrame()
 {
     pressed.clear();
     buttonsPressed.clear();
+    for (ScriptedGamepad &gamepad : gamepads)
+    {
+        gamepad.pressed.clear();
+    }
 }

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <set>
 
 #include "raylib.h"
+
+// One gamepad slot as the script sets it: buttons in `held` are down, buttons in `pressed` went
+// down this frame, and axes not in `axes` read as raylib reads an axis at rest (0, and -1 for
+// a trigger). Nothing is read from a slot that is not connected.
+struct ScriptedGamepad
+{
+    bool connected = false;
+    std::set<int> held;
+    std::set<int> pressed;
+    std::map<int, float> axes;
+};
 
 // Replaces the game's input source with a script that a test sets frame by frame. Keys in
 // `held` are down; keys in `pressed` went down this frame (a test clears them after a frame).
@@ -15,6 +28,8 @@ struct ScriptedInput
     Vector2 mouse = {0.0f, 0.0f};
     bool focused = true;
     float frameTime = 1.0f / 24.0f;
+    // raylib's four gamepad slots; none connected unless a test connects one.
+    std::array<ScriptedGamepad, 4> gamepads;
 
     ScriptedInput();
     ~ScriptedInput();

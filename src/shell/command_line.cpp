@@ -1,0 +1,189 @@
+#include "shell/command_line.h"
+#include "shell/command_line_testing.h"
+
+#include <algorithm>
+
+namespace
+{
+const char *const programName = "zorvants";
+const int usageErrorStatus = 2;
+
+// What the help prints after the options; README.md holds the same tables.
+const char *const controlsText = R"(Controls:
+  Keyboard
+    W or Up                                     accelerate
+    S or Down                                   brake, then reverse
+    A or Left                                   steer left
+    D or Right                                  steer right
+    Left or Right Shift                         boost
+    G                                           horn
+    Escape                                      pause and resume the race
+    F3                                          debug view
+    Enter                                       Play on the title screen
+    F11 or Alt+Enter                            switch between full screen and a window
+  Mouse
+    left button                                 Play or Quit on the title screen
+  Gamepad (the first one connected)
+    left stick or D-pad                         steer
+    right trigger or south button (A, Cross)    accelerate
+    left trigger or east button (B, Circle)     brake, then reverse
+    west button (X, Square)                     boost
+    north button (Y, Triangle)                  horn
+    Start                                       pause and resume the race
+    Back                                        debug view
+    south button                                Play on the title screen
+)";
+
+const std::vector<OptionRow> gameOptionRows = {
+    {"--help", nullptr, "print this help and the controls, then exit",
+     [](ParsedArguments &parsed, const std::string &)
+     {
+         parsed.help = true;
+         return true;
+     }},
+    {"--version", nullptr, "print the version, then exit",
+     [](ParsedArguments &parsed, const std::string &)
+     {
+         parsed.version = true;
+         return true;
+     }},
+    {"--windowed", nullptr, "play in a 768 x 720 window instead of full screen",
+     [](ParsedArguments &parsed, const std::string &)
+     {
+         parsed.options.windowed = true;
+         return true;
+     }},
+    {"--circuit", "PATH", "race on the circuit of the Tiled map PATH instead of the game's own",
+     [](ParsedArguments &parsed, const std::string &path)
+     {
+         parsed.options.circuitPath = path;
+         return !path.empty();
+     }},
+};
+
+bool StartsWith(const std::string &text, const char *prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+const OptionRow *FindRow(std::span<const OptionRow> rows, const std::string &name)
+{
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const OptionRow &r) { return name == r.name; });
+    return (row == rows.end()) ? nullptr : &*row;
+}
+
+// How the usage shows an option: its name, and its value's name after it.
+std::string Synopsis(const OptionRow &row)
+{
+    return (row.valueName == nullptr) ? std::string(row.name) : std::string(row.name) + " " + row.valueName;
+}
+
+// The value of the option that `arguments[index]` names, given after "=" or as the next
+// argument; then `index` moves past it. False when there is none.
+bool TakeValue(const std::vector<std::string> &arguments, size_t &index, size_t equals, std::string &value)
+{
+    const std::string &argument = arguments[index];
+    if (equals != std::string::npos)
+    {
+        value = argument.substr(equals + 1);
+        return true;
+    }
+    // The next argument is the value, unless it is another option: a forgotten value should
+    // not swallow the option after it.
+    if (index + 1 < arguments.size() && !StartsWith(arguments[index + 1], "--"))
+    {
+        value = arguments[++index];
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+std::span<const OptionRow> GameOptionRows()
+{
+    return gameOptionRows;
+}
+
+ParsedArguments ParseArguments(std::span<const OptionRow> rows, const std::vector<std::string> &arguments)
+{
+    ParsedArguments parsed;
+    for (size_t index = 0; index < arguments.size(); index++)
+    {
+        const std::string &argument = arguments[index];
+        if (!StartsWith(argument, "-"))
+        {
+            parsed.error = "unexpected argument '" + argument + "'";
+            return parsed;
+        }
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const OptionRow *row = FindRow(rows, name);
+        if (row == nullptr)
+        {
+            parsed.error = "unknown option '" + name + "'";
+            return parsed;
+        }
+        std::string value;
+        if (row->valueName == nullptr && equals != std::string::npos)
+        {
+            parsed.error = "option '" + name + "' takes no value";
+            return parsed;
+        }
+        if (row->valueName != nullptr && !TakeValue(arguments, index, equals, value))
+        {
+            parsed.error = "option '" + name + "' needs a value: " + Synopsis(*row);
+            return parsed;
+        }
+        if (!row->apply(parsed, value))
+        {
+            parsed.error = "invalid value '" + value + "' for option '" + name + "'";
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+std::string UsageText(std::span<const OptionRow> rows)
+{
+    size_t width = 0;
+    for (const OptionRow &row : rows)
+    {
+        width = std::max(width, Synopsis(row).size());
+    }
+    std::string text =
+        std::string("Usage: ") + programName + " [OPTION]...\n" +
+        "Drive a truck three laps around a circuit of four checkpoints against the clock.\n\n" + "Options:\n";
+    for (const OptionRow &row : rows)
+    {
+        const std::string synopsis = Synopsis(row);
+        text += "  " + synopsis + std::string(width - synopsis.size() + 4, ' ') + row.help + "\n";
+    }
+    return text;
+}
+
+CommandLine ReadCommandLine(int argc, const char *const argv[])
+{
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const ParsedArguments parsed = ParseArguments(GameOptionRows(), arguments);
+    CommandLine commandLine;
+    commandLine.options = parsed.options;
+    if (!parsed.error.empty())
+    {
+        commandLine.runGame = false;
+        commandLine.exitStatus = usageErrorStatus;
+        commandLine.standardError =
+            std::string(programName) + ": " + parsed.error + "\n" + UsageText(GameOptionRows());
+    }
+    else if (parsed.help)
+    {
+        commandLine.runGame = false;
+        commandLine.standardOutput = UsageText(GameOptionRows()) + "\n" + controlsText;
+    }
+    else if (parsed.version)
+    {
+        commandLine.runGame = false;
+        commandLine.standardOutput = std::string(programName) + " " + ZORVANTS_VERSION + "\n";
+    }
+    return commandLine;
+}

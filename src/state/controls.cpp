@@ -1,0 +1,160 @@
+#include "state/controls.h"
+
+#include <vector>
+
+#include "raylib.h"
+#include "state/input_source.h"
+
+namespace
+{
+// raylib keeps this many gamepad slots; the first one in use is the player's.
+constexpr int gamepadSlots = 4;
+// A stick at rest rarely reads exactly 0, so small tilts count as centred.
+constexpr float stickDeadZone = 0.25f;
+// raylib's SDL platform reports a trigger from 0 (released) to 1 (pulled all the way), and -1
+// until the trigger first moves; a pull counts once it is past half-way.
+constexpr float triggerHalfWay = 0.5f;
+
+// Alt turns Enter from Play into the switch to full screen, the usual shortcut for it.
+enum class Alt
+{
+    Either,
+    Up,
+    Down,
+};
+
+struct KeyControl
+{
+    int key;
+    Alt alt = Alt::Either;
+};
+
+// One direction of a gamepad axis: held while the axis reads beyond the threshold that way.
+struct AxisControl
+{
+    int axis;
+    float threshold;
+    bool negative;
+};
+
+struct Binding
+{
+    Action action;
+    std::vector<KeyControl> keys;
+    std::vector<int> buttons;
+    std::vector<AxisControl> axes;
+};
+
+// Every control of every action, in one place.
+const std::vector<Binding> bindings = {
+    {Action::Accelerate,
+     {{KEY_W}, {KEY_UP}},
+     {GAMEPAD_BUTTON_RIGHT_FACE_DOWN},
+     {{GAMEPAD_AXIS_RIGHT_TRIGGER, triggerHalfWay, false}}},
+    {Action::Brake,
+     {{KEY_S}, {KEY_DOWN}},
+     {GAMEPAD_BUTTON_RIGHT_FACE_RIGHT},
+     {{GAMEPAD_AXIS_LEFT_TRIGGER, triggerHalfWay, false}}},
+    {Action::SteerLeft,
+     {{KEY_A}, {KEY_LEFT}},
+     {GAMEPAD_BUTTON_LEFT_FACE_LEFT},
+     {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, true}}},
+    {Action::SteerRight,
+     {{KEY_D}, {KEY_RIGHT}},
+     {GAMEPAD_BUTTON_LEFT_FACE_RIGHT},
+     {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, false}}},
+    {Action::Boost, {{KEY_LEFT_SHIFT}, {KEY_RIGHT_SHIFT}}, {GAMEPAD_BUTTON_RIGHT_FACE_LEFT}, {}},
+    {Action::Horn, {{KEY_G}}, {GAMEPAD_BUTTON_RIGHT_FACE_UP}, {}},
+    {Action::Pause, {{KEY_ESCAPE}}, {GAMEPAD_BUTTON_MIDDLE_RIGHT}, {}},
+    {Action::DebugView, {{KEY_F3}}, {GAMEPAD_BUTTON_MIDDLE_LEFT}, {}},
+    {Action::Play, {{KEY_ENTER, Alt::Up}, {KEY_KP_ENTER, Alt::Up}}, {GAMEPAD_BUTTON_RIGHT_FACE_DOWN}, {}},
+    {Action::SwitchFullScreen, {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}}, {}, {}},
+};
+
+const Binding &BindingOf(Action action)
+{
+    static const Binding none = {};
+    for (const Binding &binding : bindings)
+    {
+        if (binding.action == action)
+        {
+            return binding;
+        }
+    }
+    return none;
+}
+
+// The slot of the first connected gamepad, or -1 when none is connected.
+int PlayerGamepad()
+{
+    for (int gamepad = 0; gamepad < gamepadSlots; gamepad++)
+    {
+        if (Input().isGamepadAvailable(gamepad))
+        {
+            return gamepad;
+        }
+    }
+    return -1;
+}
+
+bool AltMatches(Alt alt)
+{
+    if (alt == Alt::Either)
+    {
+        return true;
+    }
+    const bool altDown = Input().isKeyDown(KEY_LEFT_ALT) || Input().isKeyDown(KEY_RIGHT_ALT);
+    return altDown == (alt == Alt::Down);
+}
+
+bool AxisHeld(int gamepad, const AxisControl &control)
+{
+    const float value = Input().getGamepadAxisMovement(gamepad, control.axis);
+    return control.negative ? value < -control.threshold : value > control.threshold;
+}
+
+// Whether any control of the action is on, keys and buttons as the two tests read them. The
+// sticks and triggers only count with `withAxes`: they hold an action but never press one.
+bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int gamepad, int button),
+                  bool withAxes)
+{
+    const Binding &binding = BindingOf(action);
+    for (const KeyControl &control : binding.keys)
+    {
+        if (keyOn(control.key) && AltMatches(control.alt))
+        {
+            return true;
+        }
+    }
+    const int gamepad = PlayerGamepad();
+    if (gamepad < 0)
+    {
+        return false;
+    }
+    for (int button : binding.buttons)
+    {
+        if (buttonOn(gamepad, button))
+        {
+            return true;
+        }
+    }
+    for (const AxisControl &control : binding.axes)
+    {
+        if (withAxes && AxisHeld(gamepad, control))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool IsActionDown(Action action)
+{
+    return AnyControlOn(action, Input().isKeyDown, Input().isGamepadButtonDown, true);
+}
+
+bool IsActionPressed(Action action)
+{
+    return AnyControlOn(action, Input().isKeyPressed, Input().isGamepadButtonPressed, false);
+}
