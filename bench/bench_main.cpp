@@ -55,21 +55,23 @@ public:
     }
 };
 
-void PrintFrameVerdict(const KeepingReporter &reporter)
+// Holds the least time of one benchmark against another's, times the factor.
+void PrintTimeVerdict(const KeepingReporter &reporter, const char *name, const std::string &measured,
+                      const std::string &against, double factor, const char *target)
 {
-    const double race = reporter.Find("BM_RaceFrame/1");
-    const double floor = reporter.Find("BM_FloorFrame");
-    if (race == 0.0 || floor == 0.0)
+    const double time = reporter.Find(measured);
+    const double floor = reporter.Find(against);
+    if (time == 0.0 || floor == 0.0)
     {
         return;
     }
     Verdict verdict;
-    verdict.name = "race frame time without a cap (least)";
-    verdict.measured = race * 1e6;
+    verdict.name = name;
+    verdict.measured = time * 1e6;
     verdict.unit = "us";
-    verdict.target = "<= 1.25x floor";
+    verdict.target = target;
     verdict.floor = floor * 1e6;
-    verdict.holds = race <= 1.25 * floor;
+    verdict.holds = time <= factor * floor;
     PrintVerdict(verdict);
 }
 } // namespace
@@ -84,7 +86,10 @@ int main(int argc, char **argv)
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintFrameVerdict(reporter);
+    PrintTimeVerdict(reporter, "race frame time without a cap (least)", "BM_RaceFrame/1", "BM_FloorFrame",
+                     1.25, "<= 1.25x floor");
+    PrintTimeVerdict(reporter, "race frame, 1000x1000 map of 3 layers", "BM_RaceFrameBigMap",
+                     "BM_RaceFrame/1", 1.1, "<= 1.1x shipped map");
     PrintRaceDrawCallVerdicts();
     return 0;
 }

@@ -3,6 +3,8 @@
 // sprites drawn per frame; raylib batches them into GL draw calls of up to 8192 quads each
 // (race_draw_calls.cpp counts those). The floor frame is the least a frame can cost.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "state/input_source.h"
+#include "tiled/map_model.h"
 
 namespace
 {
@@ -109,6 +112,74 @@ BENCHMARK(BM_RaceFrame)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Repetitions(frameRepetitions);
+// The shipped circuit's layers repeated over a map of 1000 x 1000 tiles, three layers as the
+// shipped map has, with its tilesets.
+std::vector<std::unique_ptr<RayTiled::LayerInfo>> BigLayers()
+{
+    constexpr int side = 1000;
+    std::vector<std::unique_ptr<RayTiled::LayerInfo>> layers;
+    for (const auto &shipped : RayTiled::tiledMap.layers)
+    {
+        if (shipped->type != RayTiled::LayerType::Tile)
+        {
+            continue;
+        }
+        const auto &source = static_cast<const RayTiled::TileLayer &>(*shipped);
+        const int columns = static_cast<int>(source.width);
+        const int rows = static_cast<int>(source.height);
+        auto layer = std::make_unique<RayTiled::TileLayer>();
+        layer->id = source.id;
+        layer->name = source.name;
+        layer->width = side;
+        layer->height = side;
+        layer->tileWidth = source.tileWidth;
+        layer->tileHeight = source.tileHeight;
+        layer->cells.resize(static_cast<size_t>(side) * side);
+        for (int y = 0; y < side; y++)
+        {
+            for (int x = 0; x < side; x++)
+            {
+                layer->cells[static_cast<size_t>(y) * side + x] =
+                    source.cells[static_cast<size_t>(y % rows) * columns + x % columns];
+            }
+        }
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+// The race frame as above over the big map instead of the shipped one: culling should make
+// the size of the map cost nothing.
+void BM_RaceFrameBigMap(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    std::vector<std::unique_ptr<RayTiled::LayerInfo>> layers = BigLayers();
+    std::swap(layers, RayTiled::tiledMap.layers);
+    SetInputSource(IdleInput());
+    game.screen = ScreenState::Race;
+    game.heading = 180.0f;
+    StartRace();
+    for (int warmUp = 0; warmUp < 3; warmUp++)
+    {
+        game.truckPos = TruckOnLoop(warmUp);
+        RunFrame();
+    }
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        game.truckPos = TruckOnLoop(frame++);
+        RunFrame();
+    }
+    SetInputSource({});
+    std::swap(layers, RayTiled::tiledMap.layers);
+    state.SetLabel("1000 x 1000 tiles, 3 layers");
+}
+BENCHMARK(BM_RaceFrameBigMap)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
+
 // What any frame of a game of this size costs at least: the floor program's frame (clear the
 // virtual screen, stretch it over the window), the measure the race frame is held against.
 void BM_FloorFrame(benchmark::State &state)

@@ -5,7 +5,8 @@
 #   ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh scripts/bench.sh [BUILD_FOLDER]
 # It runs, one after the other:
 #   - zorvants_bench: the Google Benchmarks with their verdicts (race frame time against the
-#     floor frame, draw calls per race frame);
+#     floor frame, a race frame over a 1000 x 1000-tile map against one over the shipped map,
+#     draw calls per race frame);
 #   - the game against zorvants_floor, a bare raylib program with the game's window, audio and
 #     stretch: time from start to the first frame on screen, CPU at 24 frames per second on
 #     the title screen and on the race screen (at the start and at the circuit's far corners),
