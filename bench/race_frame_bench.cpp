@@ -72,14 +72,11 @@ BENCHMARK(BM_NoiseGround)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
-// stretch over the window), with the truck carried round the loop between frames.
-void BM_RaceFrame(benchmark::State &state)
+// Runs the race's frames with the truck carried round the loop, calling each frame's extra work
+// before the frame.
+template <typename Work> void RunRaceFrames(benchmark::State &state, Work work)
 {
-    EnsureGameLoaded();
-    bool culled = state.range(0) != 0;
     SetInputSource(IdleInput());
-    SetNoiseGroundCulling(culled);
     game.screen = ScreenState::Race;
     game.heading = 180.0f;
     StartRace();
@@ -90,15 +87,25 @@ void BM_RaceFrame(benchmark::State &state)
         RunFrame();
     }
     int64_t frame = 0;
-    int64_t tiles = 0;
     for (auto _ : state)
     {
         game.truckPos = TruckOnLoop(frame++);
-        tiles += TilesPerFrame(culled, game.truckPos);
+        work();
         RunFrame();
     }
-    SetNoiseGroundCulling(true);
     SetInputSource({});
+}
+
+// The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
+// stretch over the window), with the truck carried round the loop between frames.
+void BM_RaceFrame(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    bool culled = state.range(0) != 0;
+    SetNoiseGroundCulling(culled);
+    int64_t tiles = 0;
+    RunRaceFrames(state, [&] { tiles += TilesPerFrame(culled, game.truckPos); });
+    SetNoiseGroundCulling(true);
     state.counters["groundSpriteDrawsPerFrame"] =
         benchmark::Counter(static_cast<double>(tiles) / state.iterations());
     state.SetLabel(culled ? "visible tiles" : "all tiles");
@@ -155,22 +162,7 @@ void BM_RaceFrameBigMap(benchmark::State &state)
     EnsureGameLoaded();
     std::vector<std::unique_ptr<RayTiled::LayerInfo>> layers = BigLayers();
     std::swap(layers, RayTiled::tiledMap.layers);
-    SetInputSource(IdleInput());
-    game.screen = ScreenState::Race;
-    game.heading = 180.0f;
-    StartRace();
-    for (int warmUp = 0; warmUp < 3; warmUp++)
-    {
-        game.truckPos = TruckOnLoop(warmUp);
-        RunFrame();
-    }
-    int64_t frame = 0;
-    for (auto _ : state)
-    {
-        game.truckPos = TruckOnLoop(frame++);
-        RunFrame();
-    }
-    SetInputSource({});
+    RunRaceFrames(state, [] {});
     std::swap(layers, RayTiled::tiledMap.layers);
     state.SetLabel("1000 x 1000 tiles, 3 layers");
 }

@@ -125,6 +125,24 @@ protected:
         return c.a == 255 && high < 110 && high - low <= 12;
     }
 
+    // The pixels within the truck's reach of the point, 16 pixels whichever way it faces, that
+    // are not asphalt.
+    int BareAround(const Point &point)
+    {
+        int missing = 0;
+        for (int dy = -16; dy <= 16; dy++)
+        {
+            for (int dx = -16; dx <= 16; dx++)
+            {
+                if (dx * dx + dy * dy <= 16 * 16 && !Asphalt(int(point.x) + dx, int(point.y) + dy))
+                {
+                    missing++;
+                }
+            }
+        }
+        return missing;
+    }
+
     Camera2D camera = {{0, 0}, {0, 0}, 0.0f, 1.0f};
     bool loaded = false;
     Image road = {};
@@ -175,19 +193,7 @@ TEST_F(ShippedMap, RoadCoversTheRacePoints)
     points.push_back(finishPoint);
     for (const Point &point : points)
     {
-        // The truck's body reaches 16 pixels from its position, whichever way it faces.
-        int missing = 0;
-        for (int dy = -16; dy <= 16; dy++)
-        {
-            for (int dx = -16; dx <= 16; dx++)
-            {
-                if (dx * dx + dy * dy <= 16 * 16 && !Asphalt(int(point.x) + dx, int(point.y) + dy))
-                {
-                    missing++;
-                }
-            }
-        }
-        EXPECT_EQ(missing, 0) << point.name;
+        EXPECT_EQ(BareAround(point), 0) << point.name;
     }
 }
 
@@ -367,18 +373,7 @@ TEST_F(FigureEightMap, RacePointsLieOnTheRoadThatCrossesItself)
     points.push_back(MapPoint("finish", circuit.finish));
     for (const Point &point : points)
     {
-        int missing = 0;
-        for (int dy = -16; dy <= 16; dy++)
-        {
-            for (int dx = -16; dx <= 16; dx++)
-            {
-                if (dx * dx + dy * dy <= 16 * 16 && !Asphalt(int(point.x) + dx, int(point.y) + dy))
-                {
-                    missing++;
-                }
-            }
-        }
-        EXPECT_EQ(missing, 0) << point.name;
+        EXPECT_EQ(BareAround(point), 0) << point.name;
     }
 
     // The truck is drawn from its position, turned about it by the heading.
