@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib.h"
+#include "support/encoded_data.h"
 #include "tiled/map_model.h"
 
 // Maps served from memory to the reader, and tileset pictures that only have a size, so reader
@@ -29,12 +30,6 @@ protected:
     std::vector<std::string> messages;
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 };
-
-// Standard base64 with padding.
-std::string Base64(const std::string &bytes);
-// The bytes compressed as a TMX data element's "compression" names it: "zlib", "gzip" or
-// "zstd"; "" leaves them as they are.
-std::string Compress(const std::string &bytes, const std::string &compression);
 
 // The forms Tiled saves a layer's data in. fixtures/encodings holds the same 4 x 3 layer in
 // each form, in the file named after it.
