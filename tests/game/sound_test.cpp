@@ -132,6 +132,14 @@ protected:
         return held ? end : 0;
     }
 
+    // Waits until the latest second of the recording follows the race music; as WaitUntilHeard.
+    size_t WaitUntilRaceMusic(const SoundRecorder &recorder, const std::vector<float> &raceMusic)
+    {
+        return WaitUntilHeard(recorder, second,
+                              [&](const std::vector<float> &latest)
+                              { return FollowsTrack(latest, raceMusic) > sameSound; });
+    }
+
     // Waits until `length` samples have been recorded from `from` on and returns them.
     std::vector<float> RecordedFrom(const SoundRecorder &recorder, size_t from, size_t length)
     {
@@ -170,9 +178,7 @@ TEST_F(GameSound, RaceMusicReplacesTheTitleMusicAfterPlay)
     // What the title music had queued plays out after the change to the race; what is examined
     // starts once a whole second follows the race music.
     const std::vector<float> raceMusic = Asset("race1.ogg");
-    const size_t from = WaitUntilHeard(recorder, second,
-                                       [&](const std::vector<float> &latest)
-                                       { return FollowsTrack(latest, raceMusic) > sameSound; });
+    const size_t from = WaitUntilRaceMusic(recorder, raceMusic);
     ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
     const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
 
@@ -189,9 +195,7 @@ TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
     const std::vector<float> raceMusic = Asset("race1.ogg");
-    const size_t from = WaitUntilHeard(recorder, second,
-                                       [&](const std::vector<float> &latest)
-                                       { return FollowsTrack(latest, raceMusic) > sameSound; });
+    const size_t from = WaitUntilRaceMusic(recorder, raceMusic);
     ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
     // Once the race music plays alone: 1.2 seconds of it, then G, then two seconds more.
     const size_t before = 6 * second / 5;

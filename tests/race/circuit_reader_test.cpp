@@ -10,6 +10,7 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "race/race_points.h"
+#include "support/memory_files.h"
 #include "tiled/tmx_reader.h"
 
 namespace
@@ -55,21 +56,11 @@ class CircuitReader : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RayTiled::SetFileTextReader(
-            [this](const std::string &path, std::string &text)
-            {
-                const auto found = files.find(path);
-                if (found == files.end())
-                {
-                    return false;
-                }
-                text = found->second;
-                return true;
-            });
+        ServeFilesFrom(files);
     }
     void TearDown() override
     {
-        RayTiled::SetFileTextReader(nullptr);
+        StopServingFiles();
     }
 
     bool Read(const std::string &map, Circuit &circuit, std::string &reason, bool mapLoads = true)

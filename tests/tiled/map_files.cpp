@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/memory_files.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
 
@@ -11,17 +12,7 @@ void MapFilesTest::SetUp()
 {
     RayTiled::ClearMap();
     RayTiled::mapCamera = nullptr;
-    RayTiled::SetFileTextReader(
-        [this](const std::string &path, std::string &text)
-        {
-            const auto found = files.find(path);
-            if (found == files.end())
-            {
-                return false;
-            }
-            text = found->second;
-            return true;
-        });
+    ServeFilesFrom(files);
     RayTiled::SetTextureLoader(
         [this](const std::string &path)
         {
@@ -42,7 +33,7 @@ void MapFilesTest::SetUp()
 
 void MapFilesTest::TearDown()
 {
-    RayTiled::SetFileTextReader(nullptr);
+    StopServingFiles();
     RayTiled::SetTextureLoader(nullptr);
     RayTiled::SetTextureUnloader(nullptr);
     RayTiled::SetMapMessageFunction(nullptr);

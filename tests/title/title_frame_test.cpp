@@ -8,7 +8,8 @@
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"
-#include "title/title_sheets.h"
+#include "title/title_pixels.h"
+#include "title/title_sprites.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTitleTestSheets();
+        RegisterTitleSprites();
         if (virtualScreen.id == 0)
         {
             OpenVirtualScreen();

@@ -12,7 +12,8 @@
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "title/monitor_point.h"
-#include "title/title_sheets.h"
+#include "title/title_pixels.h"
+#include "title/title_sprites.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTitleTestSheets();
+        RegisterTitleSprites();
         if (target.id == 0)
         {
             target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);

@@ -8,10 +8,5 @@
 constexpr Color label = {255, 255, 255, 255};
 constexpr Color hoveredLabel = {80, 80, 80, 255};
 
-// Registers small test sheets in place of the game's pictures, once per process: the plains
-// sheet has a red cell at (0, 0) (sprite 5) and a white one at (8, 0) (sprite 1); the interface
-// sheet is white all over, so every glyph is a square of its tint. Needs a GL context.
-void RegisterTitleTestSheets();
-
 // Whether the pixel of a picture has the colour, each channel within the tolerance.
 ::testing::AssertionResult PixelIs(const Image &image, int x, int y, Color expected, int tolerance = 0);

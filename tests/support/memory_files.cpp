@@ -1,0 +1,23 @@
+#include "support/memory_files.h"
+
+#include "tiled/tmx_reader.h"
+
+void ServeFilesFrom(const std::map<std::string, std::string> &files)
+{
+    RayTiled::SetFileTextReader(
+        [&files](const std::string &path, std::string &text)
+        {
+            const auto found = files.find(path);
+            if (found == files.end())
+            {
+                return false;
+            }
+            text = found->second;
+            return true;
+        });
+}
+
+void StopServingFiles()
+{
+    RayTiled::SetFileTextReader(nullptr);
+}
