@@ -19,7 +19,7 @@ constexpr float samplingStep = 0.05f;
 constexpr int cellSize = 16;
 // The grid is centred on the truck: its corner lies half the extent up and left.
 constexpr int gridOffset = NoiseGrid::size * cellSize / 2;
-constexpr SpriteId tileSprite = 1;
+constexpr SpriteId tileSprite = grassSprite;
 
 noise::module::Perlin perlin;
 bool culling = true;

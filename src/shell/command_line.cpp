@@ -2,37 +2,73 @@
 #include "shell/command_line_testing.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "state/controls.h"
 
 namespace
 {
 const char *const programName = "zorvants";
 const int usageErrorStatus = 2;
 
-// What the help prints after the options; README.md holds the same tables.
-const char *const controlsText = R"(Controls:
-  Keyboard
-    W or Up                                     accelerate
-    S or Down                                   brake, then reverse
-    A or Left                                   steer left
-    D or Right                                  steer right
-    Left or Right Shift                         boost
-    G                                           horn
-    Escape                                      pause and resume the race
-    F3                                          debug view
-    Enter                                       Play on the title screen
-    F11 or Alt+Enter                            switch between full screen and a window
-  Mouse
-    left button                                 Play or Quit on the title screen
-  Gamepad (the first one connected)
-    left stick or D-pad                         steer
-    right trigger or south button (A, Cross)    accelerate
-    left trigger or east button (B, Circle)     brake, then reverse
-    west button (X, Square)                     boost
-    north button (Y, Triangle)                  horn
-    Start                                       pause and resume the race
-    Back                                        debug view
-    south button                                Play on the title screen
-)";
+// "W", "W or Up", "F11, Alt+Enter or Alt+keypad Enter".
+std::string JoinNames(const std::vector<std::string> &names)
+{
+    std::string joined;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+        if (i > 0)
+        {
+            joined += i + 1 == names.size() ? " or " : ", ";
+        }
+        joined += names[i];
+    }
+    return joined;
+}
+
+// What the help prints after the options, made from the table the game reads its controls from;
+// the mouse is the title screen's own.
+std::string ControlsText()
+{
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    const std::vector<ActionControlNames> actions = NameControls();
+    Rows keyboard;
+    Rows gamepad;
+    for (const ActionControlNames &action : actions)
+    {
+        if (!action.keys.empty())
+        {
+            keyboard.emplace_back(JoinNames(action.keys), action.purpose);
+        }
+        if (!action.gamepad.empty())
+        {
+            gamepad.emplace_back(JoinNames(action.gamepad), action.purpose);
+        }
+    }
+    const Rows mouse = {{"left button", "Play or Quit on the title screen"}};
+    size_t width = 0;
+    for (const Rows *rows : std::initializer_list<const Rows *>{&keyboard, &mouse, &gamepad})
+    {
+        for (const auto &row : *rows)
+        {
+            width = std::max(width, row.first.size());
+        }
+    }
+    std::string text = "Controls:\n";
+    const auto addGroup = [&](const char *title, const Rows &rows)
+    {
+        text += std::string("  ") + title + "\n";
+        for (const auto &row : rows)
+        {
+            text += "    " + row.first + std::string(width - row.first.size() + 4, ' ') + row.second + "\n";
+        }
+    };
+    addGroup("Keyboard", keyboard);
+    addGroup("Mouse", mouse);
+    addGroup("Gamepad (the first one connected)", gamepad);
+    return text;
+}
 
 const std::vector<OptionRow> gameOptionRows = {
     {"--help", nullptr, "print this help and the controls, then exit",
@@ -178,7 +214,7 @@ CommandLine ReadCommandLine(int argc, const char *const argv[])
     else if (parsed.help)
     {
         commandLine.runGame = false;
-        commandLine.standardOutput = UsageText(GameOptionRows()) + "\n" + controlsText;
+        commandLine.standardOutput = UsageText(GameOptionRows()) + "\n" + ControlsText();
     }
     else if (parsed.version)
     {

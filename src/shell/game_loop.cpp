@@ -127,7 +127,7 @@ bool KeepRunning()
 
 void DrawTruck()
 {
-    Texture2D *truck = FindSpriteTexture(0);
+    Texture2D *truck = FindSpriteTexture(truckSprite);
     DrawTexturePro(*truck, {0.0f, 0.0f, 48.0f, 48.0f},
                    {game.virtualWidth / 2.0f, game.virtualHeight / 2.0f, 16.0f, 16.0f}, {0.0f, 0.0f},
                    game.heading, WHITE);
@@ -155,7 +155,7 @@ bool DrawWorld()
     }
     if (game.screen != ScreenState::Title)
     {
-        if (FindSpriteTexture(0) == nullptr)
+        if (FindSpriteTexture(truckSprite) == nullptr)
         {
             return false;
         }
@@ -167,7 +167,7 @@ bool DrawWorld()
 
 void DrawEndOfRacePicture()
 {
-    Texture2D *winner = FindSpriteTexture(62);
+    Texture2D *winner = FindSpriteTexture(winnerSprite);
     if (winner == nullptr || winner->id == 0)
     {
         return;

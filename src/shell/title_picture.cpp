@@ -14,10 +14,8 @@
 
 namespace
 {
-constexpr SpriteId backgroundSprite = 1;
-constexpr SpriteId patternSprite = 5;
-constexpr SpriteId firstGlyphSprite = 23;
-constexpr SpriteId lastGlyphSprite = 58;
+constexpr SpriteId backgroundSprite = grassSprite;
+constexpr SpriteId patternSprite = titlePatternSprite;
 constexpr int cellSize = 8;
 constexpr int patternEvery = 6;
 constexpr Color backgroundTint = {192, 192, 192, 255};

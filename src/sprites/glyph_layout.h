@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "sprites/sprite_registry.h"
+#include "sprites/sprite_ids.h"
 
 // Where the pixel font lives: for each character, the sprite id of its glyph and the top-left
 // corner of its 8 x 8 cell on the interface sheet "./assets/uiset.png". The game draws text by
@@ -26,14 +26,10 @@ constexpr std::array<GlyphPlace, 36> glyphLayout = {{
     {'9', 57, 48, 0},
 }};
 
-// The glyph ids are the block 23 to 58 of the sprite atlas.
-constexpr SpriteId firstGlyphId = 23;
-constexpr SpriteId lastGlyphId = 58;
-
 static_assert(
     []
     {
-        for (SpriteId id = firstGlyphId; id <= lastGlyphId; id++)
+        for (SpriteId id = firstGlyphSprite; id <= lastGlyphSprite; id++)
         {
             int uses = 0;
             for (const GlyphPlace &place : glyphLayout)

@@ -23,19 +23,19 @@ SpriteLoader spriteLoader = LoadSprite;
 // The file of every id that is loaded whole from one picture.
 const char *SpriteFileName(SpriteId id)
 {
-    if (id >= 1 && id <= 9)
+    if (id >= firstPlainsSprite && id <= lastPlainsSprite)
     {
         return "./assets/tilesetforplains.png";
     }
-    if (id >= 10 && id <= 58)
+    if (id >= firstInterfaceSprite && id <= lastGlyphSprite)
     {
         return "./assets/uiset.png";
     }
-    if (id == 61)
+    if (id == collisionSprite)
     {
         return "./assets/collision.png";
     }
-    if (id == 62)
+    if (id == winnerSprite)
     {
         return "./assets/winner.png";
     }
@@ -117,7 +117,7 @@ bool LoadSprites()
         game.running = false;
         return false;
     }
-    for (SpriteId id = 0; id < 64; id++)
+    for (SpriteId id = 0; id < spriteIdCount; id++)
     {
         // One id that cannot be loaded must not cost the player the rest of the pictures.
         try

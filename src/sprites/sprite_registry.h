@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "raylib.h"
-
-// Every picture of the game is named by a sprite id: 0 the truck, 1 to 9 ground tiles,
-// 10 to 58 interface cells and font glyphs, 61 and 62 whole pictures.
-using SpriteId = int32_t;
+#include "sprites/sprite_ids.h"
 
 // Texture record (heap-allocated, freed by UnloadSprites) -> the sprite id it was loaded for.
 using SpriteRegistry = std::unordered_map<Texture2D *, SpriteId>;

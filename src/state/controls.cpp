@@ -40,6 +40,7 @@ struct AxisControl
 struct Binding
 {
     Action action;
+    const char *purpose;
     std::vector<KeyControl> keys;
     std::vector<int> buttons;
     std::vector<AxisControl> axes;
@@ -48,27 +49,39 @@ struct Binding
 // Every control of every action, in one place.
 const std::vector<Binding> bindings = {
     {Action::Accelerate,
+     "accelerate",
      {{KEY_W}, {KEY_UP}},
      {GAMEPAD_BUTTON_RIGHT_FACE_DOWN},
      {{GAMEPAD_AXIS_RIGHT_TRIGGER, triggerHalfWay, false}}},
     {Action::Brake,
+     "brake, then reverse",
      {{KEY_S}, {KEY_DOWN}},
      {GAMEPAD_BUTTON_RIGHT_FACE_RIGHT},
      {{GAMEPAD_AXIS_LEFT_TRIGGER, triggerHalfWay, false}}},
     {Action::SteerLeft,
+     "steer left",
      {{KEY_A}, {KEY_LEFT}},
      {GAMEPAD_BUTTON_LEFT_FACE_LEFT},
      {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, true}}},
     {Action::SteerRight,
+     "steer right",
      {{KEY_D}, {KEY_RIGHT}},
      {GAMEPAD_BUTTON_LEFT_FACE_RIGHT},
      {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, false}}},
-    {Action::Boost, {{KEY_LEFT_SHIFT}, {KEY_RIGHT_SHIFT}}, {GAMEPAD_BUTTON_RIGHT_FACE_LEFT}, {}},
-    {Action::Horn, {{KEY_G}}, {GAMEPAD_BUTTON_RIGHT_FACE_UP}, {}},
-    {Action::Pause, {{KEY_ESCAPE}}, {GAMEPAD_BUTTON_MIDDLE_RIGHT}, {}},
-    {Action::DebugView, {{KEY_F3}}, {GAMEPAD_BUTTON_MIDDLE_LEFT}, {}},
-    {Action::Play, {{KEY_ENTER, Alt::Up}, {KEY_KP_ENTER, Alt::Up}}, {GAMEPAD_BUTTON_RIGHT_FACE_DOWN}, {}},
-    {Action::SwitchFullScreen, {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}}, {}, {}},
+    {Action::Boost, "boost", {{KEY_LEFT_SHIFT}, {KEY_RIGHT_SHIFT}}, {GAMEPAD_BUTTON_RIGHT_FACE_LEFT}, {}},
+    {Action::Horn, "horn", {{KEY_G}}, {GAMEPAD_BUTTON_RIGHT_FACE_UP}, {}},
+    {Action::Pause, "pause and resume the race", {{KEY_ESCAPE}}, {GAMEPAD_BUTTON_MIDDLE_RIGHT}, {}},
+    {Action::DebugView, "debug view", {{KEY_F3}}, {GAMEPAD_BUTTON_MIDDLE_LEFT}, {}},
+    {Action::Play,
+     "Play on the title screen",
+     {{KEY_ENTER, Alt::Up}, {KEY_KP_ENTER, Alt::Up}},
+     {GAMEPAD_BUTTON_RIGHT_FACE_DOWN},
+     {}},
+    {Action::SwitchFullScreen,
+     "switch between full screen and a window",
+     {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}},
+     {},
+     {}},
 };
 
 const Binding &BindingOf(Action action)
@@ -82,6 +95,71 @@ const Binding &BindingOf(Action action)
         }
     }
     return none;
+}
+
+// The names of the keys and gamepad controls the table uses; a control missing here is named by
+// its number, which the test of the documents would catch.
+struct ControlName
+{
+    int code;
+    const char *name;
+};
+
+const std::vector<ControlName> keyNames = {
+    {KEY_W, "W"},
+    {KEY_S, "S"},
+    {KEY_A, "A"},
+    {KEY_D, "D"},
+    {KEY_G, "G"},
+    {KEY_UP, "Up"},
+    {KEY_DOWN, "Down"},
+    {KEY_LEFT, "Left"},
+    {KEY_RIGHT, "Right"},
+    {KEY_LEFT_SHIFT, "Left Shift"},
+    {KEY_RIGHT_SHIFT, "Right Shift"},
+    {KEY_ESCAPE, "Escape"},
+    {KEY_F3, "F3"},
+    {KEY_F11, "F11"},
+    {KEY_ENTER, "Enter"},
+    {KEY_KP_ENTER, "keypad Enter"},
+};
+
+const std::vector<ControlName> buttonNames = {
+    {GAMEPAD_BUTTON_RIGHT_FACE_DOWN, "south button (A, Cross)"},
+    {GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, "east button (B, Circle)"},
+    {GAMEPAD_BUTTON_RIGHT_FACE_LEFT, "west button (X, Square)"},
+    {GAMEPAD_BUTTON_RIGHT_FACE_UP, "north button (Y, Triangle)"},
+    {GAMEPAD_BUTTON_LEFT_FACE_LEFT, "D-pad"},
+    {GAMEPAD_BUTTON_LEFT_FACE_RIGHT, "D-pad"},
+    {GAMEPAD_BUTTON_MIDDLE_RIGHT, "Start"},
+    {GAMEPAD_BUTTON_MIDDLE_LEFT, "Back"},
+};
+
+std::string NameOf(const std::vector<ControlName> &names, int code)
+{
+    for (const ControlName &entry : names)
+    {
+        if (entry.code == code)
+        {
+            return entry.name;
+        }
+    }
+    return "control " + std::to_string(code);
+}
+
+std::string AxisName(const AxisControl &control)
+{
+    switch (control.axis)
+    {
+        case GAMEPAD_AXIS_RIGHT_TRIGGER:
+            return "right trigger";
+        case GAMEPAD_AXIS_LEFT_TRIGGER:
+            return "left trigger";
+        case GAMEPAD_AXIS_LEFT_X:
+            return "left stick";
+        default:
+            return "axis " + std::to_string(control.axis);
+    }
 }
 
 // The slot of the first connected gamepad, or -1 when none is connected.
@@ -148,6 +226,30 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     return false;
 }
 } // namespace
+
+std::vector<ActionControlNames> NameControls()
+{
+    std::vector<ActionControlNames> named;
+    for (const Binding &binding : bindings)
+    {
+        ActionControlNames names{binding.action, binding.purpose, {}, {}};
+        for (const KeyControl &control : binding.keys)
+        {
+            const std::string key = NameOf(keyNames, control.key);
+            names.keys.push_back(control.alt == Alt::Down ? "Alt+" + key : key);
+        }
+        for (int button : binding.buttons)
+        {
+            names.gamepad.push_back(NameOf(buttonNames, button));
+        }
+        for (const AxisControl &control : binding.axes)
+        {
+            names.gamepad.push_back(AxisName(control));
+        }
+        named.push_back(names);
+    }
+    return named;
+}
 
 bool IsActionDown(Action action)
 {

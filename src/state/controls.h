@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // What the player asks of the game. The keyboard and the first connected gamepad both lead
 // here, and the game asks only about actions, never about a key or a button: two controls of
 // one action held together count as the action once.
@@ -18,6 +21,20 @@ enum class Action
     // Between full screen and a window.
     SwitchFullScreen,
 };
+
+// The controls of one action as a player reads them in the help, the README and the manual,
+// named from the same table the game reads its input from.
+struct ActionControlNames
+{
+    Action action;
+    // What the action does, in a few words ("accelerate").
+    std::string purpose;
+    // Key names, "W", "Up", "Alt+Enter".
+    std::vector<std::string> keys;
+    // Gamepad controls in SDL's standard layout, "south button (A, Cross)", "right trigger".
+    std::vector<std::string> gamepad;
+};
+std::vector<ActionControlNames> NameControls();
 
 // True while any control of the action is down: a key, a gamepad button, the left stick out of
 // its dead zone or a trigger past half-way.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,12 +133,12 @@ protected:
         return held ? end : 0;
     }
 
-    // Waits until the latest second of the recording follows the race music; as WaitUntilHeard.
-    size_t WaitUntilRaceMusic(const SoundRecorder &recorder, const std::vector<float> &raceMusic)
+    // Waits until the latest second of the recording follows the track; as WaitUntilHeard.
+    size_t WaitUntilMusic(const SoundRecorder &recorder, const std::vector<float> &track)
     {
         return WaitUntilHeard(recorder, second,
                               [&](const std::vector<float> &latest)
-                              { return FollowsTrack(latest, raceMusic) > sameSound; });
+                              { return FollowsTrack(latest, track) > sameSound; });
     }
 
     // Waits until `length` samples have been recorded from `from` on and returns them.
@@ -150,44 +151,55 @@ protected:
     }
 };
 
-bool Audible(const std::vector<float> &samples)
+// Each screen plays its own music and nothing else: the title its menu tune, the race after Play
+// its race tune, with the title's no longer under it.
+struct ScreenMusic
 {
-    return Rms(samples, 0, samples.size()) > audibleRms;
+    const char *name;
+    bool race;
+    const char *track;
+    const char *otherTrack;
+};
+
+void PrintTo(const ScreenMusic &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
-TEST_F(GameSound, TitleMusicIsHeardOnTheTitleScreen)
+class ScreenMusicTest : public GameSound, public ::testing::WithParamInterface<ScreenMusic>
 {
-    StartOnTitleScreen();
-    SoundRecorder recorder(folder / "recording.raw");
-    StartRecording(recorder);
-    const size_t from = WaitUntilHeard(recorder, second / 4, Audible);
-    ASSERT_GT(from, 0u) << "no sound within ten seconds of the title screen";
-    const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
+};
 
-    ASSERT_GE(recording.size(), 2 * second);
-    EXPECT_GT(QuietestQuarterSecond(recording), audibleRms);
-    EXPECT_GT(FollowsTrack(recording, Asset("menu.ogg")), sameSound);
-    EXPECT_LT(FollowsTrack(recording, Asset("race1.ogg")), otherSound);
-}
-
-TEST_F(GameSound, RaceMusicReplacesTheTitleMusicAfterPlay)
+TEST_P(ScreenMusicTest, EachScreenPlaysItsOwnMusicAlone)
 {
-    StartRace();
+    const ScreenMusic &c = GetParam();
+    if (c.race)
+    {
+        StartRace();
+    }
+    else
+    {
+        StartOnTitleScreen();
+    }
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
     // What the title music had queued plays out after the change to the race; what is examined
-    // starts once a whole second follows the race music.
-    const std::vector<float> raceMusic = Asset("race1.ogg");
-    const size_t from = WaitUntilRaceMusic(recorder, raceMusic);
-    ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
+    // starts once a whole second follows the screen's own music.
+    const std::vector<float> music = Asset(c.track);
+    const size_t from = WaitUntilMusic(recorder, music);
+    ASSERT_GT(from, 0u) << "no " << c.track << " within ten seconds of the screen";
     const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
 
     ASSERT_GE(recording.size(), 2 * second);
     EXPECT_GT(QuietestQuarterSecond(recording), audibleRms);
-    EXPECT_GT(FollowsTrack(recording, raceMusic), sameSound);
-    // The title music is not left playing under it.
-    EXPECT_LT(FollowsTrack(recording, Asset("menu.ogg")), otherSound);
+    EXPECT_GT(FollowsTrack(recording, music), sameSound);
+    EXPECT_LT(FollowsTrack(recording, Asset(c.otherTrack)), otherSound);
 }
+
+INSTANTIATE_TEST_SUITE_P(GameSound, ScreenMusicTest,
+                         ::testing::Values(ScreenMusic{"Title", false, "menu.ogg", "race1.ogg"},
+                                           ScreenMusic{"RaceAfterPlay", true, "race1.ogg", "menu.ogg"}),
+                         [](const ::testing::TestParamInfo<ScreenMusic> &info) { return info.param.name; });
 
 TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
 {
@@ -195,7 +207,7 @@ TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
     SoundRecorder recorder(folder / "recording.raw");
     StartRecording(recorder);
     const std::vector<float> raceMusic = Asset("race1.ogg");
-    const size_t from = WaitUntilRaceMusic(recorder, raceMusic);
+    const size_t from = WaitUntilMusic(recorder, raceMusic);
     ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
     // Once the race music plays alone: 1.2 seconds of it, then G, then two seconds more.
     const size_t before = 6 * second / 5;

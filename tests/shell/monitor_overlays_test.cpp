@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "race/circuit.h"
-#include "race/number_text.h"
 #include "race/race_hud.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
-#include "state/screen_scale.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 
@@ -237,15 +235,19 @@ TEST_F(MonitorOverlays, DebugViewNamesTheCircuitBelowItsNumbers)
         UseCircuit(circuit);
         game.debugView = true;
         game.truckPos = {-370.6f, 214.4f};
+        // On the test display's 1024 x 768 monitor a virtual pixel is 4 x 3.2 monitor pixels.
+        ASSERT_EQ(monitorWidth, 1024) << "the numbers below are worked out for the test display";
+        ASSERT_EQ(monitorHeight, 768) << "the numbers below are worked out for the test display";
         input.mouse = {300.0f, 200.0f};
         Image picture = MonitorPicture();
-        const Vector2 virtualMouse = DisplayToVirtual(input.mouse);
-        Image expected = Expected(reference, {{FloatToText(input.mouse.x), 0, 16, 16, GREEN},
-                                              {FloatToText(input.mouse.y), 0, 32, 16, GREEN},
-                                              {FloatToText(virtualMouse.x), 0, 48, 16, GREEN},
-                                              {FloatToText(virtualMouse.y), 0, 64, 16, GREEN},
-                                              {FloatToText(game.truckPos.x), 0, 80, 16, GREEN},
-                                              {FloatToText(game.truckPos.y), 0, 96, 16, GREEN},
+        // The mouse on the monitor, then in the virtual screen (300 / 4, 200 / 3.2), then the truck,
+        // each with six decimals; -370.6 and 214.4 are the floats nearest to them.
+        Image expected = Expected(reference, {{"300.000000", 0, 16, 16, GREEN},
+                                              {"200.000000", 0, 32, 16, GREEN},
+                                              {"75.000000", 0, 48, 16, GREEN},
+                                              {"62.500000", 0, 64, 16, GREEN},
+                                              {"-370.600006", 0, 80, 16, GREEN},
+                                              {"214.399994", 0, 96, 16, GREEN},
                                               {circuit.name, 0, 112, 16, GREEN}});
         EXPECT_TRUE(SameRows(picture, expected, 16, monitorHeight));
         UnloadImage(expected);

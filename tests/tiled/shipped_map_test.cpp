@@ -33,27 +33,42 @@ struct Point
     float y;
 };
 
+// The map pixels under the truck at the game's own race points, worked out by hand: the map is
+// drawn shifted by the truck's position with the truck at (128, 120), so the race point (x, y)
+// lies over the map pixel (256 - x, 240 - y). The start is (114.6, 198.4), the checkpoints
+// (-292, 187), (-1442, -188), (-174, -320) and (88, 201), the last one also the finish.
+const Point startPoint = {"start", 141.4f, 41.6f};
+const Point finishPoint = {"finish", 168.0f, 39.0f};
+
+// The same rule for points read from a map file.
 Point MapPoint(const std::string &name, Vector2 racePos)
 {
-    const Vector2 map = MapPointOf(racePos);
-    return {name, map.x, map.y};
+    return {name, 256.0f - racePos.x, 240.0f - racePos.y};
 }
 
-// The map pixels under the truck at the game's own race points: where the race set-up puts it,
-// the checkpoints the race rules lay out (the fourth on the finish), and the finish.
-const Point startPoint = MapPoint("start", raceStartPos);
-const Point finishPoint = MapPoint("finish", finishPos);
-
+// The checkpoints the race rules lay out, over the map: the rules must still use the start, the
+// checkpoints and the finish the map's circles and road were drawn for.
 std::vector<Point> GameCheckpoints()
 {
+    const std::vector<Point> racePoints = {{"cp1", -292.0f, 187.0f},
+                                           {"cp2", -1442.0f, -188.0f},
+                                           {"cp3", -174.0f, -320.0f},
+                                           {"cp4", 88.0f, 201.0f}};
+    const std::vector<Point> mapPoints = {
+        {"cp1", 548.0f, 53.0f}, {"cp2", 1698.0f, 428.0f}, {"cp3", 430.0f, 560.0f}, {"cp4", 168.0f, 39.0f}};
+    EXPECT_EQ(raceStartPos.x, 114.6f);
+    EXPECT_EQ(raceStartPos.y, 198.4f);
+    EXPECT_EQ(finishPos.x, racePoints.back().x);
+    EXPECT_EQ(finishPos.y, racePoints.back().y);
     ResetCheckpoints();
-    std::vector<Point> points;
-    for (size_t i = 0; i < checkpoints.size(); i++)
+    EXPECT_EQ(checkpoints.size(), racePoints.size());
+    for (size_t i = 0; i < std::min(checkpoints.size(), racePoints.size()); i++)
     {
-        points.push_back(MapPoint("cp" + std::to_string(i + 1), {checkpoints[i].x, checkpoints[i].y}));
+        EXPECT_EQ(checkpoints[i].x, racePoints[i].x) << racePoints[i].name;
+        EXPECT_EQ(checkpoints[i].y, racePoints[i].y) << racePoints[i].name;
     }
     checkpoints.clear();
-    return points;
+    return mapPoints;
 }
 
 const RayTiled::TileLayer *FindTileLayer(int id)

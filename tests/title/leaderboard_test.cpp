@@ -28,15 +28,13 @@ struct RankCase
     const char *rows;
 };
 
-TEST(LeaderboardTest, FixedEntriesRankByScoreAndUserComesLastWithTheLowestScore)
-{
-    EXPECT_EQ(Ranked(INT32_MIN), "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, "
-                                 "HOZ 1000, CEV 500, USER -2147483648");
-}
-
 TEST(LeaderboardTest, UserRankedAmongTheFixedEntries)
 {
     const std::vector<RankCase> cases = {
+        // The fixed entries rank by score, and the lowest score there is comes last.
+        {INT32_MIN,
+         "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ 1000, CEV 500, "
+         "USER -2147483648"},
         {0,
          "JEK 15000, GYR 7000, NUD 5500, DOX 4000, FUB 3000, KIW 2000, RYX 1500, HOZ 1000, CEV 500, USER 0"},
         // Equal scores keep the names' order: "RYX" 1500 before "USER", "JEK" 15000 too.
