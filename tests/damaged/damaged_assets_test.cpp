@@ -37,8 +37,9 @@ enum class CloseBy
 
 enum class SaveOutcome
 {
-    Unchanged,         // the file is written back byte for byte
-    DirectoryUntouched // "sav" is a folder: nothing can be saved, and the folder stays as it was
+    Unchanged,          // the file is written back byte for byte
+    LeftAsItIs,         // the game may not read or write the file: the same file, not written to
+    DirectoryUntouched, // "sav" is a folder: nothing can be saved, and the folder stays as it was
 };
 
 struct DamageCase
@@ -52,6 +53,8 @@ struct DamageCase
     SaveOutcome save = SaveOutcome::Unchanged;
     // Root reads files whatever their mode; this case needs the game to play by the permissions.
     bool withoutFileOverride = false;
+    // What the game's standard error says about its save; empty where it says nothing.
+    std::string saveReport = "";
 };
 
 std::string ReadFile(const fs::path &path)
@@ -234,7 +237,27 @@ std::vector<DamageCase> BrokenSaveCases()
          },
          "", CloseBy::WindowManager, SaveOutcome::DirectoryUntouched},
         {"SaveUnreadable", [](const fs::path &folder) { fs::permissions(folder / "sav", fs::perms::none); },
-         "", CloseBy::WindowManager, SaveOutcome::Unchanged, true},
+         "", CloseBy::WindowManager, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be read and is left as it is: Permission denied"},
+        {"SaveReadOnly",
+         [](const fs::path &folder) {
+             fs::permissions(folder / "sav",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "", CloseBy::Signal, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be written and is left as it is: Permission denied"},
+        {"SaveOfAnotherUser",
+         [](const fs::path &folder)
+         {
+             // Only root can give a file away; anyone else's game finds its own file read-only.
+             if (geteuid() != 0 || chown((folder / "sav").c_str(), 65534, 65534) != 0)
+             {
+                 fs::permissions(folder / "sav",
+                                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             }
+         },
+         "", CloseBy::WindowManager, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be written and is left as it is: Permission denied"},
         {"Save100000LinesOfGarbage", [](const fs::path &folder) { WriteFile(folder / "sav", GarbageSave()); },
          "", CloseBy::Signal},
     };
@@ -365,6 +388,8 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     WriteFile(folder / "sav", savedScore);
     ASSERT_NO_THROW(damage.damage(folder));
     const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadFile(folder / "sav") : "";
+    struct stat saveStatusBefore = {};
+    stat((folder / "sav").c_str(), &saveStatusBefore);
     const auto saveFolderBefore = fs::is_directory(folder / "sav") ? FolderContents(folder / "sav")
                                                                    : std::map<std::string, std::string>();
 
@@ -403,10 +428,27 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
             EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
             EXPECT_TRUE(HasWellFormedScore(ReadFile(folder / "sav")));
             break;
+        case SaveOutcome::LeftAsItIs:
+        {
+            struct stat status = {};
+            ASSERT_EQ(stat((folder / "sav").c_str(), &status), 0);
+            EXPECT_EQ(status.st_ino, saveStatusBefore.st_ino) << "the save was replaced";
+            EXPECT_EQ(status.st_mode, saveStatusBefore.st_mode);
+            EXPECT_EQ(status.st_uid, saveStatusBefore.st_uid);
+            EXPECT_TRUE(status.st_mtim.tv_sec == saveStatusBefore.st_mtim.tv_sec &&
+                        status.st_mtim.tv_nsec == saveStatusBefore.st_mtim.tv_nsec)
+                << "the save was written to";
+            EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
+            break;
+        }
         case SaveOutcome::DirectoryUntouched:
             ASSERT_TRUE(fs::is_directory(folder / "sav"));
             EXPECT_EQ(FolderContents(folder / "sav"), saveFolderBefore);
             break;
+    }
+    if (!damage.saveReport.empty())
+    {
+        EXPECT_NE(game.Stderr().find(damage.saveReport), std::string::npos) << game.Stderr();
     }
     // Nothing but the assets and the save: no half-written save file is left behind.
     std::vector<std::string> entries;

@@ -82,6 +82,7 @@ bool PrivateGame::Start(std::string &error)
         }
     }
     arguments.push_back(ZORVANTS_BINARY_DIR "/zorvants");
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char *> argv;
     for (std::string &argument : arguments)
     {

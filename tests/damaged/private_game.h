@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -16,7 +17,8 @@ struct GameRunOptions
     fs::path logFolder;     // gets stdout.txt, stderr.txt and the frame count, outside the game's
                             // working folder
     std::string screen = "512x480x24";
-    bool withoutFileOverride = false; // root plays by the file permissions like anyone else
+    bool withoutFileOverride = false;        // root plays by the file permissions like anyone else
+    std::vector<std::string> arguments = {}; // the game's command line, "--circuit" and its map for one
 };
 
 class PrivateGame
