@@ -5,7 +5,6 @@
 // Every case has a display and sound server of its own, so cases may run side by side.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -57,19 +56,6 @@ struct DamageCase
     std::string saveReport = "";
 };
 
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path &path, const std::string &content)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
 std::string TestName(const std::string &text)
 {
     std::string name;
@@ -84,13 +70,13 @@ std::string TestName(const std::string &text)
 void EditMap(const fs::path &folder, const std::string &from, const std::string &to)
 {
     const fs::path map = folder / "assets/map1.tmx";
-    std::string text = ReadFile(map);
+    std::string text = ReadWholeFile(map);
     const size_t at = text.find(from);
     if (at == std::string::npos)
     {
         throw std::runtime_error("map1.tmx has no \"" + from + "\" to change");
     }
-    WriteFile(map, text.replace(at, from.size(), to));
+    WriteWholeFile(map, text.replace(at, from.size(), to));
 }
 
 // Lines of random bytes, none starting like a record, with the score record halfway down.
@@ -159,9 +145,9 @@ std::vector<DamageCase> BrokenFileCases()
          "IMAGE: Failed to load image data"},
         // A truck tile passes the existence check and then fails to decode.
         {"TextFileNamedPng",
-         [](const fs::path &folder) { WriteFile(folder / "assets/truck_1_7.png", "not a picture\n"); },
+         [](const fs::path &folder) { WriteWholeFile(folder / "assets/truck_1_7.png", "not a picture\n"); },
          "IMAGE: Failed to load image data"},
-        {"ZeroByteOgg", [](const fs::path &folder) { WriteFile(folder / "assets/race1.ogg", ""); },
+        {"ZeroByteOgg", [](const fs::path &folder) { WriteWholeFile(folder / "assets/race1.ogg", ""); },
          "assets/race1.ogg"},
     };
 }
@@ -170,8 +156,8 @@ std::vector<DamageCase> BrokenMapCases()
 {
     return {
         {"MapNotXml",
-         [](const fs::path &folder) { WriteFile(folder / "assets/map1.tmx", "map1, not XML <<<&\n"); }, "",
-         CloseBy::WindowManager},
+         [](const fs::path &folder) { WriteWholeFile(folder / "assets/map1.tmx", "map1, not XML <<<&\n"); },
+         "", CloseBy::WindowManager},
         {"IsometricMap",
          [](const fs::path &folder)
          { EditMap(folder, "orientation=\"orthogonal\"", "orientation=\"isometric\""); },
@@ -233,7 +219,7 @@ std::vector<DamageCase> BrokenSaveCases()
          {
              fs::remove(folder / "sav");
              fs::create_directory(folder / "sav");
-             WriteFile(folder / "sav/inside", savedScore);
+             WriteWholeFile(folder / "sav/inside", savedScore);
          },
          "", CloseBy::WindowManager, SaveOutcome::DirectoryUntouched},
         {"SaveUnreadable", [](const fs::path &folder) { fs::permissions(folder / "sav", fs::perms::none); },
@@ -258,8 +244,8 @@ std::vector<DamageCase> BrokenSaveCases()
          },
          "", CloseBy::WindowManager, SaveOutcome::LeftAsItIs, true,
          "best score lost, sav cannot be written and is left as it is: Permission denied"},
-        {"Save100000LinesOfGarbage", [](const fs::path &folder) { WriteFile(folder / "sav", GarbageSave()); },
-         "", CloseBy::Signal},
+        {"Save100000LinesOfGarbage",
+         [](const fs::path &folder) { WriteWholeFile(folder / "sav", GarbageSave()); }, "", CloseBy::Signal},
     };
 }
 
@@ -283,7 +269,7 @@ std::map<std::string, std::string> FolderContents(const fs::path &folder)
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
     {
         contents[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : "";
+            entry.is_regular_file() ? ReadWholeFile(entry.path()) : "";
     }
     return contents;
 }
@@ -385,9 +371,9 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     fs::create_directories(folder);
     fs::create_directories(logs);
     fs::copy(sourceAssets, folder / "assets", fs::copy_options::recursive);
-    WriteFile(folder / "sav", savedScore);
+    WriteWholeFile(folder / "sav", savedScore);
     ASSERT_NO_THROW(damage.damage(folder));
-    const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadFile(folder / "sav") : "";
+    const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadWholeFile(folder / "sav") : "";
     struct stat saveStatusBefore = {};
     stat((folder / "sav").c_str(), &saveStatusBefore);
     const auto saveFolderBefore = fs::is_directory(folder / "sav") ? FolderContents(folder / "sav")
@@ -425,8 +411,8 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     switch (damage.save)
     {
         case SaveOutcome::Unchanged:
-            EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
-            EXPECT_TRUE(HasWellFormedScore(ReadFile(folder / "sav")));
+            EXPECT_TRUE(ReadWholeFile(folder / "sav") == saveBefore) << "the save changed";
+            EXPECT_TRUE(HasWellFormedScore(ReadWholeFile(folder / "sav")));
             break;
         case SaveOutcome::LeftAsItIs:
         {
@@ -438,7 +424,7 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
             EXPECT_TRUE(status.st_mtim.tv_sec == saveStatusBefore.st_mtim.tv_sec &&
                         status.st_mtim.tv_nsec == saveStatusBefore.st_mtim.tv_nsec)
                 << "the save was written to";
-            EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
+            EXPECT_TRUE(ReadWholeFile(folder / "sav") == saveBefore) << "the save changed";
             break;
         }
         case SaveOutcome::DirectoryUntouched:

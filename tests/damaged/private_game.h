@@ -11,6 +11,11 @@
 
 namespace fs = std::filesystem;
 
+// The bytes of a file of the game's folder, as they are; empty when it cannot be read.
+std::string ReadWholeFile(const fs::path &path);
+// Replaces a file's content, making the file where there is none.
+void WriteWholeFile(const fs::path &path, const std::string &content);
+
 struct GameRunOptions
 {
     fs::path workingFolder; // holds "assets" and "sav"

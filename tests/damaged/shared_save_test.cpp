@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,38 +11,13 @@
 #include "save/save_file.h"
 #include "state/game_state.h"
 #include "support/scratch_folder.h"
+#include "support/sorted_lines.h"
 
 using namespace std::chrono_literals;
 
 namespace
 {
 const fs::path sourceAssets = fs::path(ZORVANTS_SOURCE_DIR) / "assets";
-
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path &path, const std::string &content)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-std::vector<std::string> SortedLines(const std::string &content)
-{
-    std::vector<std::string> lines;
-    std::istringstream text(content);
-    std::string line;
-    while (std::getline(text, line))
-    {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 std::vector<std::string> Entries(const fs::path &folder)
 {
@@ -107,7 +80,7 @@ TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
     for (int round = 0; round < rounds; round++)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        WriteFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
+        WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
         const fs::path logs = scratch.path / ("logs" + std::to_string(round));
         StartedGame shipped(folder, logs / "shipped", {});
         ASSERT_TRUE(shipped.started) << shipped.error;
@@ -129,7 +102,7 @@ TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
         EXPECT_EQ(figureEight.game.Stderr().find("best score"), std::string::npos)
             << figureEight.game.Stderr();
 
-        const std::vector<std::string> saved = SortedLines(ReadFile(folder / "sav"));
+        const std::vector<std::string> saved = SortedLines(ReadWholeFile(folder / "sav"));
         std::vector<std::string> kept;
         std::set_intersection(saved.begin(), saved.end(), expected.begin(), expected.end(),
                               std::back_inserter(kept));
@@ -151,8 +124,8 @@ TEST_F(SharedSaveTest, ASaveThroughALinkLeavesTheFilesBesideItsTarget)
     // temporary file of a save.
     const fs::path docs = scratch.path / "docs";
     fs::create_directories(docs);
-    WriteFile(docs / "scores", "keep||me\nscore||52,158,0,0\n");
-    WriteFile(docs / "scores.tmp", "the player's notes\n");
+    WriteWholeFile(docs / "scores", "keep||me\nscore||52,158,0,0\n");
+    WriteWholeFile(docs / "scores.tmp", "the player's notes\n");
     fs::create_symlink("../docs/scores", folder / "sav");
 
     StartedGame shipped(folder, scratch.path / "logs", {});
@@ -160,8 +133,8 @@ TEST_F(SharedSaveTest, ASaveThroughALinkLeavesTheFilesBesideItsTarget)
     ASSERT_TRUE(shipped.game.Terminate());
     EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
 
-    EXPECT_EQ(ReadFile(docs / "scores"), "keep||me\nscore||52,158,0,0\n");
-    EXPECT_EQ(ReadFile(docs / "scores.tmp"), "the player's notes\n");
+    EXPECT_EQ(ReadWholeFile(docs / "scores"), "keep||me\nscore||52,158,0,0\n");
+    EXPECT_EQ(ReadWholeFile(docs / "scores.tmp"), "the player's notes\n");
     EXPECT_EQ(Entries(docs), (std::vector<std::string>{"scores", "scores.tmp"}));
     EXPECT_TRUE(fs::is_symlink(folder / "sav"));
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"assets", "sav"}));

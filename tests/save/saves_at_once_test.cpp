@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
+#include "support/sorted_lines.h"
 
 namespace
 {
@@ -35,19 +35,6 @@ std::string Record(const std::string &key, int32_t value)
     const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
     return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
            std::to_string(bytes[2]) + "," + std::to_string(bytes[3]);
-}
-
-std::vector<std::string> SortedLines(const std::string &content)
-{
-    std::vector<std::string> lines;
-    std::istringstream text(content);
-    std::string line;
-    while (std::getline(text, line))
-    {
-        lines.push_back(line);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // Forks one child per game; all of them wait at a gate that opens when its last writer closes, so
