@@ -1,13 +1,9 @@
 #include "save/save_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "save/durable_file.h"
@@ -21,9 +17,8 @@ constexpr size_t separatorLength = sizeof(separator) - 1;
 constexpr int32_t malformedValue = std::numeric_limits<int32_t>::max();
 
 // Lines without their newline; a last line without one still counts.
-std::vector<std::string> ReadSaveLines()
+std::vector<std::string> SplitLines(const std::string &content)
 {
-    const std::string content = ReadRegularFile(game.saveFileName);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < content.size())
@@ -38,6 +33,14 @@ std::vector<std::string> ReadSaveLines()
         start = end + 1;
     }
     return lines;
+}
+
+// No lines when the file is missing or cannot be read whole: lines read before a read error are
+// not the save, and a key missing from them may be further down.
+std::vector<std::string> ReadSaveLines()
+{
+    const ReadResult read = ReadRegularFile(game.saveFileName);
+    return read.error == 0 ? SplitLines(read.content) : std::vector<std::string>{};
 }
 
 // A line belongs to a key when it starts with the key followed by the separator.
@@ -81,8 +84,8 @@ int32_t DecodeValue(const std::string &text)
     return static_cast<int32_t>(result);
 }
 
-// The player hears of a save that did not go as it should: a score that is lost, or one written
-// where a crash at the wrong moment could have damaged the file.
+// The player hears of a save that did not go as it should: a score that is lost, and why, or one
+// written where a crash at the wrong moment could have damaged the file.
 void ReportSave(const WriteResult &result)
 {
     std::string where = game.saveFileName;
@@ -90,37 +93,112 @@ void ReportSave(const WriteResult &result)
     {
         where += " (" + result.target + ")";
     }
-    if (result.outcome == WriteOutcome::Lost)
+    const char *const reason = std::strerror(result.error);
+    switch (result.outcome)
     {
-        std::fprintf(stderr, "zorvants: best score lost, cannot write %s: %s\n", where.c_str(),
-                     std::strerror(result.error));
-    }
-    else if (result.outcome == WriteOutcome::RewrittenInPlace)
-    {
-        std::fprintf(stderr,
-                     "zorvants: best score written over %s in place, the write was not atomic (no temporary "
-                     "file could replace it: %s)\n",
-                     where.c_str(), std::strerror(result.error));
+        case WriteOutcome::Lost:
+            std::fprintf(stderr, "zorvants: best score lost, cannot write %s: %s\n", where.c_str(), reason);
+            break;
+        case WriteOutcome::LeftUnreadable:
+            std::fprintf(stderr, "zorvants: best score lost, %s cannot be read and is left as it is: %s\n",
+                         where.c_str(), reason);
+            break;
+        case WriteOutcome::LeftReadOnly:
+            std::fprintf(stderr, "zorvants: best score lost, %s cannot be written and is left as it is: %s\n",
+                         where.c_str(), reason);
+            break;
+        case WriteOutcome::LeftLocked:
+            std::fprintf(
+                stderr,
+                "zorvants: best score lost, %s stayed locked by another program and is left as it is: "
+                "%s\n",
+                where.c_str(), reason);
+            break;
+        case WriteOutcome::RewrittenInPlace:
+            std::fprintf(
+                stderr,
+                "zorvants: best score written over %s in place, the write was not atomic (no temporary "
+                "file could replace it: %s)\n",
+                where.c_str(), reason);
+            break;
+        case WriteOutcome::Replaced:
+        case WriteOutcome::WrittenThrough:
+            break;
     }
 }
 
-// A save that is there but cannot be read must not be replaced: the new file would hold only
-// this run's score and throw away the best score and the other lines the old one keeps.
-bool SaveIsUnreadable(int &error)
+std::string Record(const std::string &key, int32_t value)
 {
-    struct stat status = {};
-    if (stat(game.saveFileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
+    std::string record = key + separator;
+    for (size_t i = 0; i < bytes.size(); i++)
+    {
+        record += (i > 0 ? "," : "") + std::to_string(bytes[i]);
+    }
+    return record;
+}
+
+// The value of the key's first line; false when there is none or it does not decode.
+bool FindValue(const std::vector<std::string> &lines, const std::string &key, int32_t &value)
+{
+    const std::string *line = FindKeyLine(lines, key);
+    if (line == nullptr)
     {
         return false;
     }
-    const int fd = open(game.saveFileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    try
     {
-        error = errno;
+        value = DecodeValue(line->substr(key.size() + separatorLength));
         return true;
     }
-    close(fd);
-    return false;
+    catch (const std::invalid_argument &)
+    {
+        return false;
+    }
+    catch (const std::out_of_range &)
+    {
+        return false;
+    }
+}
+
+// Writes the key's line. The file is read, changed and written under one lock, so every other
+// line stays as the file holds it at that moment, whatever other games wrote since this one
+// started. With keepGreater, a greater value already in the file stays: another game may have
+// saved a better best score after this one loaded its own.
+void StoreInt(const std::string &key, int32_t value, bool keepGreater)
+{
+    const auto change = [&key, value, keepGreater](const std::string &old)
+    {
+        std::vector<std::string> lines = SplitLines(old);
+        int32_t stored = value;
+        int32_t saved = 0;
+        if (keepGreater && FindValue(lines, key, saved) && saved > stored)
+        {
+            stored = saved;
+        }
+        const std::string record = Record(key, stored);
+        bool replaced = false;
+        for (std::string &line : lines)
+        {
+            if (BelongsTo(line, key))
+            {
+                line = record;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+        {
+            lines.push_back(record);
+        }
+        std::string content;
+        for (const std::string &line : lines)
+        {
+            content += line + "\n";
+        }
+        return content;
+    };
+    ReportSave(ChangeFileDurably(game.saveFileName, change));
 }
 
 // The key's value: 0 while saving is off or when no line belongs to the key, and malformed when
@@ -177,43 +255,7 @@ std::array<uint8_t, 4> EncodeIntBytes(int32_t value)
 
 void SaveSetInt(const std::string &key, int32_t value)
 {
-    int unreadable = 0;
-    if (SaveIsUnreadable(unreadable))
-    {
-        std::fprintf(stderr, "zorvants: best score lost, %s cannot be read and is left as it is: %s\n",
-                     game.saveFileName.c_str(), std::strerror(unreadable));
-        return;
-    }
-    std::vector<std::string> lines = ReadSaveLines();
-
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
-    std::string record = key + separator;
-    for (size_t i = 0; i < bytes.size(); i++)
-    {
-        record += (i > 0 ? "," : "") + std::to_string(bytes[i]);
-    }
-
-    bool replaced = false;
-    for (std::string &line : lines)
-    {
-        if (BelongsTo(line, key))
-        {
-            line = record;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-    {
-        lines.push_back(record);
-    }
-
-    std::string content;
-    for (const std::string &line : lines)
-    {
-        content += line + "\n";
-    }
-    ReportSave(WriteFileDurably(game.saveFileName, content));
+    StoreInt(key, value, false);
 }
 
 void LoadBestScore()
@@ -229,5 +271,5 @@ void LoadBestScore()
 
 void SaveBestScore()
 {
-    SaveSetInt(game.bestScoreKey, game.bestScore);
+    StoreInt(game.bestScoreKey, game.bestScore, true);
 }

@@ -5,7 +5,6 @@
 // Every case has a display and sound server of its own, so cases may run side by side.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -37,8 +36,9 @@ enum class CloseBy
 
 enum class SaveOutcome
 {
-    Unchanged,         // the file is written back byte for byte
-    DirectoryUntouched // "sav" is a folder: nothing can be saved, and the folder stays as it was
+    Unchanged,          // the file is written back byte for byte
+    LeftAsItIs,         // the game may not read or write the file: the same file, not written to
+    DirectoryUntouched, // "sav" is a folder: nothing can be saved, and the folder stays as it was
 };
 
 struct DamageCase
@@ -52,20 +52,9 @@ struct DamageCase
     SaveOutcome save = SaveOutcome::Unchanged;
     // Root reads files whatever their mode; this case needs the game to play by the permissions.
     bool withoutFileOverride = false;
+    // What the game's standard error says about its save; empty where it says nothing.
+    std::string saveReport = "";
 };
-
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path &path, const std::string &content)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 std::string TestName(const std::string &text)
 {
@@ -81,13 +70,13 @@ std::string TestName(const std::string &text)
 void EditMap(const fs::path &folder, const std::string &from, const std::string &to)
 {
     const fs::path map = folder / "assets/map1.tmx";
-    std::string text = ReadFile(map);
+    std::string text = ReadWholeFile(map);
     const size_t at = text.find(from);
     if (at == std::string::npos)
     {
         throw std::runtime_error("map1.tmx has no \"" + from + "\" to change");
     }
-    WriteFile(map, text.replace(at, from.size(), to));
+    WriteWholeFile(map, text.replace(at, from.size(), to));
 }
 
 // Lines of random bytes, none starting like a record, with the score record halfway down.
@@ -156,9 +145,9 @@ std::vector<DamageCase> BrokenFileCases()
          "IMAGE: Failed to load image data"},
         // A truck tile passes the existence check and then fails to decode.
         {"TextFileNamedPng",
-         [](const fs::path &folder) { WriteFile(folder / "assets/truck_1_7.png", "not a picture\n"); },
+         [](const fs::path &folder) { WriteWholeFile(folder / "assets/truck_1_7.png", "not a picture\n"); },
          "IMAGE: Failed to load image data"},
-        {"ZeroByteOgg", [](const fs::path &folder) { WriteFile(folder / "assets/race1.ogg", ""); },
+        {"ZeroByteOgg", [](const fs::path &folder) { WriteWholeFile(folder / "assets/race1.ogg", ""); },
          "assets/race1.ogg"},
     };
 }
@@ -167,8 +156,8 @@ std::vector<DamageCase> BrokenMapCases()
 {
     return {
         {"MapNotXml",
-         [](const fs::path &folder) { WriteFile(folder / "assets/map1.tmx", "map1, not XML <<<&\n"); }, "",
-         CloseBy::WindowManager},
+         [](const fs::path &folder) { WriteWholeFile(folder / "assets/map1.tmx", "map1, not XML <<<&\n"); },
+         "", CloseBy::WindowManager},
         {"IsometricMap",
          [](const fs::path &folder)
          { EditMap(folder, "orientation=\"orthogonal\"", "orientation=\"isometric\""); },
@@ -230,13 +219,33 @@ std::vector<DamageCase> BrokenSaveCases()
          {
              fs::remove(folder / "sav");
              fs::create_directory(folder / "sav");
-             WriteFile(folder / "sav/inside", savedScore);
+             WriteWholeFile(folder / "sav/inside", savedScore);
          },
          "", CloseBy::WindowManager, SaveOutcome::DirectoryUntouched},
         {"SaveUnreadable", [](const fs::path &folder) { fs::permissions(folder / "sav", fs::perms::none); },
-         "", CloseBy::WindowManager, SaveOutcome::Unchanged, true},
-        {"Save100000LinesOfGarbage", [](const fs::path &folder) { WriteFile(folder / "sav", GarbageSave()); },
-         "", CloseBy::Signal},
+         "", CloseBy::WindowManager, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be read and is left as it is: Permission denied"},
+        {"SaveReadOnly",
+         [](const fs::path &folder) {
+             fs::permissions(folder / "sav",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "", CloseBy::Signal, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be written and is left as it is: Permission denied"},
+        {"SaveOfAnotherUser",
+         [](const fs::path &folder)
+         {
+             // Only root can give a file away; anyone else's game finds its own file read-only.
+             if (geteuid() != 0 || chown((folder / "sav").c_str(), 65534, 65534) != 0)
+             {
+                 fs::permissions(folder / "sav",
+                                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             }
+         },
+         "", CloseBy::WindowManager, SaveOutcome::LeftAsItIs, true,
+         "best score lost, sav cannot be written and is left as it is: Permission denied"},
+        {"Save100000LinesOfGarbage",
+         [](const fs::path &folder) { WriteWholeFile(folder / "sav", GarbageSave()); }, "", CloseBy::Signal},
     };
 }
 
@@ -260,7 +269,7 @@ std::map<std::string, std::string> FolderContents(const fs::path &folder)
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
     {
         contents[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadFile(entry.path()) : "";
+            entry.is_regular_file() ? ReadWholeFile(entry.path()) : "";
     }
     return contents;
 }
@@ -362,9 +371,11 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     fs::create_directories(folder);
     fs::create_directories(logs);
     fs::copy(sourceAssets, folder / "assets", fs::copy_options::recursive);
-    WriteFile(folder / "sav", savedScore);
+    WriteWholeFile(folder / "sav", savedScore);
     ASSERT_NO_THROW(damage.damage(folder));
-    const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadFile(folder / "sav") : "";
+    const std::string saveBefore = fs::is_regular_file(folder / "sav") ? ReadWholeFile(folder / "sav") : "";
+    struct stat saveStatusBefore = {};
+    stat((folder / "sav").c_str(), &saveStatusBefore);
     const auto saveFolderBefore = fs::is_directory(folder / "sav") ? FolderContents(folder / "sav")
                                                                    : std::map<std::string, std::string>();
 
@@ -400,13 +411,30 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     switch (damage.save)
     {
         case SaveOutcome::Unchanged:
-            EXPECT_TRUE(ReadFile(folder / "sav") == saveBefore) << "the save changed";
-            EXPECT_TRUE(HasWellFormedScore(ReadFile(folder / "sav")));
+            EXPECT_TRUE(ReadWholeFile(folder / "sav") == saveBefore) << "the save changed";
+            EXPECT_TRUE(HasWellFormedScore(ReadWholeFile(folder / "sav")));
             break;
+        case SaveOutcome::LeftAsItIs:
+        {
+            struct stat status = {};
+            ASSERT_EQ(stat((folder / "sav").c_str(), &status), 0);
+            EXPECT_EQ(status.st_ino, saveStatusBefore.st_ino) << "the save was replaced";
+            EXPECT_EQ(status.st_mode, saveStatusBefore.st_mode);
+            EXPECT_EQ(status.st_uid, saveStatusBefore.st_uid);
+            EXPECT_TRUE(status.st_mtim.tv_sec == saveStatusBefore.st_mtim.tv_sec &&
+                        status.st_mtim.tv_nsec == saveStatusBefore.st_mtim.tv_nsec)
+                << "the save was written to";
+            EXPECT_TRUE(ReadWholeFile(folder / "sav") == saveBefore) << "the save changed";
+            break;
+        }
         case SaveOutcome::DirectoryUntouched:
             ASSERT_TRUE(fs::is_directory(folder / "sav"));
             EXPECT_EQ(FolderContents(folder / "sav"), saveFolderBefore);
             break;
+    }
+    if (!damage.saveReport.empty())
+    {
+        EXPECT_NE(game.Stderr().find(damage.saveReport), std::string::npos) << game.Stderr();
     }
     // Nothing but the assets and the save: no half-written save file is left behind.
     std::vector<std::string> entries;

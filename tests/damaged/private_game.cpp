@@ -23,6 +23,12 @@ printf '%s %s\n' "$$" "$DISPLAY" >"$info.part" && mv "$info.part" "$info"
 export LD_PRELOAD="$counter" ZORVANTS_FRAME_COUNT_FILE="$frames"
 exec "$@")";
 
+int ExitStatus(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+} // namespace
+
 std::string ReadWholeFile(const fs::path &path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -31,11 +37,10 @@ std::string ReadWholeFile(const fs::path &path)
     return text.str();
 }
 
-int ExitStatus(int status)
+void WriteWholeFile(const fs::path &path, const std::string &content)
 {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
-} // namespace
 
 PrivateGame::PrivateGame(GameRunOptions runOptions) : options(std::move(runOptions))
 {
@@ -82,6 +87,7 @@ bool PrivateGame::Start(std::string &error)
         }
     }
     arguments.push_back(ZORVANTS_BINARY_DIR "/zorvants");
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char *> argv;
     for (std::string &argument : arguments)
     {

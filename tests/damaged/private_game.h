@@ -7,8 +7,14 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+// The bytes of a file of the game's folder, as they are; empty when it cannot be read.
+std::string ReadWholeFile(const fs::path &path);
+// Replaces a file's content, making the file where there is none.
+void WriteWholeFile(const fs::path &path, const std::string &content);
 
 struct GameRunOptions
 {
@@ -16,7 +22,8 @@ struct GameRunOptions
     fs::path logFolder;     // gets stdout.txt, stderr.txt and the frame count, outside the game's
                             // working folder
     std::string screen = "512x480x24";
-    bool withoutFileOverride = false; // root plays by the file permissions like anyone else
+    bool withoutFileOverride = false;        // root plays by the file permissions like anyone else
+    std::vector<std::string> arguments = {}; // the game's command line, "--circuit" and its map for one
 };
 
 class PrivateGame

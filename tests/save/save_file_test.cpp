@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,7 @@ TEST_F(SaveFileTest, BestScoreSurvivesARoundTrip)
 {
     for (int32_t score : {40500, -11200, 49900, INT_MAX, INT_MIN})
     {
+        fs::remove(game.saveFileName);
         game.bestScore = score;
         SaveBestScore();
         game.bestScore = 0;
@@ -153,24 +155,24 @@ TEST_F(SaveFileTest, EachCircuitKeepsItsOwnBestScore)
     {
         const char *key;
         int32_t loaded;
-        const char *saved; // the whole file after the best score 40000 is saved under the key
+        const char *saved; // the whole file after the best score 50000 is saved under the key
     } cases[] = {
         {"score", 40500,
-         "score||64,156,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||7,0,0,"
+         "score||80,195,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||7,0,0,"
          "0\n"
          "best:oval.tmx||1,0,0,0\n"},
         {"best:figure8.tmx", 1200,
-         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||64,156,0,0\nbest:figure8||7,0,"
+         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||80,195,0,0\nbest:figure8||7,0,"
          "0,0\n"
          "best:oval.tmx||1,0,0,0\n"},
         {"best:figure8", 7,
-         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||64,"
-         "156,0,0\n"
+         "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||80,"
+         "195,0,0\n"
          "best:oval.tmx||1,0,0,0\n"},
         {"best:map1.tmx", 0,
          "score||52,158,0,0\nbest:figure8.tmx.bak||9,0,0,0\nbest:figure8.tmx||176,4,0,0\nbest:figure8||7,0,0,"
          "0\n"
-         "best:oval.tmx||1,0,0,0\nbest:map1.tmx||64,156,0,0\n"},
+         "best:oval.tmx||1,0,0,0\nbest:map1.tmx||80,195,0,0\n"},
     };
     for (const auto &c : cases)
     {
@@ -180,9 +182,52 @@ TEST_F(SaveFileTest, EachCircuitKeepsItsOwnBestScore)
         game.bestScoreKey = c.key;
         LoadBestScore();
         EXPECT_EQ(game.bestScore, c.loaded);
-        game.bestScore = 40000;
+        game.bestScore = 50000;
         SaveBestScore();
         EXPECT_EQ(ReadSave(), c.saved);
+    }
+}
+
+// A game loads its best, another game in the same folder saves a better one, and the first closes:
+// the file keeps the greater best of the two, for the shipped circuit and for any other, while
+// SaveSetInt writes exactly what it is given.
+TEST_F(SaveFileTest, ABestScoreInTheFileNeverGoesDown)
+{
+    const struct
+    {
+        const char *key;
+        const char *before;                // the file when the game loads
+        std::optional<int32_t> othersBest; // what another game then saves under the key, if any
+        int32_t ownBest;                   // the game's best when it closes: loaded, or raised by its races
+        const char *after;                 // the file once the game has closed
+    } cases[] = {
+        {"score", "keep||me\nscore||100,0,0,0\n", 5000, 100, "keep||me\nscore||136,19,0,0\n"},
+        {"score", "keep||me\nscore||100,0,0,0\n", 5000, 6000, "keep||me\nscore||112,23,0,0\n"},
+        {"best:figure8.tmx", "best:figure8.tmx||100,0,0,0\nscore||1,0,0,0\n", 5000, 100,
+         "best:figure8.tmx||136,19,0,0\nscore||1,0,0,0\n"},
+        {"best:figure8.tmx", "", 5000, 0, "best:figure8.tmx||136,19,0,0\n"},
+        // A worse score of another game's is no best: the game's own stays.
+        {"score", "score||100,0,0,0\n", -11200, 100, "score||100,0,0,0\n"},
+        {"score", "", -11200, -5000, "score||120,236,255,255\n"},
+        // A value that does not decode is no best score either.
+        {"score", "score||1,,2\n", std::nullopt, 100, "score||100,0,0,0\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.before + " " + std::to_string(c.ownBest));
+        fs::remove(game.saveFileName);
+        WriteSave(c.before);
+        game.bestScoreKey = c.key;
+        game.bestScore = 0;
+        LoadBestScore();
+        if (c.othersBest)
+        {
+            SaveSetInt(c.key, *c.othersBest);
+            EXPECT_EQ(SaveGetInt(c.key), *c.othersBest);
+        }
+        game.bestScore = c.ownBest;
+        SaveBestScore();
+        EXPECT_EQ(ReadSave(), c.after);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "save/save_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +38,8 @@ gid_t OtherGroupId()
 void SaveFolderTest::SetUp()
 {
     ASSERT_FALSE(folder.empty());
+    // The folder is the tests' again, should a case before have handed it to another user.
+    ASSERT_EQ(chown(folder.c_str(), geteuid(), getegid()), 0);
     fs::permissions(folder, fs::perms(0755));
     game = GameState{};
     game.saveFileName = (folder / "sav").string();
@@ -66,6 +69,7 @@ std::vector<std::string> SaveFolderTest::StrayFiles()
             names.push_back(entry.path().filename().string());
         }
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

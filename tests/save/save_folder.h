@@ -21,7 +21,7 @@ protected:
 
     void WriteSave(const std::string &content);
     std::string ReadSave();
-    // Everything in the folder besides the save itself: a failed save must leave no debris.
+    // Everything in the folder besides the save itself, sorted: a failed save must leave no debris.
     std::vector<std::string> StrayFiles();
 };
 

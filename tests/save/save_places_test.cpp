@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,7 +29,11 @@ namespace
 const char *const before = "keep||me\nscore||1,0,0,0\n";
 const char *const rewritten = "keep||me\nscore||52,158,0,0\n";
 const char *const created = "score||52,158,0,0\n";
-const char *const lost = "best score lost";
+// What standard error says: every message but the one of a write in place holds scoreLost.
+const char *const scoreLost = "best score lost";
+const char *const lost = "best score lost, cannot write";
+const char *const notWritten = "cannot be written and is left as it is";
+const char *const notRead = "cannot be read and is left as it is";
 const char *const inPlace = "not atomic";
 // The umask of every saving child: a new file is 0666 less this.
 const mode_t playerUmask = 027;
@@ -81,14 +86,17 @@ struct Entry
     uid_t owner = 0;
     mode_t mode = 0;
     std::string content;
+    // A file left as it was keeps its inode; one replaced gets another.
+    ino_t inode = 0;
 
     bool operator==(const Entry &) const = default;
 };
 
 void PrintTo(const Entry &entry, std::ostream *out)
 {
-    *out << entry.kind << " owner " << entry.owner << " mode 0" << std::oct << entry.mode << std::dec << " \""
-         << entry.content.substr(0, 60) << (entry.content.size() > 60 ? "...\"" : "\"");
+    *out << entry.kind << " owner " << entry.owner << " mode 0" << std::oct << entry.mode << std::dec
+         << " inode " << entry.inode << " \"" << entry.content.substr(0, 60)
+         << (entry.content.size() > 60 ? "...\"" : "\"");
 }
 
 std::string ReadFile(const fs::path &path)
@@ -113,6 +121,7 @@ std::map<std::string, Entry> Snapshot(const fs::path &folder)
         Entry entry;
         entry.owner = status.st_uid;
         entry.mode = status.st_mode & 07777;
+        entry.inode = status.st_ino;
         if (S_ISLNK(status.st_mode))
         {
             entry.kind = "link to " + fs::read_symlink(item.path()).string();
@@ -182,6 +191,22 @@ void FileOfAnotherUser(const fs::path &f)
     GiveToOtherUser(f / "sav");
 }
 
+// The player's own save, made read-only, in the player's own folder: renaming a new file over it
+// would work, and must not be done.
+void ReadOnlyFile(const fs::path &f)
+{
+    WriteFile(f / "sav", before, 0444);
+    GiveToOtherUser(f / "sav");
+    GiveToOtherUser(f);
+}
+
+// Another user's save that the player may read but not write, in the player's own folder.
+void ReadOnlyFileOfAnotherUser(const fs::path &f)
+{
+    WriteFile(f / "sav", before, 0644);
+    GiveToOtherUser(f);
+}
+
 void SealedWritable(const fs::path &f)
 {
     WriteFile(f / "sav", before, 0600);
@@ -217,7 +242,8 @@ void RelativeLink(const fs::path &f)
     MakeLink("data/real", f / "sav");
 }
 
-// A stale temporary file sits beside the end of the chain, where the save writes its own.
+// A file of the player's named like the old fixed temporary name sits beside the end of the chain,
+// where the save makes its own temporary file.
 void LinkChain(const fs::path &f)
 {
     fs::create_directory(f / "data");
@@ -251,13 +277,16 @@ void FolderNamedSav(const fs::path &f)
     WriteFile(f / "sav" / "keep", "x", 0644);
 }
 
-void StaleTemporaryFile(const fs::path &f)
+// Files named like temporary files, of the player's or of an older game's: none of them is this
+// save's to remove.
+void FilesNamedLikeTemporaries(const fs::path &f)
 {
     WriteFile(f / "sav", before, 0600);
     WriteFile(f / "sav.tmp", std::string(70000, 'z'), 0644);
     WriteFile(f / "sav.tmp4242", "left by an older game", 0644);
     WriteFile(f / "sav.bak", "the player's own copy", 0644);
     WriteFile(f / "notes", "sav.tmp", 0644);
+    WriteFile(f / ".sav.zorvants-save.", "no random part", 0644);
 }
 
 void TemporaryIsLink(const fs::path &f)
@@ -309,12 +338,13 @@ struct PlaceCase
     void (*build)(const fs::path &folder);
     // Run the save as a user whom the permission bits bind (root writes anywhere).
     bool asOtherUser;
+    // The place holds a file of the tests' user that the save's user may not write: only when the
+    // tests run as root is the save's user another one.
+    bool needsAnotherOwner;
     // The file that holds the save afterwards, relative to the folder; "" when nothing may change.
     const char *holder;
     const char *content;
     mode_t mode;
-    // Entries the save takes away: temporary files left by a killed run.
-    std::vector<std::string> removed;
     // What standard error says, with the save's path and the reason; "" when it stays silent.
     const char *report;
     int reason;
@@ -323,27 +353,38 @@ struct PlaceCase
 TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
 {
     const PlaceCase cases[] = {
-        {"new file", NothingYet, false, "sav", created, 0640, {}, "", 0},
-        {"private file", PrivateFile, false, "sav", rewritten, 0600, {}, "", 0},
-        {"another user's file", FileOfAnotherUser, false, "sav", rewritten, 0604, {}, "", 0},
-        {"sealed folder, writable file", SealedWritable, true, "sav", rewritten, 0600, {}, inPlace, EACCES},
-        {"sealed folder, read-only file", SealedReadOnly, true, "", "", 0, {}, lost, EACCES},
-        {"sealed folder, no file", Seal, true, "", "", 0, {}, lost, EACCES},
-        {"write-only file", WriteOnlyFile, true, "", "", 0, {}, lost, EACCES},
-        {"absolute link", AbsoluteLink, false, "data/real", rewritten, 0600, {}, "", 0},
-        {"relative link", RelativeLink, false, "data/real", rewritten, 0640, {}, "", 0},
-        {"chain of links", LinkChain, false, "store/real", rewritten, 0600, {"store/real.tmp"}, "", 0},
-        {"link to a new file", LinkToAFileNotMadeYet, false, "data/new", created, 0640, {}, "", 0},
-        {"link into no folder", LinkIntoAMissingFolder, false, "", "", 0, {}, lost, ENOENT},
-        {"loop of links", LoopOfLinks, false, "", "", 0, {}, lost, ELOOP},
-        {"folder named sav", FolderNamedSav, false, "", "", 0, {}, lost, EISDIR},
-        {"stale temporary file", StaleTemporaryFile, false, "sav", rewritten, 0600, {"sav.tmp"}, "", 0},
-        {"link as temporary", TemporaryIsLink, false, "sav", rewritten, 0600, {"sav.tmp"}, "", 0},
-        {"folder as temporary", TemporaryIsFolder, false, "sav", rewritten, 0600, {}, inPlace, EEXIST},
+        {"new file", NothingYet, false, false, "sav", created, 0640, "", 0},
+        {"private file", PrivateFile, false, false, "sav", rewritten, 0600, "", 0},
+        {"another user's file", FileOfAnotherUser, false, false, "sav", rewritten, 0604, "", 0},
+        {"read-only file", ReadOnlyFile, true, false, "", "", 0, notWritten, EACCES},
+        {"another user's read-only file", ReadOnlyFileOfAnotherUser, true, true, "", "", 0, notWritten,
+         EACCES},
+        {"sealed folder, writable file", SealedWritable, true, false, "sav", rewritten, 0600, inPlace,
+         EACCES},
+        {"sealed folder, read-only file", SealedReadOnly, true, false, "", "", 0, notWritten, EACCES},
+        {"sealed folder, no file", Seal, true, false, "", "", 0, lost, EACCES},
+        {"write-only file", WriteOnlyFile, true, false, "", "", 0, notRead, EACCES},
+        {"absolute link", AbsoluteLink, false, false, "data/real", rewritten, 0600, "", 0},
+        {"relative link", RelativeLink, false, false, "data/real", rewritten, 0640, "", 0},
+        {"chain of links", LinkChain, false, false, "store/real", rewritten, 0600, "", 0},
+        {"link to a new file", LinkToAFileNotMadeYet, false, false, "data/new", created, 0640, "", 0},
+        {"link into no folder", LinkIntoAMissingFolder, false, false, "", "", 0, lost, ENOENT},
+        {"loop of links", LoopOfLinks, false, false, "", "", 0, lost, ELOOP},
+        {"folder named sav", FolderNamedSav, false, false, "", "", 0, lost, EISDIR},
+        {"files named like temporaries", FilesNamedLikeTemporaries, false, false, "sav", rewritten, 0600, "",
+         0},
+        {"link named sav.tmp", TemporaryIsLink, false, false, "sav", rewritten, 0600, "", 0},
+        {"folder named sav.tmp", TemporaryIsFolder, false, false, "sav", rewritten, 0600, "", 0},
     };
     for (const PlaceCase &c : cases)
     {
         SCOPED_TRACE(c.place);
+        if (c.needsAnotherOwner && geteuid() != 0)
+        {
+            whyNotTried = "not running as root, so the save's user owns every file the test makes";
+            notTried.push_back(c.place);
+            continue;
+        }
         if (!BuildPlace(c.place, c.build, c.asOtherUser))
         {
             continue;
@@ -353,18 +394,18 @@ TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
         const ChildRun run = RunInChild(c.asOtherUser, SaveAScore);
         ASSERT_EQ(run.status, 0) << run.errors;
 
+        // Nothing but the holder changes: no file is taken away, no temporary file stays.
+        const std::map<std::string, Entry> end = Snapshot(folder);
         std::map<std::string, Entry> expected = start;
-        for (const std::string &name : c.removed)
-        {
-            expected.erase(name);
-        }
         if (*c.holder != '\0')
         {
             const auto old = start.find(c.holder);
             const uid_t owner = old != start.end() ? old->second.owner : geteuid();
-            expected[c.holder] = Entry{"file", owner, c.mode, c.content};
+            const auto now = end.find(c.holder);
+            const ino_t inode = now != end.end() ? now->second.inode : 0;
+            expected[c.holder] = Entry{"file", owner, c.mode, c.content, inode};
         }
-        EXPECT_EQ(Snapshot(folder), expected);
+        EXPECT_EQ(end, expected);
 
         if (*c.report == '\0')
         {
@@ -375,6 +416,7 @@ TEST_F(SavePlaceTest, EveryPlaceGetsTheScoreOrSaysWhyNot)
             EXPECT_NE(run.errors.find(c.report), std::string::npos) << run.errors;
             EXPECT_NE(run.errors.find(game.saveFileName), std::string::npos) << run.errors;
             EXPECT_NE(run.errors.find(std::strerror(c.reason)), std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors.find(scoreLost) != std::string::npos, c.report != inPlace) << run.errors;
         }
     }
     SkipIfPlacesWereNotTried();
@@ -410,7 +452,13 @@ TEST_F(SavePlaceTest, FullDeviceLosesOnlyThisRunsScore)
     EXPECT_NE(run.errors.find(game.saveFileName), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(std::strerror(ENOSPC)), std::string::npos) << run.errors;
     EXPECT_TRUE(fs::is_character_file(device));
-    EXPECT_FALSE(fs::exists(device.string() + ".tmp"));
+    for (const auto &entry : fs::directory_iterator(device.parent_path()))
+    {
+        EXPECT_NE(
+            entry.path().filename().string().rfind("." + device.filename().string() + ".zorvants-save.", 0),
+            0)
+            << entry.path();
+    }
     EXPECT_EQ(Snapshot(folder), start);
 }
 
@@ -515,18 +563,25 @@ TEST_F(SavePlaceTest, GarbageAroundTheScoreIsReadAndKeptByteForByte)
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
 }
 
-TEST_F(SavePlaceTest, KilledSavesNeitherDamageTheFileNorPileUp)
+// A temporary file of a save of "sav": hidden, named after the game, with the six random
+// characters of an exclusive creation.
+bool IsSaveTemporary(const std::string &name)
+{
+    return std::regex_match(name, std::regex("\\.sav\\.zorvants-save\\.[A-Za-z0-9]{6}"));
+}
+
+TEST_F(SavePlaceTest, KilledSavesNeverDamageTheFile)
 {
     // Kills land at random moments of saves that run back to back: before, while and after the
-    // temporary file is written and renamed. The file must always hold one whole save, and at most
-    // the one temporary file of fixed name may stay, which the next save takes away.
+    // temporary file is written and renamed. The file must always hold one whole save. A save killed
+    // before its rename leaves its temporary file, under a name that says whose it is; no save
+    // removes a file it did not make, so the later ones leave it too.
     const std::string carried = "bulk||" + std::string(256 * 1024, 'b') + "\n";
     const std::string first = carried + "score||52,158,0,0\n";
     const std::string second = carried + "score||64,212,255,255\n";
     WriteSave(first);
     std::mt19937 random(11);
     std::uniform_int_distribution<int> delay(0, 20000);
-    int leftovers = 0;
     for (int round = 0; round < 40; round++)
     {
         std::fflush(nullptr);
@@ -547,14 +602,15 @@ TEST_F(SavePlaceTest, KilledSavesNeitherDamageTheFileNorPileUp)
         const std::string saved = ReadSave();
         ASSERT_TRUE(saved == first || saved == second)
             << "round " << round << ": " << saved.size() << " bytes";
-        const std::vector<std::string> stray = StrayFiles();
-        ASSERT_TRUE(stray.empty() || stray == std::vector<std::string>{"sav.tmp"})
-            << stray.size() << " strays";
-        leftovers += stray.empty() ? 0 : 1;
+        for (const std::string &name : StrayFiles())
+        {
+            ASSERT_TRUE(IsSaveTemporary(name)) << name;
+        }
     }
-    RecordProperty("temporaryFilesLeftByKills", leftovers);
+    const std::vector<std::string> leftovers = StrayFiles();
+    RecordProperty("temporaryFilesLeftByKills", static_cast<int>(leftovers.size()));
     SaveSetInt("score", 40500);
     EXPECT_EQ(ReadSave(), first);
-    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(StrayFiles(), leftovers);
 }
 } // namespace

@@ -1,0 +1,142 @@
+// The real game's save where it is shared: two games in one folder closed at the same moment, as a
+// logout closes them, and a save that is a link into a folder of the player's other files.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "damaged/private_game.h"
+#include "save/save_file.h"
+#include "state/game_state.h"
+#include "support/scratch_folder.h"
+#include "support/sorted_lines.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const fs::path sourceAssets = fs::path(ZORVANTS_SOURCE_DIR) / "assets";
+
+std::vector<std::string> Entries(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A game of the test's folder, started and shown its first frames, so its best score is loaded.
+struct StartedGame
+{
+    PrivateGame game;
+    bool started = false;
+    std::string error;
+
+    StartedGame(const fs::path &folder, const fs::path &logs, std::vector<std::string> arguments)
+        : game({folder, logs, "512x480x24", false, std::move(arguments)})
+    {
+        fs::create_directories(logs);
+        started = game.Start(error);
+        if (started && !game.WaitForFrames(12, 120s))
+        {
+            started = false;
+            error = "no frames shown\n" + game.Stderr();
+        }
+    }
+};
+
+class SharedSaveTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch{"zorvants-shared-save"};
+    fs::path folder;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path / "game";
+        fs::create_directories(folder);
+        fs::copy(sourceAssets, folder / "assets", fs::copy_options::recursive);
+    }
+};
+
+TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
+{
+    // One game on the shipped circuit loads the best 100, one on the figure eight has none yet;
+    // while they run, a third game saves the shipped circuit's best 5000 and a line of its own.
+    // Then both close at once. Every line must survive, and the best must stay 5000.
+    const std::vector<std::string> expected = SortedLines("keep||me\n"
+                                                          "score||136,19,0,0\n"
+                                                          "best:figure8.tmx||0,0,0,0\n"
+                                                          "third||7,0,0,0\n");
+    const int rounds = 8;
+    int roundsWithLoss = 0;
+    size_t linesKept = 0;
+    for (int round = 0; round < rounds; round++)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
+        const fs::path logs = scratch.path / ("logs" + std::to_string(round));
+        StartedGame shipped(folder, logs / "shipped", {});
+        ASSERT_TRUE(shipped.started) << shipped.error;
+        StartedGame figureEight(folder, logs / "figure8", {"--circuit", "assets/circuits/figure8.tmx"});
+        ASSERT_TRUE(figureEight.started) << figureEight.error;
+
+        // The third game's save, through the game's own save code.
+        game = GameState{};
+        game.saveFileName = (folder / "sav").string();
+        game.saveEnabled = true;
+        SaveSetInt("score", 5000);
+        SaveSetInt("third", 7);
+
+        ASSERT_TRUE(shipped.game.Terminate());
+        ASSERT_TRUE(figureEight.game.Terminate());
+        EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
+        EXPECT_EQ(figureEight.game.WaitForExit(30s), 0) << figureEight.game.Stderr();
+        EXPECT_EQ(shipped.game.Stderr().find("best score"), std::string::npos) << shipped.game.Stderr();
+        EXPECT_EQ(figureEight.game.Stderr().find("best score"), std::string::npos)
+            << figureEight.game.Stderr();
+
+        const std::vector<std::string> saved = SortedLines(ReadWholeFile(folder / "sav"));
+        std::vector<std::string> kept;
+        std::set_intersection(saved.begin(), saved.end(), expected.begin(), expected.end(),
+                              std::back_inserter(kept));
+        linesKept += kept.size();
+        roundsWithLoss += saved == expected ? 0 : 1;
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"assets", "sav"}));
+    }
+    std::printf(
+        "%d rounds of two real games closed together: %d with a line lost or the best lowered, %zu of "
+        "%zu lines kept\n",
+        rounds, roundsWithLoss, linesKept, rounds * expected.size());
+    RecordProperty("roundsWithLoss", roundsWithLoss);
+}
+
+TEST_F(SharedSaveTest, ASaveThroughALinkLeavesTheFilesBesideItsTarget)
+{
+    // The player keeps the scores among other papers, one of which is named like the old
+    // temporary file of a save.
+    const fs::path docs = scratch.path / "docs";
+    fs::create_directories(docs);
+    WriteWholeFile(docs / "scores", "keep||me\nscore||52,158,0,0\n");
+    WriteWholeFile(docs / "scores.tmp", "the player's notes\n");
+    fs::create_symlink("../docs/scores", folder / "sav");
+
+    StartedGame shipped(folder, scratch.path / "logs", {});
+    ASSERT_TRUE(shipped.started) << shipped.error;
+    ASSERT_TRUE(shipped.game.Terminate());
+    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
+
+    EXPECT_EQ(ReadWholeFile(docs / "scores"), "keep||me\nscore||52,158,0,0\n");
+    EXPECT_EQ(ReadWholeFile(docs / "scores.tmp"), "the player's notes\n");
+    EXPECT_EQ(Entries(docs), (std::vector<std::string>{"scores", "scores.tmp"}));
+    EXPECT_TRUE(fs::is_symlink(folder / "sav"));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"assets", "sav"}));
+}
+} // namespace
