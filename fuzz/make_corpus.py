@@ -29,6 +29,8 @@ def tmx_reader():
         write("tmx_reader", name, tmx.read_bytes() + b"\0" + tsx.read_bytes())
     for tmx in sorted((fixtures / "encodings").glob("*.tmx")):
         write("tmx_reader", "encoding_" + tmx.stem, tmx.read_bytes())
+    for tmx in sorted((fixtures / "warnings").glob("*.tmx")):
+        write("tmx_reader", "warnings_" + tmx.stem, tmx.read_bytes())
 
 
 def layer_data():
@@ -74,9 +76,20 @@ def bitmap_text():
         write("bitmap_text", name, struct.pack("<3f", x, y, scale) + text.encode("latin-1"))
 
 
+def picture_header():
+    # The index of the picture's name in the target's table, then the picture's first bytes: each
+    # picture of the map check's fixtures under the name of its own extension.
+    names = {".png": 0, ".PNG": 1, ".bmp": 2, ".gif": 3, ".qoi": 4, ".jpg": 6, ".Png": 7, ".tga": 8}
+    for picture in sorted((fixtures / "warnings").iterdir()):
+        if picture.suffix in names:
+            name = picture.name.replace(".", "_")
+            write("picture_header", name, bytes([names[picture.suffix]]) + picture.read_bytes()[:64])
+
+
 if __name__ == "__main__":
     tmx_reader()
     layer_data()
     points()
     save_file()
     bitmap_text()
+    picture_header()

@@ -30,8 +30,29 @@ esac
 data="$data_home/zorvants"
 mkdir -p -- "$data" 2>/dev/null || fail "cannot make the folder $data for the save"
 
+# Without its assets the game ends at once with nothing on the screen, so their absence is told
+# here instead.
+[ -d "$assets" ] || fail "the game's assets are missing from $assets; reinstall the game"
+
 # A link made by this launcher leads to the installed assets; anything else there belongs to the
-# player, who may have put it there on purpose, so it is named and left as it is.
+# player, who may have put it there on purpose, so it is named and left as it is. A link that leads
+# nowhere (left by an install that has gone or moved) is replaced: it can hold nothing of theirs.
+if [ -L "$data/assets" ] && [ ! -e "$data/assets" ]; then
+    gone=$(readlink -- "$data/assets")
+    # The new link is made under a name of this launcher's own and renamed over the old one in
+    # one step, so another launcher started at the same moment always finds one or the other.
+    fresh="$data/.assets.$$"
+    if ln -s -- "$assets" "$fresh" 2>/dev/null; then
+        if mv -f -T -- "$fresh" "$data/assets" 2>/dev/null; then
+            printf 'zorvants: %s led to %s, which is gone; it leads to %s now\n' "$data/assets" "$gone" "$assets" >&2
+        else
+            rm -f -- "$fresh"
+        fi
+    fi
+    if [ ! -e "$data/assets" ]; then
+        fail "$data/assets leads to $gone, which is gone, and cannot be replaced by a link to $assets"
+    fi
+fi
 if [ ! -e "$data/assets" ] && [ ! -L "$data/assets" ]; then
     # Another launcher started at the same moment may make the same link first.
     ln -s -- "$assets" "$data/assets" 2>/dev/null

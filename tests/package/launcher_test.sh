@@ -190,8 +190,47 @@ done <<'TABLE'
 player_folder|mkdir assets && echo mine >assets/truck_1_0.png
 player_file|echo mine >assets
 link_elsewhere|mkdir other && ln -s "$PWD/other" assets
-dangling_link|ln -s /nonexistent/zorvants/assets assets
+link_to_a_link_elsewhere|mkdir other && ln -s "$PWD/other" hop && ln -s hop assets
 TABLE
+
+# A link that leads nowhere, as an install that has gone or moved leaves it, is replaced by the
+# link to the installed assets, in one step and under no other name left behind; the launcher
+# says what it replaced, and the game starts with the installed assets. The table's last column
+# is what the old link led to.
+while IFS='|' read -r name make gone; do
+    new_case "$name"
+    data="$home/.local/share/zorvants"
+    mkdir -p "$data"
+    (cd "$data" && eval "$make")
+    run "$launcher" --
+    expect_started_in "$data"
+    [[ "$stderr" == "zorvants: $data/assets led to $gone, which is gone; it leads to $assets now" ]] ||
+        fail "standard error does not tell of the replaced link: $stderr"
+    leftovers=$(cd "$data" && find . -name '.assets*')
+    [ -z "$leftovers" ] || fail "left behind: $leftovers"
+    run "$launcher" --
+    expect_started_in "$data"
+    [ -z "$stderr" ] || fail "the start after the repair complained: $stderr"
+done <<'TABLE'
+older_install|ln -s /opt/zorvants-0.9/share/games/zorvants/assets assets|/opt/zorvants-0.9/share/games/zorvants/assets
+relative_link|ln -s ../old-zorvants/assets assets|../old-zorvants/assets
+link_to_a_dangling_link|ln -s /nonexistent/assets hop && ln -s hop assets|hop
+link_to_itself|ln -s assets assets|assets
+TABLE
+
+# Without the installed assets the game would end at once with nothing to see; the launcher
+# says so instead, and starts nothing.
+new_case installed_assets_missing
+mv "$assets" "$assets.away"
+run "$launcher" --
+mv "$assets.away" "$assets"
+[ "$status" != 0 ] || fail "exit status 0"
+[ ! -f "$report" ] || fail "the game was started"
+[[ "$stderr" == "zorvants: the game's assets are missing from $assets; reinstall the game" ]] ||
+    fail "standard error does not say the assets are missing: $stderr"
+if [ -e "$home/.local/share/zorvants/assets" ] || [ -L "$home/.local/share/zorvants/assets" ]; then
+    fail "a link was made to assets that are not there"
+fi
 
 # No folder for the save, or one where the link cannot be made: the launcher says why and
 # stops, and the game is not started. Root writes into any folder whatever its mode, so these
@@ -203,9 +242,10 @@ fi
 while IFS='|' read -r name change; do
     new_case "$name"
     echo file >"$case_dir/file"
-    mkdir -p "$case_dir/blocked" "$case_dir/locked/zorvants"
+    mkdir -p "$case_dir/blocked" "$case_dir/locked/zorvants" "$case_dir/stale/zorvants"
     echo file >"$case_dir/blocked/zorvants"
-    chmod 555 "$case_dir/locked/zorvants"
+    ln -s /nonexistent/zorvants/assets "$case_dir/stale/zorvants/assets"
+    chmod 555 "$case_dir/locked/zorvants" "$case_dir/stale/zorvants"
     run "$launcher" "${change//CASE/$case_dir}" --
     [ "$status" != 0 ] || fail "exit status 0"
     [ ! -f "$report" ] || fail "the game was started"
@@ -214,6 +254,7 @@ done <<'TABLE'
 data_home_is_a_file|XDG_DATA_HOME=CASE/file
 data_folder_is_a_file|XDG_DATA_HOME=CASE/blocked
 data_folder_read_only|XDG_DATA_HOME=CASE/locked
+dangling_link_in_a_read_only_folder|XDG_DATA_HOME=CASE/stale
 no_home_at_all|-HOME
 TABLE
 

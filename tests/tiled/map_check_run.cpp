@@ -5,21 +5,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 
 namespace
 {
 
-// Reads both pipes until both are closed, so neither can fill up and stall the tool.
-void ReadBoth(int outFd, int errFd, std::string &output, std::string &errors)
+// Reads both pipes until both are closed, so neither can fill up and stall the tool. Past the
+// deadline, when there is one, the child is stopped and what it wrote is still read.
+void ReadBoth(int outFd, int errFd, ToolRun &run, pid_t child, int timeLimitSeconds)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string *targets[2] = {&output, &errors};
+    std::string *targets[2] = {&run.output, &run.errors};
     int open = 2;
     char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
     while (open > 0)
     {
-        if (poll(fds, 2, -1) < 0)
+        int waitMs = -1;
+        if (timeLimitSeconds > 0 && !run.timedOut)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            waitMs = int(std::max<long long>(0, left.count()));
+        }
+        const int ready = poll(fds, 2, waitMs);
+        if (ready == 0)
+        {
+            kill(child, SIGKILL);
+            run.timedOut = true;
+            continue;
+        }
+        if (ready < 0)
         {
             if (errno == EINTR)
             {
@@ -52,7 +71,7 @@ void ReadBoth(int outFd, int errFd, std::string &output, std::string &errors)
 
 } // namespace
 
-ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit)
+ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit, int timeLimitSeconds)
 {
     ToolRun run;
     const std::string tool = std::string(ZORVANTS_BINARY_DIR) + "/zorvants-mapcheck";
@@ -101,7 +120,7 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(errPipe[0]);
         return run;
     }
-    ReadBoth(outPipe[0], errPipe[0], run.output, run.errors);
+    ReadBoth(outPipe[0], errPipe[0], run, child, timeLimitSeconds);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR)
     {

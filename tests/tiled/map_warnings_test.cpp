@@ -1,7 +1,7 @@
 // The map check's advice to map authors: one warning for each thing a map holds that the game
 // reads otherwise than Tiled shows it, or not at all, naming the map, layer or tileset; none for
 // a map without such things, the shipped circuits included.
-#include <set>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +59,8 @@ struct WarningCase
     // The one warning: how it begins (the map, layer or tileset it names) and what it says.
     std::string subject;
     std::string says;
+    // The size of the picture ground.png really has.
+    Vector2 picture = {32.0f, 16.0f};
 };
 
 class MapWarnings : public MapFilesTest
@@ -67,18 +69,38 @@ protected:
     std::vector<std::string> Warnings()
     {
         Load(mapPath);
-        // The fixture serves the listed pictures; every other one reads as empty.
-        std::set<std::string> unreadable;
+        // The fixture serves the listed pictures; every other one is missing.
+        RayTiled::PictureHeaders pictures;
         for (const std::string &path : texturePaths)
         {
-            if (images.count(path) == 0)
+            RayTiled::PictureHeader &header = pictures[path];
+            const auto found = images.find(path);
+            if (found != images.end())
             {
-                unreadable.insert(path);
+                header.verdict = RayTiled::PictureVerdict::Readable;
+                header.width = int32_t(found->second.x);
+                header.height = int32_t(found->second.y);
             }
         }
-        return RayTiled::MapWarnings(mapPath, tiledMap, unreadable);
+        return RayTiled::MapWarnings(mapPath, tiledMap, pictures);
     }
 };
+
+// The end of the tool's report that lists the warnings, as JSON.
+std::string WarningsJson(const std::vector<std::string> &warnings)
+{
+    std::string json = "\n \"warnings\": [";
+    for (size_t i = 0; i < warnings.size(); i++)
+    {
+        json += i == 0 ? "\n  \"" : ",\n  \"";
+        for (const char c : warnings[i])
+        {
+            json += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        }
+        json += '"';
+    }
+    return json + "]}\n";
+}
 
 } // namespace
 
@@ -89,23 +111,90 @@ TEST_F(MapWarnings, OneForEachThingTheGameReadsOtherwise)
          "layer 1 \"road\": 1 cell flipped",
          "the game turns such a cell -90 degrees about its corner, while Tiled mirrors it across the "
          "diagonal"},
-        {"partial tile across", Map(Tileset("", "width=\"40\" height=\"16\"") + Layer()), "", "",
+        {"partial tile across",
+         Map(Tileset("", "width=\"40\" height=\"16\"") + Layer()),
+         "",
+         "",
          "tileset \"ground\" (first gid 1): its 40 x 16 picture is not a whole number of 16 x 16 tiles "
          "across",
-         "its rows hold 3 tiles where Tiled's hold 2 and later tiles shift"},
+         "its rows hold 3 tiles where Tiled's hold 2 and later tiles shift",
+         {40.0f, 16.0f}},
         {"partial tile after margin and spacing",
-         Map(Tileset(" margin=\"1\" spacing=\"2\"", "width=\"58\" height=\"18\"") + Layer()), "", "",
+         Map(Tileset(" margin=\"1\" spacing=\"2\"", "width=\"58\" height=\"18\"") + Layer()),
+         "",
+         "",
          "tileset \"ground\" (first gid 1): its 58 x 18 picture is not a whole number of 16 x 16 tiles "
          "(margin 1, "
          "spacing 2) across",
-         "rows hold 4 tiles where Tiled's hold 3"},
-        {"partial row", Map(Tileset("", "width=\"32\" height=\"20\"") + Layer()), "", "",
+         "rows hold 4 tiles where Tiled's hold 3",
+         {58.0f, 18.0f}},
+        {"partial row",
+         Map(Tileset("", "width=\"32\" height=\"20\"") + Layer()),
+         "",
+         "",
          "tileset \"ground\" (first gid 1): its 32 x 20 picture is not a whole number of 16 x 16 tiles down",
-         "a partial row of tiles at the bottom"},
+         "a partial row of tiles at the bottom",
+         {32.0f, 20.0f}},
         {"overlapping ranges",
          Map(Tileset() + Tileset("", "width=\"32\" height=\"16\"", "ground.png", 2) + Layer()), "", "",
          "tileset \"ground\" (first gid 1) and tileset \"ground\" (first gid 2) overlap",
-         "the 2 tiles of the first run past the first gid of the second"},
+         "the 2 tiles of the first run past the first gid of the second; no gid is drawn from another "
+         "picture than in Tiled"},
+        // The first holds gids 1 to 4 and the second, of one tile, only gid 3.
+        {"overlap that draws gids from the first",
+         Map(Tileset("", "width=\"64\" height=\"16\"", "long.png") +
+             Tileset("", "width=\"16\" height=\"16\"", "one.png", 3) + Layer()),
+         "", "", "tileset \"ground\" (first gid 1) and tileset \"ground\" (first gid 3) overlap: the 4 tiles",
+         "the game draws gid 4 from the first's picture, where Tiled looks it up in a tileset of a greater "
+         "first gid"},
+        {"data as tile elements",
+         Map(Tileset() + "<layer id=\"1\" name=\"road\"><data><tile gid=\"1\"/>"
+                         "<tile gid=\"2\"/></data></layer>\n"),
+         "", "", "layer 1 \"road\": its data is written as <tile> elements",
+         "the game reads only CSV and base64 data, so the layer gets no cells"},
+        {"data without an encoding",
+         Map(Tileset() + "<layer id=\"1\" name=\"road\"><data>1,2</data></layer>\n"), "", "",
+         "layer 1 \"road\": its data has no encoding", "so the layer gets no cells"},
+        {"data in an unknown encoding",
+         Map(Tileset() + "<layer id=\"1\" name=\"road\"><data encoding=\"xml\">1,2</data></layer>\n"), "", "",
+         "layer 1 \"road\": its data has the encoding \"xml\"", "so the layer gets no cells"},
+        {"data in an unknown compression",
+         Map(Tileset() +
+             "<layer id=\"1\" name=\"road\"><data encoding=\"base64\" compression=\"lz4\">AQAAAA==</data>"
+             "</layer>\n"),
+         "", "", "layer 1 \"road\": its data is compressed with \"lz4\"",
+         "the game reads only zlib, gzip and zstd, so the layer gets no cells"},
+        {"collection of pictures",
+         Map("<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\"><tile id=\"0\">"
+             "<image source=\"cone.png\" width=\"16\" height=\"16\"/></tile><tile id=\"1\"><image "
+             "source=\"ground.png\" width=\"32\" height=\"16\"/></tile></tileset>\n" +
+             Layer()),
+         "", "", "tileset \"ground\" (first gid 1): it is a collection of 2 pictures, one for each tile",
+         "the game keeps only the last, ground.png, and cuts every tile of the tileset from it"},
+        {"declared size unlike the picture's",
+         Map(Tileset() + Layer()),
+         "",
+         "",
+         "tileset \"ground\" (first gid 1): its image is declared 32 x 16 but its picture ground.png is 48 x "
+         "16",
+         "the game cuts its tiles by the declared size, Tiled by the picture's",
+         {48.0f, 16.0f}},
+        {"layer without an id", Map(Tileset() + "<layer name=\"Top\" visible=\"0\"/>\n"), "", "",
+         "layer \"Top\" is hidden in Tiled", ""},
+        {"layer without a name", Map(Tileset() + "<layer id=\"4\" visible=\"0\"/>\n"), "", "",
+         "layer 4 is hidden in Tiled", ""},
+        {"layer without an id or a name", Map(Tileset() + "<layer visible=\"0\"/>\n"), "", "",
+         "layer without an id or a name is hidden in Tiled", ""},
+        {"unnamed object from a template",
+         Map(Tileset() + Layer() +
+             Objects("", cp1 + "<object id=\"3\" template=\"ring.tx\" x=\"90\" y=\"0\"/>")),
+         "", "", "object group 2 \"checkpoints\": 1 object made from a template, the first object 3;", ""},
+        {"object without an id or a name, with a class",
+         Map(Tileset() + Layer() + Objects("", "<object class=\"road\" x=\"0\" y=\"0\"/>")), "", "",
+         "object group 2 \"checkpoints\": 1 object with a class attribute, the first object without an id or "
+         "a "
+         "name;",
+         ""},
         {"one first gid twice", Map(Tileset() + Tileset() + Layer()), "", "",
          "tileset \"ground\" (first gid 1) has the first gid of tileset \"ground\" (first gid 1)",
          "the game adds its tiles to that tileset's"},
@@ -170,7 +259,8 @@ TEST_F(MapWarnings, OneForEachThingTheGameReadsOtherwise)
         {
             files[c.tilesetPath] = c.tilesetText;
         }
-        images = {{"/m/ground.png", {32.0f, 16.0f}}};
+        images = {
+            {"/m/ground.png", c.picture}, {"/m/long.png", {64.0f, 16.0f}}, {"/m/one.png", {16.0f, 16.0f}}};
         const std::vector<std::string> warnings = Warnings();
         ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "none" : warnings.front());
         EXPECT_EQ(warnings[0].rfind(c.subject, 0), 0u) << warnings[0];
@@ -184,18 +274,33 @@ TEST_F(MapWarnings, NoneForWhatTheGameReadsAsTiledShowsIt)
     {
         const char *name;
         std::string map;
+        Vector2 picture = {32.0f, 16.0f};
     };
     const std::vector<CleanCase> cases = {
         {"plain map", Map(Tileset() + Layer() + Objects("", cp1))},
         // Tiled fits (52 + 2) / (16 + 2) = 3 whole tiles, and the game cuts three as well.
-        {"spacing that fits", Map(Tileset(" spacing=\"2\"", "width=\"52\" height=\"16\"") + Layer())},
-        {"margin that fits", Map(Tileset(" margin=\"2\"", "width=\"36\" height=\"20\"") + Layer())},
+        {"spacing that fits",
+         Map(Tileset(" spacing=\"2\"", "width=\"52\" height=\"16\"") + Layer()),
+         {52.0f, 16.0f}},
+        {"margin that fits",
+         Map(Tileset(" margin=\"2\"", "width=\"36\" height=\"20\"") + Layer()),
+         {36.0f, 20.0f}},
         {"flipped but not diagonally", Map(Tileset() + Layer("", "2147483649,1073741826"))},
         {"visible, opaque and in place",
          Map(Tileset() + Layer(" visible=\"1\" opacity=\"1\" offsetx=\"0\""))},
         {"picture written from the map's folder",
          Map(Tileset("", "width=\"32\" height=\"16\"", "./ground.png") + Layer())},
         {"finite map", Map(Tileset() + Layer(), "orientation=\"orthogonal\" infinite=\"0\"")},
+        {"base64 data, compressed as Tiled writes it",
+         Map(Tileset() + "<layer id=\"1\" name=\"road\"><data encoding=\"base64\" compression=\"zstd\">"
+                         "KLUv/SAIQQAAAQAAAAIAAAA=</data></layer>\n")},
+        {"layer without data", Map(Tileset() + "<layer id=\"1\" name=\"road\"/>\n")},
+        {"collection of one picture",
+         Map("<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"16\" tileheight=\"16\"><tile id=\"0\">"
+             "<image source=\"ground.png\" width=\"32\" height=\"16\"/></tile></tileset>\n" +
+             Layer())},
+        {"tilesets side by side",
+         Map(Tileset() + Tileset("", "width=\"32\" height=\"16\"", "ground.png", 3) + Layer())},
     };
     for (const CleanCase &c : cases)
     {
@@ -203,9 +308,63 @@ TEST_F(MapWarnings, NoneForWhatTheGameReadsAsTiledShowsIt)
         RayTiled::ClearMap();
         texturePaths.clear();
         files = {{mapPath, c.map}};
-        images = {{"/m/ground.png", {32.0f, 16.0f}}};
+        images = {{"/m/ground.png", c.picture}};
         const std::vector<std::string> warnings = Warnings();
         EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+}
+
+// A tileset that overlaps the next only through the partial tiles the game cuts says so, and
+// names the gids the game draws from its picture that Tiled looks up in a later tileset.
+TEST_F(MapWarnings, OverlapsSayWhereTheyComeFromAndWhichGidsTheyMove)
+{
+    struct OverlapCase
+    {
+        const char *name;
+        std::string map;
+        std::vector<std::string> warnings;
+    };
+    const std::string partialAcross =
+        "tileset \"ground\" (first gid 1): its 40 x 16 picture is not a whole "
+        "number of 16 x 16 tiles across; the game counts the partial tile, so its "
+        "rows hold 3 tiles where Tiled's hold 2 and later tiles shift";
+    const std::vector<OverlapCase> cases = {
+        {"partial tile, the second holding the gid it shares",
+         Map(Tileset("", "width=\"40\" height=\"16\"", "wide.png") +
+             Tileset("", "width=\"32\" height=\"16\"", "ground.png", 3) + Layer()),
+         {partialAcross,
+          "tileset \"ground\" (first gid 1) and tileset \"ground\" (first gid 3) overlap only because the "
+          "game "
+          "counts the first's partial tiles: it holds 3 tiles in the game, 2 in Tiled, which end before the "
+          "first gid of the second; no gid is drawn from another picture than in Tiled"}},
+        // Tiled cuts 2 x 2 tiles, gids 1 to 4; the game 3 x 3, gids 1 to 9, of which the two
+        // tilesets of one tile after it hold only 5 and 7.
+        {"partial tiles past two small tilesets",
+         Map(Tileset("", "width=\"40\" height=\"40\"", "square.png") +
+             Tileset("", "width=\"16\" height=\"16\"", "one.png", 5) +
+             Tileset("", "width=\"16\" height=\"16\"", "one.png", 7) + Layer()),
+         {"tileset \"ground\" (first gid 1): its 40 x 40 picture is not a whole number of 16 x 16 tiles "
+          "across; "
+          "the game counts the partial tile, so its rows hold 3 tiles where Tiled's hold 2 and later tiles "
+          "shift",
+          "tileset \"ground\" (first gid 1) and tileset \"ground\" (first gid 5) overlap only because the "
+          "game "
+          "counts the first's partial tiles: it holds 9 tiles in the game, 4 in Tiled, which end before the "
+          "first gid of the second; the game draws gids 6 and 8 to 9 from the first's picture, where Tiled "
+          "looks "
+          "them up in a tileset of a greater first gid"}},
+    };
+    for (const OverlapCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RayTiled::ClearMap();
+        texturePaths.clear();
+        files = {{mapPath, c.map}};
+        images = {{"/m/ground.png", {32.0f, 16.0f}},
+                  {"/m/wide.png", {40.0f, 16.0f}},
+                  {"/m/square.png", {40.0f, 40.0f}},
+                  {"/m/one.png", {16.0f, 16.0f}}};
+        EXPECT_EQ(Warnings(), c.warnings);
     }
 }
 
@@ -235,6 +394,72 @@ TEST(MapCheckWarnings, ShippedCircuitsHaveNone)
         EXPECT_EQ(run.status, 0) << map;
         EXPECT_NE(run.output.find("\"loaded\": true"), std::string::npos) << map;
         EXPECT_NE(run.output.find("\n \"warnings\": []}\n"), std::string::npos) << map;
+    }
+}
+
+// Each fixture of fixtures/warnings holds one thing the game reads otherwise than Tiled, with
+// real pictures beside it; the real tool names it, and --strict fails the map.
+TEST(MapCheckWarnings, EachFixtureEarnsItsWarning)
+{
+    struct FixtureCase
+    {
+        const char *fixture;
+        std::vector<std::string> warnings;
+    };
+    const std::string tiles = "tileset \"tiles\" (first gid 1): ";
+    const std::string unread = ", which the game cannot read; it reads PNG, BMP, GIF, QOI and DDS pictures";
+    const std::vector<FixtureCase> cases = {
+        {"xml_tile_data",
+         {"layer 1 \"ground\": its data is written as <tile> elements; the game reads only CSV and base64 "
+          "data, so the layer gets no cells"}},
+        {"no_encoding",
+         {"layer 1 \"ground\": its data has no encoding; the game reads only CSV and base64 data, so the "
+          "layer "
+          "gets no cells"}},
+        {"image_collection",
+         {"tileset \"props\" (first gid 1): it is a collection of 3 pictures, one for each tile; the game "
+          "keeps "
+          "only the last, crate.png, and cuts every tile of the tileset from it"}},
+        {"declared_size",
+         {tiles +
+          "its image is declared 64 x 32 but its picture tiles.png is 48 x 32; the game cuts its tiles "
+          "by the declared size, Tiled by the picture's"}},
+        {"jpeg_picture", {tiles + "its picture tiles.jpg is a JPEG picture" + unread}},
+        {"tga_picture", {tiles + "its picture tiles.tga is a TGA picture" + unread}},
+        {"jpeg_named_png", {tiles + "its picture photo.png is a JPEG picture" + unread}},
+        {"extension_case",
+         {tiles + "its picture tiles.Png ends in \".Png\"; the game knows a PNG picture only by \".png\" or "
+                  "\".PNG\""}},
+        {"damaged_picture",
+         {tiles +
+          "its picture broken.png could not be read: its first bytes are not those of a PNG, BMP or GIF "
+          "picture"}},
+        {"partial_overlap",
+         {"tileset \"wide\" (first gid 1): its 40 x 32 picture is not a whole number of 16 x 16 tiles "
+          "across; the "
+          "game counts the partial tile, so its rows hold 3 tiles where Tiled's hold 2 and later tiles shift",
+          "tileset \"wide\" (first gid 1) and tileset \"one\" (first gid 5) overlap only because the game "
+          "counts "
+          "the first's partial tiles: it holds 6 tiles in the game, 4 in Tiled, which end before the first "
+          "gid "
+          "of the second; the game draws gid 6 from the first's picture, where Tiled looks it up in a "
+          "tileset of "
+          "a greater first gid"}},
+        {"unnamed_labels",
+         {"layer \"Top\" is hidden in Tiled; the game draws it anyway",
+          "object group 2 \"props\": 1 object made from a template, the first object 3; the game reads none "
+          "of "
+          "what the template gives them"}},
+        {"readable_formats", {}},
+    };
+    for (const FixtureCase &c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        const ToolRun run = RunMapCheck({"--strict", Fixture(std::string("warnings/") + c.fixture + ".tmx")});
+        EXPECT_EQ(run.status, c.warnings.empty() ? 0 : 3) << run.errors;
+        const std::string expected = WarningsJson(c.warnings);
+        ASSERT_GE(run.output.size(), expected.size()) << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected);
     }
 }
 

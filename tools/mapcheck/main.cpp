@@ -8,16 +8,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "mapcheck/map_report.h"
 #include "mapcheck/map_warnings.h"
+#include "mapcheck/picture_header.h"
 #include "race/circuit_reader.h"
 #include "raylib.h"
 #include "tiled/map_model.h"
-#include "tiled/texture_size.h"
 #include "tiled/tmx_reader.h"
 
 namespace
@@ -61,7 +60,7 @@ bool ReadArguments(int argc, char **argv, Arguments &arguments)
     return maps == 1;
 }
 
-// raylib's warnings (a missing file, an unreadable picture) help a map author; they go to
+// raylib's warnings (a missing map or tileset file) help a map author; they go to
 // standard error so standard output holds only the JSON.
 void LogToStandardError(int level, const char *text, va_list args)
 {
@@ -78,16 +77,20 @@ void TellOnStandardError(const std::string &text)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// Every picture the reader asked for that could not be read; only their sizes matter here, so
-// no GPU is needed.
-std::set<std::string> unreadablePictures;
+// The header of every picture the reader asked for. Only their sizes matter here, so no GPU is
+// needed, and nothing is decoded: a picture the game cannot read gives the empty texture, as it
+// does in the game.
+RayTiled::PictureHeaders pictures;
 
 Texture2D ReadPictureSize(const std::string &path)
 {
-    const Texture2D texture = RayTiled::ReadTextureSize(path);
-    if (texture.width <= 0 || texture.height <= 0)
+    const RayTiled::PictureHeader &header = pictures[path] = RayTiled::ReadPictureHeader(path);
+    Texture2D texture = {};
+    if (header.verdict == RayTiled::PictureVerdict::Readable)
     {
-        unreadablePictures.insert(path);
+        texture.width = header.width;
+        texture.height = header.height;
+        texture.mipmaps = 1;
     }
     return texture;
 }
@@ -115,7 +118,7 @@ int main(int argc, char **argv)
     try
     {
         RayTiled::MapReportExtras extras;
-        extras.warnings = RayTiled::MapWarnings(arguments.map, RayTiled::tiledMap, unreadablePictures);
+        extras.warnings = RayTiled::MapWarnings(arguments.map, RayTiled::tiledMap, pictures);
         if (arguments.circuit)
         {
             Circuit circuit;

@@ -23,10 +23,28 @@ std::string Quoted(const std::string &name)
     return "\"" + name.substr(0, shown) + (name.size() > shown ? "...\"" : "\"");
 }
 
+// "layer 3 \"road\"", or as much of that as the layer has.
 std::string LayerLabel(const char *kind, pugi::xml_node layer)
 {
-    return std::string(kind) + " " + layer.attribute("id").value() + " " +
-           Quoted(layer.attribute("name").value());
+    const std::string id = layer.attribute("id").value();
+    const std::string name = layer.attribute("name").value();
+    if (id.empty() && name.empty())
+    {
+        return std::string(kind) + " without an id or a name";
+    }
+    return std::string(kind) + (id.empty() ? "" : " " + id) + (name.empty() ? "" : " " + Quoted(name));
+}
+
+// An object by its name, or by its id when it has none.
+std::string ObjectLabel(pugi::xml_node object)
+{
+    const std::string name = object.attribute("name").value();
+    if (!name.empty())
+    {
+        return Quoted(name);
+    }
+    const std::string id = object.attribute("id").value();
+    return id.empty() ? "object without an id or a name" : "object " + id;
 }
 
 // "1 cell", "2 cells".
@@ -81,24 +99,24 @@ void AddObjectWarnings(const std::string &label, pugi::xml_node group, std::vect
     std::string firstClassed;
     for (pugi::xml_node object : group.children("object"))
     {
-        if (object.attribute("template"))
+        if (object.attribute("template") && templated++ == 0)
         {
-            firstTemplated = templated++ == 0 ? object.attribute("name").value() : firstTemplated;
+            firstTemplated = ObjectLabel(object);
         }
-        if (object.attribute("class"))
+        if (object.attribute("class") && classed++ == 0)
         {
-            firstClassed = classed++ == 0 ? object.attribute("name").value() : firstClassed;
+            firstClassed = ObjectLabel(object);
         }
     }
     if (templated > 0)
     {
         warnings.push_back(label + ": " + CountOf(templated, "object") + " made from a template, the first " +
-                           Quoted(firstTemplated) + "; the game reads none of what the template gives them");
+                           firstTemplated + "; the game reads none of what the template gives them");
     }
     if (classed > 0)
     {
         warnings.push_back(label + ": " + CountOf(classed, "object") + " with a class attribute, the first " +
-                           Quoted(firstClassed) + "; the game reads an object's type from \"type\" only");
+                           firstClassed + "; the game reads an object's type from \"type\" only");
     }
 }
 
@@ -116,14 +134,113 @@ void AddDiagonalFlipWarning(const std::string &label, const TileLayer &layer,
     }
 }
 
+// Layer data the game reads no cells from, where Tiled shows cells: it reads CSV and base64 data
+// only, the latter uncompressed or compressed as Tiled writes it.
+void AddLayerDataWarning(const std::string &label, pugi::xml_node layer, std::vector<std::string> &warnings)
+{
+    const pugi::xml_node data = layer.child("data");
+    const pugi::xml_attribute encoding = data.attribute("encoding");
+    const std::string_view value = encoding.value();
+    const std::string cause = "; the game reads only CSV and base64 data, so the layer gets no cells";
+    if (!data || value == "csv")
+    {
+        return;
+    }
+    if (value == "base64")
+    {
+        const std::string compression = data.attribute("compression").value();
+        if (!compression.empty() && compression != "zlib" && compression != "gzip" && compression != "zstd")
+        {
+            warnings.push_back(label + ": its data is compressed with " + Quoted(compression) +
+                               "; the game reads only zlib, gzip and zstd, so the layer gets no cells");
+        }
+        return;
+    }
+    if (encoding)
+    {
+        warnings.push_back(label + ": its data has the encoding " + Quoted(std::string(value)) + cause);
+    }
+    else if (data.child("tile"))
+    {
+        warnings.push_back(label + ": its data is written as <tile> elements" + cause);
+    }
+    else if (data.first_child())
+    {
+        warnings.push_back(label + ": its data has no encoding" + cause);
+    }
+}
+
 struct TilesetSeen
 {
     uint16_t key; // the first gid as the reader keys it
     std::string label;
+    int64_t tiledTiles; // the tiles Tiled shows of it
 };
 
-// Gids that more than one tileset claims: the game takes each from the tileset of the lowest
-// first gid, and a second tileset of the same first gid only adds its tiles to the first's.
+// The tileset the game draws a gid from, as the renderer finds it: of the tilesets that hold
+// the gid, the one of the greatest first gid.
+const TilesetInfo *GameTilesetOf(const TiledMap &map, uint16_t gid)
+{
+    for (auto entry = map.tilesets.upper_bound(gid); entry != map.tilesets.begin();)
+    {
+        --entry;
+        if (size_t(gid) < size_t(entry->first) + entry->second.tiles.size())
+        {
+            return &entry->second;
+        }
+    }
+    return nullptr;
+}
+
+// "gid 7", "gids 7 to 10", "gids 3, 7 to 10 and 12": runs of gids, the first few of them.
+std::string GidRunsText(const std::vector<std::pair<size_t, size_t>> &runs)
+{
+    constexpr size_t shownRuns = 4;
+    std::string text = runs.size() == 1 && runs[0].first == runs[0].second ? "gid " : "gids ";
+    for (size_t i = 0; i < runs.size() && i < shownRuns; i++)
+    {
+        const bool last = i + 1 == runs.size() || i + 1 == shownRuns;
+        text += i == 0 ? "" : (last && runs.size() <= shownRuns ? " and " : ", ");
+        text += std::to_string(runs[i].first);
+        text += runs[i].first == runs[i].second ? "" : " to " + std::to_string(runs[i].second);
+    }
+    return runs.size() > shownRuns ? text + " and more" : text;
+}
+
+// Gids the game draws from the lower tileset's picture though they lie at or past the upper
+// tileset's first gid, where Tiled never looks them up in the lower one.
+std::string DrawnFromLower(const TiledMap &map, uint16_t lowerKey, uint16_t upperKey, size_t lowerTiles)
+{
+    const auto lower = map.tilesets.find(lowerKey);
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t gid = upperKey; gid < size_t(lowerKey) + lowerTiles && gid <= UINT16_MAX; gid++)
+    {
+        if (GameTilesetOf(map, uint16_t(gid)) != &lower->second)
+        {
+            continue;
+        }
+        if (!runs.empty() && runs.back().second + 1 == gid)
+        {
+            runs.back().second = gid;
+        }
+        else
+        {
+            runs.push_back({gid, gid});
+        }
+    }
+    if (runs.empty())
+    {
+        return "no gid is drawn from another picture than in Tiled";
+    }
+    const bool one = runs.size() == 1 && runs[0].first == runs[0].second;
+    return "the game draws " + GidRunsText(runs) + " from the first's picture, where Tiled looks " +
+           (one ? "it" : "them") + " up in a tileset of a greater first gid";
+}
+
+// Gids that more than one tileset claims. The game draws each from the tileset of the greatest
+// first gid that holds it, as Tiled does; but a tileset that runs past the next one's first
+// gid still holds whatever gids that one lacks, and a second tileset of the same first gid only
+// adds its tiles to the first's.
 void AddOverlapWarnings(std::vector<TilesetSeen> seen, const TiledMap &map,
                         std::vector<std::string> &warnings)
 {
@@ -141,12 +258,23 @@ void AddOverlapWarnings(std::vector<TilesetSeen> seen, const TiledMap &map,
         }
         const auto found = map.tilesets.find(lower.key);
         const size_t tiles = found == map.tilesets.end() ? 0 : found->second.tiles.size();
-        if (lower.key + tiles > upper.key)
+        if (lower.key + tiles <= upper.key)
         {
-            warnings.push_back(lower.label + " and " + upper.label + " overlap: the " +
-                               std::to_string(tiles) +
-                               " tiles of the first run past the first gid of the second");
+            continue;
         }
+        std::string text = lower.label + " and " + upper.label + " overlap";
+        if (lower.key + lower.tiledTiles <= upper.key)
+        {
+            text += " only because the game counts the first's partial tiles: it holds " +
+                    std::to_string(tiles) + " tiles in the game, " + std::to_string(lower.tiledTiles) +
+                    " in Tiled, which end before the first gid of the second";
+        }
+        else
+        {
+            text +=
+                ": the " + std::to_string(tiles) + " tiles of the first run past the first gid of the second";
+        }
+        warnings.push_back(text + "; " + DrawnFromLower(map, lower.key, upper.key, tiles));
     }
 }
 
@@ -159,7 +287,7 @@ std::string FolderOf(const std::string &path)
 } // namespace
 
 std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,
-                                     const std::set<std::string> &unreadablePictures)
+                                     const PictureHeaders &pictures)
 {
     std::vector<std::string> warnings;
     XmlFile file;
@@ -222,14 +350,15 @@ std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &ma
                           std::to_string(firstGid) + ")";
             if (place.tileset)
             {
-                AddTilesetWarnings(place, unreadablePictures, warnings);
+                AddTilesetWarnings(place, pictures, warnings);
             }
-            tilesets.push_back({static_cast<uint16_t>(firstGid), place.label});
+            tilesets.push_back({static_cast<uint16_t>(firstGid), place.label, TiledTileCount(place.tileset)});
         }
         else if (name == "layer")
         {
             const std::string label = LayerLabel("layer", child);
             AddLayerLookWarnings(label, child, false, warnings);
+            AddLayerDataWarning(label, child, warnings);
             if (tileLayerIndex < tileLayers.size())
             {
                 AddDiagonalFlipWarning(label, *tileLayers[tileLayerIndex++], warnings);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "mapcheck/picture_header.h"
 #include "tiled/map_model.h"
 
 // Advice for map authors: what a map holds that the game reads otherwise than Tiled shows it,
@@ -17,8 +17,8 @@ constexpr size_t maxMapWarnings = 64;
 
 // The warnings for the map file at path, which the game's reader read into map. The file and its
 // separate tilesets are read again with the reader's file access, to see what the reader leaves
-// out; unreadablePictures holds every picture path the reader asked for and could not read.
+// out; pictures holds the header of every picture the reader asked for.
 std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,
-                                     const std::set<std::string> &unreadablePictures);
+                                     const PictureHeaders &pictures);
 
 } // namespace RayTiled

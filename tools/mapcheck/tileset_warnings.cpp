@@ -1,6 +1,7 @@
 #include "mapcheck/tileset_warnings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -41,37 +42,51 @@ std::string Normalized(const std::string &path)
 }
 
 // Tiles along one side of a picture as Tiled counts them: whole tiles only.
-int64_t TiledTileCount(int64_t size, int64_t tile, int64_t margin, int64_t spacing)
+int64_t WholeTilesAlong(int64_t size, int64_t tile, int64_t margin, int64_t spacing)
 {
     return std::max<int64_t>(0, (size - 2 * margin + spacing) / (tile + spacing));
 }
 
 // Tiles along one side as the game cuts them: every tile that starts inside counts.
-int64_t GameTileCount(int64_t size, int64_t tile, int64_t margin, int64_t spacing)
+int64_t GameTilesAlong(int64_t size, int64_t tile, int64_t margin, int64_t spacing)
 {
     const int64_t area = size - 2 * margin;
     return area <= 0 ? 0 : (area + tile + spacing - 1) / (tile + spacing);
+}
+
+// The tile grid of a tileset, in whole pixels; false for sizes no editor would write.
+bool ReadGrid(pugi::xml_node tileset, int64_t &tw, int64_t &th, int64_t &margin, int64_t &spacing)
+{
+    const float tileWidth = tileset.attribute("tilewidth").as_float();
+    const float tileHeight = tileset.attribute("tileheight").as_float();
+    spacing = tileset.attribute("spacing").as_int();
+    margin = tileset.attribute("margin").as_int();
+    if (!(tileWidth >= 1.0f && tileWidth < 1.0e9f && tileHeight >= 1.0f && tileHeight < 1.0e9f) ||
+        spacing < 0 || margin < 0)
+    {
+        return false;
+    }
+    tw = static_cast<int64_t>(tileWidth);
+    th = static_cast<int64_t>(tileHeight);
+    return true;
 }
 
 // A tile that Tiled leaves out at the right or bottom edge of the picture.
 void AddPartialTileWarning(const TilesetPlace &place, int32_t width, int32_t height,
                            std::vector<std::string> &warnings)
 {
-    const float tileWidth = place.tileset.attribute("tilewidth").as_float();
-    const float tileHeight = place.tileset.attribute("tileheight").as_float();
-    const int64_t spacing = place.tileset.attribute("spacing").as_int();
-    const int64_t margin = place.tileset.attribute("margin").as_int();
-    if (!(tileWidth >= 1.0f && tileWidth < 1.0e9f && tileHeight >= 1.0f && tileHeight < 1.0e9f) ||
-        spacing < 0 || margin < 0)
+    int64_t tw = 0;
+    int64_t th = 0;
+    int64_t margin = 0;
+    int64_t spacing = 0;
+    if (!ReadGrid(place.tileset, tw, th, margin, spacing))
     {
         return;
     }
-    const int64_t tw = static_cast<int64_t>(tileWidth);
-    const int64_t th = static_cast<int64_t>(tileHeight);
-    const int64_t tiledColumns = TiledTileCount(width, tw, margin, spacing);
-    const int64_t gameColumns = GameTileCount(width, tw, margin, spacing);
-    const int64_t tiledRows = TiledTileCount(height, th, margin, spacing);
-    const int64_t gameRows = GameTileCount(height, th, margin, spacing);
+    const int64_t tiledColumns = WholeTilesAlong(width, tw, margin, spacing);
+    const int64_t gameColumns = GameTilesAlong(width, tw, margin, spacing);
+    const int64_t tiledRows = WholeTilesAlong(height, th, margin, spacing);
+    const int64_t gameRows = GameTilesAlong(height, th, margin, spacing);
     std::string picture = "its " + std::to_string(width) + " x " + std::to_string(height) +
                           " picture is not a whole number of " + std::to_string(tw) + " x " +
                           std::to_string(th) + " tiles";
@@ -94,9 +109,78 @@ void AddPartialTileWarning(const TilesetPlace &place, int32_t width, int32_t hei
     }
 }
 
+// "a PNG", "an HDR": the article as the letters of a format's name are spoken.
+std::string WithArticle(const std::string &format)
+{
+    const bool vowelSound =
+        !format.empty() && std::string_view("AEFHILMNORSX").find(format[0]) != std::string_view::npos;
+    return (vowelSound ? "an " : "a ") + format;
+}
+
+// What keeps the game from reading the picture, when something does.
+void AddPictureWarning(const std::string &label, const std::string &source, const PictureHeader &picture,
+                       std::vector<std::string> &warnings)
+{
+    const std::string picturePart = label + ": its picture " + source;
+    const std::string readable = gameFormats;
+    switch (picture.verdict)
+    {
+        case PictureVerdict::Readable:
+            return;
+        case PictureVerdict::Unreadable:
+            warnings.push_back(picturePart + " could not be read" +
+                               (picture.reason.empty() ? "" : ": " + picture.reason));
+            return;
+        case PictureVerdict::OtherFormat:
+            warnings.push_back(picturePart + " is " + WithArticle(picture.format) +
+                               " picture, which the game cannot read; it reads " + readable + " pictures");
+            return;
+        case PictureVerdict::OtherExtension:
+        {
+            std::string text =
+                picturePart +
+                (picture.extension.empty() ? " has no extension" : " ends in \"" + picture.extension + "\"");
+            if (IsGameFormat(picture.format))
+            {
+                std::string lower;
+                for (const char c : picture.format)
+                {
+                    lower += char(std::tolower(static_cast<unsigned char>(c)));
+                }
+                text += "; the game knows " + WithArticle(picture.format) + " picture only by \"." + lower +
+                        "\" or \"." + picture.format + "\"";
+            }
+            else
+            {
+                text += "; the game reads only " + readable + " pictures, by their extensions";
+            }
+            warnings.push_back(text);
+            return;
+        }
+    }
+}
+
+// A tileset of a picture for each tile: the reader keeps one picture for the whole tileset.
+void AddCollectionWarning(const TilesetPlace &place, const std::string &source,
+                          std::vector<std::string> &warnings)
+{
+    size_t pictures = 0;
+    for (pugi::xml_node child = place.tileset.first_child(); child; child = child.next_sibling())
+    {
+        const std::string_view name = child.name();
+        pictures += (name == "image" || (name == "tile" && child.child("image"))) ? 1 : 0;
+    }
+    if (pictures > 1)
+    {
+        warnings.push_back(place.label + ": it is a collection of " + std::to_string(pictures) +
+                           " pictures, one for each tile; the game keeps only the last, " + source +
+                           ", and cuts every tile of the tileset from it");
+    }
+}
+
 } // namespace
 
-void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &unreadablePictures,
+void AddTilesetWarnings(const TilesetPlace &place, const PictureHeaders &pictures,
                         std::vector<std::string> &warnings)
 {
     // The picture the reader takes: the last image met, the tileset's own or a tile's.
@@ -120,6 +204,7 @@ void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &
     {
         return;
     }
+    AddCollectionWarning(place, source, warnings);
 
     const std::string written = image.attribute("source").value();
     const std::string tiledPath = place.fileFolder.empty() ? written : place.fileFolder + "/" + written;
@@ -130,9 +215,11 @@ void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &
                            ", the game looks for " + source + " in the map's folder");
     }
     const std::string loadedPath = place.mapFolder.empty() ? source : place.mapFolder + "/" + source;
-    if (unreadablePictures.count(loadedPath) != 0)
+    const auto found = pictures.find(loadedPath);
+    const PictureHeader *picture = found == pictures.end() ? nullptr : &found->second;
+    if (picture != nullptr)
     {
-        warnings.push_back(place.label + ": its picture " + source + " could not be read");
+        AddPictureWarning(place.label, source, *picture, warnings);
     }
     if (!image.attribute("width") || !image.attribute("height") || width <= 0 || height <= 0)
     {
@@ -141,6 +228,14 @@ void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &
     }
     else
     {
+        if (picture != nullptr && picture->verdict == PictureVerdict::Readable &&
+            (picture->width != width || picture->height != height))
+        {
+            warnings.push_back(place.label + ": its image is declared " + std::to_string(width) + " x " +
+                               std::to_string(height) + " but its picture " + source + " is " +
+                               std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+                               "; the game cuts its tiles by the declared size, Tiled by the picture's");
+        }
         AddPartialTileWarning(place, width, height, warnings);
     }
     const std::string transparent = image.attribute("trans").value();
@@ -149,6 +244,38 @@ void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &
         warnings.push_back(place.label + ": its picture has the transparent colour #" + transparent +
                            ", which the game draws as it is");
     }
+}
+
+int64_t TiledTileCount(pugi::xml_node tileset)
+{
+    pugi::xml_node image;
+    int64_t highestId = -1;
+    for (pugi::xml_node child = tileset.first_child(); child; child = child.next_sibling())
+    {
+        const std::string_view name = child.name();
+        if (name == "image")
+        {
+            image = child;
+        }
+        else if (name == "tile" && child.child("image"))
+        {
+            highestId = std::max<int64_t>(highestId, child.attribute("id").as_int());
+        }
+    }
+    if (!image)
+    {
+        return highestId + 1;
+    }
+    int64_t tw = 0;
+    int64_t th = 0;
+    int64_t margin = 0;
+    int64_t spacing = 0;
+    if (!ReadGrid(tileset, tw, th, margin, spacing))
+    {
+        return 0;
+    }
+    return WholeTilesAlong(image.attribute("width").as_int(), tw, margin, spacing) *
+           WholeTilesAlong(image.attribute("height").as_int(), th, margin, spacing);
 }
 
 } // namespace RayTiled

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <set>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "mapcheck/picture_header.h"
 
 // The warnings about one tileset's picture, for the map check's advice to map authors.
 namespace RayTiled
@@ -20,9 +22,15 @@ struct TilesetPlace
     std::string mapFolder;  // the map's folder, as the reader resolves pictures against it
 };
 
-// Appends the warnings about the picture the game takes for the tileset: its path, whether it
-// could be read, its size against the tile grid, and a transparent colour.
-void AddTilesetWarnings(const TilesetPlace &place, const std::set<std::string> &unreadablePictures,
+// Appends the warnings about the picture the game takes for the tileset: a collection of
+// pictures it keeps one of, the picture's path, whether the game can read it, its size against
+// the declared one and the tile grid, and a transparent colour. pictures holds the header of
+// every picture the reader asked for.
+void AddTilesetWarnings(const TilesetPlace &place, const PictureHeaders &pictures,
                         std::vector<std::string> &warnings);
+
+// The tiles Tiled shows of the tileset: the whole tiles of its picture as its image declares it,
+// or for a collection of pictures one gid for each tile id up to the highest.
+int64_t TiledTileCount(pugi::xml_node tileset);
 
 } // namespace RayTiled
