@@ -13,6 +13,7 @@
 
 #include "state/game_state.h"
 #include "support/address_sanitizer.h"
+#include "support/game_stores.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ void SaveFolderTest::SetUp()
 {
     ASSERT_FALSE(folder.empty());
     fs::permissions(folder, fs::perms(0755));
-    game = GameState{};
+    ResetGameStores();
     game.saveFileName = (folder / "sav").string();
     game.saveEnabled = true;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mapcheck/map_warnings.h"
+#include "support/game_stores.h"
 #include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
@@ -163,7 +164,7 @@ TEST_F(MapWarnings, OneForEachThingTheGameReadsOtherwise)
     for (const WarningCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        RayTiled::ClearMap();
+        ResetGameStores();
         texturePaths.clear();
         files = {{mapPath, c.map}};
         if (!c.tilesetPath.empty())
@@ -200,7 +201,7 @@ TEST_F(MapWarnings, NoneForWhatTheGameReadsAsTiledShowsIt)
     for (const CleanCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        RayTiled::ClearMap();
+        ResetGameStores();
         texturePaths.clear();
         files = {{mapPath, c.map}};
         images = {{"/m/ground.png", {32.0f, 16.0f}}};
