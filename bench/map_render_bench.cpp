@@ -69,7 +69,7 @@ void DrawMapFullWalk()
 void RunShippedMap(benchmark::State &state, bool culled, bool draw)
 {
     RenderTexture2D &screen = MapScreen();
-    RayTiled::SetTileDrawFunction(draw ? nullptr : CountTile);
+    const SeamGuard tileDraws = RayTiled::SetTileDrawFunction(draw ? nullptr : CountTile);
     game.debugView = true;
     int64_t frame = 0;
     tilesDrawn = 0;
@@ -99,7 +99,6 @@ void RunShippedMap(benchmark::State &state, bool culled, bool draw)
     {
         state.counters["tilesPerFrame"] = benchmark::Counter(double(tilesDrawn) / double(frame));
     }
-    RayTiled::SetTileDrawFunction(nullptr);
     game.debugView = false;
 }
 
@@ -128,7 +127,7 @@ void BM_ShippedMapFullWalkDrawn(benchmark::State &state)
 void BM_HugeLayerCulledWalk(benchmark::State &state)
 {
     MapScreen();
-    RayTiled::SetTileDrawFunction(CountTile);
+    const SeamGuard tileDraws = RayTiled::SetTileDrawFunction(CountTile);
     RayTiled::TileLayer layer;
     layer.width = 1000000.0f;
     layer.height = 1000000.0f;
@@ -144,7 +143,6 @@ void BM_HugeLayerCulledWalk(benchmark::State &state)
         RayTiled::DrawTileLayer(layer, offsets[frame++ % 5]);
     }
     state.counters["tilesPerFrame"] = benchmark::Counter(double(tilesDrawn) / double(frame));
-    RayTiled::SetTileDrawFunction(nullptr);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
-#include "state/input_source.h"
+#include "state/input_source_testing.h"
 #include "tiled/map_model.h"
 #include "tiled/map_renderer_testing.h"
 #include "verdict.h"
@@ -108,7 +108,7 @@ int MapCellsOnScreen(Vector2 truckPos)
 void PrintRaceDrawCallVerdicts()
 {
     EnsureGameLoaded();
-    SetInputSource(IdleInput());
+    const SeamGuard idle = SetInputSource(IdleInput());
     realDrawElements = glad_glDrawElements;
     realDrawArrays = glad_glDrawArrays;
     glad_glDrawElements = CountDrawElements;
@@ -138,6 +138,5 @@ void PrintRaceDrawCallVerdicts()
     }
     glad_glDrawElements = realDrawElements;
     glad_glDrawArrays = realDrawArrays;
-    SetInputSource({});
     game = GameState{};
 }

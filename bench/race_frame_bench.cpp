@@ -15,7 +15,7 @@
 #include "shell/game_loop_testing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
-#include "state/input_source.h"
+#include "state/input_source_testing.h"
 #include "tiled/map_model.h"
 
 namespace
@@ -76,7 +76,7 @@ BENCHMARK(BM_NoiseGround)
 // before the frame.
 template <typename Work> void RunRaceFrames(benchmark::State &state, Work work)
 {
-    SetInputSource(IdleInput());
+    const SeamGuard idle = SetInputSource(IdleInput());
     game.screen = ScreenState::Race;
     game.heading = 180.0f;
     StartRace();
@@ -93,7 +93,6 @@ template <typename Work> void RunRaceFrames(benchmark::State &state, Work work)
         work();
         RunFrame();
     }
-    SetInputSource({});
 }
 
 // The whole race frame as the game runs it (update, ground, map, truck, race rules, display,
@@ -102,10 +101,9 @@ void BM_RaceFrame(benchmark::State &state)
 {
     EnsureGameLoaded();
     bool culled = state.range(0) != 0;
-    SetNoiseGroundCulling(culled);
+    const SeamGuard culling = SetNoiseGroundCulling(culled);
     int64_t tiles = 0;
     RunRaceFrames(state, [&] { tiles += TilesPerFrame(culled, game.truckPos); });
-    SetNoiseGroundCulling(true);
     state.counters["groundSpriteDrawsPerFrame"] =
         benchmark::Counter(static_cast<double>(tiles) / state.iterations());
     state.SetLabel(culled ? "visible tiles" : "all tiles");

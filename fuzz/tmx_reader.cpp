@@ -11,6 +11,7 @@
 #include "race/circuit_reader.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool hasTileset = separator != std::string::npos;
     const std::string tilesetText = hasTileset ? input.substr(separator + 1) : std::string();
 
-    RayTiled::SetFileTextReader(
+    const SeamGuard files = RayTiled::SetFileTextReader(
         [&](const std::string &path, std::string &text)
         {
             if (path == mapPath)
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text = tilesetText;
             return hasTileset;
         });
-    RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
+    const SeamGuard pictures = RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
     const bool loaded = RayTiled::LoadMapFrom(&camera, mapPath);
     RayTiled::MapReportExtras extras;
     extras.warnings = RayTiled::MapWarnings(mapPath, RayTiled::tiledMap, {});
@@ -47,7 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
     RayTiled::MapReportJson(loaded, extras);
     RayTiled::ClearMap();
-    RayTiled::SetFileTextReader(nullptr);
-    RayTiled::SetTextureLoader(nullptr);
     return 0;
 }

@@ -62,6 +62,6 @@ int main()
     {
         placeTruck = true;
     }
-    SetStepHook(OnStep);
+    const SeamGuard steps = SetStepHook(OnStep);
     return RunGame(GameOptions{});
 }

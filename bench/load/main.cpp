@@ -22,6 +22,7 @@
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 #include "verdict.h"
 
 namespace
@@ -261,9 +262,9 @@ int main()
 #endif
     SetTraceLogLevel(LOG_WARNING);
     // Only the cells are timed: the tileset's picture is never read, and no GPU is needed.
-    RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    RayTiled::SetMapMessageFunction([](const std::string &text)
-                                    { std::fprintf(stderr, "%s\n", text.c_str()); });
+    const SeamGuard pictures = RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
+    const SeamGuard messages = RayTiled::SetMapMessageFunction(
+        [](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     if (MakeScratchFolder().empty())
     {
         std::fprintf(stderr, "zorvants_bench_load: cannot make a scratch folder\n");

@@ -10,8 +10,9 @@
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
+#include "tiled/map_renderer.h"
 
-NoiseGrid raceGround = {{}, static_cast<int32_t>(0xABCDEF00u)};
+NoiseGrid raceGround = {{}, raceGroundSeed};
 
 namespace
 {
@@ -23,7 +24,16 @@ constexpr SpriteId tileSprite = grassSprite;
 
 noise::module::Perlin perlin;
 bool culling = true;
-GroundCoverTest coverTest = nullptr;
+GroundCoverTest coverTest = RayTiled::MapCoversOpaquely;
+
+// The ground tile last read back, and whether it was wholly opaque.
+struct OpaqueTileCheck
+{
+    unsigned int texture = 0;
+    Rectangle cell = {};
+    bool opaque = false;
+};
+OpaqueTileCheck lastCheck;
 
 // The first and the end index (exclusive) of the tiles along one axis whose drawn span
 // [position - 2040 + 16 i, position - 2040 + 16 i + 16) can reach into [0, screenSize), widened
@@ -42,21 +52,19 @@ void TilesReachingScreen(float position, int screenSize, int &first, int &end)
 // only when another texture or cell is asked about.
 bool IsOpaqueCell(const Texture2D &texture, Rectangle cell)
 {
-    static unsigned int checkedTexture = 0;
-    static Rectangle checkedCell = {};
-    static bool opaque = false;
-    if (texture.id == checkedTexture && cell.x == checkedCell.x && cell.y == checkedCell.y &&
+    const Rectangle checkedCell = lastCheck.cell;
+    if (texture.id == lastCheck.texture && cell.x == checkedCell.x && cell.y == checkedCell.y &&
         cell.width == checkedCell.width && cell.height == checkedCell.height)
     {
-        return opaque;
+        return lastCheck.opaque;
     }
     Image image = LoadImageFromTexture(texture);
     const int left = static_cast<int>(cell.x);
     const int top = static_cast<int>(cell.y);
     const int right = left + static_cast<int>(cell.width);
     const int bottom = top + static_cast<int>(cell.height);
-    opaque = image.data != nullptr && left >= 0 && top >= 0 && left < right && top < bottom &&
-             right <= image.width && bottom <= image.height;
+    bool opaque = image.data != nullptr && left >= 0 && top >= 0 && left < right && top < bottom &&
+                  right <= image.width && bottom <= image.height;
     for (int y = top; opaque && y < bottom; y++)
     {
         for (int x = left; opaque && x < right; x++)
@@ -65,8 +73,7 @@ bool IsOpaqueCell(const Texture2D &texture, Rectangle cell)
         }
     }
     UnloadImage(image);
-    checkedTexture = texture.id;
-    checkedCell = cell;
+    lastCheck = {texture.id, cell, opaque};
     return opaque;
 }
 } // namespace
@@ -190,12 +197,19 @@ bool DrawNoiseGround(const NoiseGrid &grid)
     return true;
 }
 
-void SetGroundCoverTest(GroundCoverTest test)
+SeamGuard SetGroundCoverTest(GroundCoverTest test)
 {
-    coverTest = test;
+    coverTest = test != nullptr ? test : RayTiled::MapCoversOpaquely;
+    return SeamGuard([] { coverTest = RayTiled::MapCoversOpaquely; });
 }
 
-void SetNoiseGroundCulling(bool culled)
+SeamGuard SetNoiseGroundCulling(bool culled)
 {
     culling = culled;
+    return SeamGuard([] { culling = true; });
+}
+
+void ForgetGroundTileCheck()
+{
+    lastCheck = {};
 }

@@ -13,14 +13,14 @@ struct NoiseGrid
     int32_t seed = 0;
 };
 
+// The seed of the race's ground.
+constexpr int32_t raceGroundSeed = static_cast<int32_t>(0xABCDEF00u);
+
 // The ground of every race; all shades stay 0 until GenerateNoiseGrid fills them.
 extern NoiseGrid raceGround;
 
 void GenerateNoiseGrid(NoiseGrid &grid);
-// Draws the grid as 16 x 16 tiles around the truck's position; always true.
+// Draws the grid as 16 x 16 tiles around the truck's position, but those the map drawn over it
+// next paints wholly with opaque tiles (RayTiled::MapCoversOpaquely): they would never be seen.
+// Always true.
 bool DrawNoiseGround(const NoiseGrid &grid);
-
-// Asks whether what is drawn over the ground next paints every pixel of a tile's rectangle; such
-// tiles are left out, as they would never be seen. None (the default) draws every tile.
-using GroundCoverTest = bool (*)(Rectangle area);
-void SetGroundCoverTest(GroundCoverTest test);

@@ -7,24 +7,10 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "raylib.h"
-#include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
 
 namespace
 {
-// Whether the game's reader loads the map. No window is open yet, so pictures are not
-// loaded: whether a map loads does not depend on them.
-bool MapLoads(const std::string &path)
-{
-    RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const bool loaded = RayTiled::LoadMapFrom(&camera, path);
-    RayTiled::ClearMap();
-    RayTiled::mapCamera = nullptr;
-    RayTiled::SetTextureLoader(nullptr);
-    return loaded;
-}
-
 // A path as one line of a message, whatever bytes it holds.
 std::string Printable(const std::string &text)
 {
@@ -49,7 +35,8 @@ bool ChooseCircuit(const std::string &path, std::string &message)
     SetTraceLogLevel(LOG_ERROR);
     try
     {
-        read = ReadCircuitFile(path, MapLoads(path), circuit, reason);
+        // No window is open yet, and whether a map loads does not depend on its pictures.
+        read = ReadCircuitFile(path, RayTiled::MapLoadsWithoutPictures(path), circuit, reason);
     }
     catch (const std::bad_alloc &)
     {

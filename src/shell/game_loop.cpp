@@ -133,17 +133,10 @@ void DrawTruck()
                    game.heading, WHITE);
 }
 
+// Only the current screen's music is serviced; the other one is left where it stood.
 void ServiceMusic()
 {
-    Music &music = (game.screen == ScreenState::Title) ? gameAudio.menuMusic : gameAudio.raceMusic;
-    if (IsMusicStreamPlaying(music))
-    {
-        UpdateMusicStream(music);
-    }
-    else
-    {
-        PlayMusicStream(music);
-    }
+    ServiceGameMusic((game.screen == ScreenState::Title) ? gameAudio.menuMusic : gameAudio.raceMusic);
 }
 
 // Draws the world; false when a link of the chain failed or the truck has no sprite.
@@ -209,9 +202,21 @@ void StretchVirtualScreen()
 }
 } // namespace
 
-void SetStepHook(StepHook hook)
+SeamGuard SetStepHook(StepHook hook)
 {
     stepHook = hook;
+    return SeamGuard([] { stepHook = nullptr; });
+}
+
+void ResetFrameLoop()
+{
+    if (virtualScreen.id != 0)
+    {
+        UnloadRenderTexture(virtualScreen);
+    }
+    virtualScreen = {};
+    raceLoadingLeft = false;
+    closeRequested = 0;
 }
 
 void OpenVirtualScreen()
@@ -270,10 +275,7 @@ void FinishLoading()
         StepDone("GenerateNoiseGrid");
         LoadRaceAudio();
         StepDone("LoadRaceAudio");
-        RayTiled::SetMapMessageFunction(PushMessage);
         RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
-        // The ground under the map's opaque road need not be drawn.
-        SetGroundCoverTest(RayTiled::MapCoversOpaquely);
         StepDone("LoadMap");
     }
     catch (const std::exception &error)
@@ -346,7 +348,6 @@ void ShutDown()
     {
         SaveBestScore();
     }
-    SetGroundCoverTest(nullptr);
     RayTiled::UnloadMap();
     UnloadTitlePictures();
     UnloadSprites();

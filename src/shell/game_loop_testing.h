@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raylib.h"
+#include "state/seam_guard.h"
 
 // Test seam: the steps of RunGame one by one, for tests and benchmarks that drive the real
 // game frame by frame. The game itself only calls RunGame.
@@ -33,6 +34,10 @@ void ShutDown();
 // then "LoadSprites", "LoadBestScore", "LoadMenuMusic", and after the first frame
 // "GenerateNoiseGrid", "LoadRaceAudio", "LoadMap") and with "frame" after every frame is on
 // screen, so benchmarks can time the start-up and act between frames. nullptr, the default,
-// calls nothing.
+// calls nothing; the guard puts it back.
 using StepHook = void (*)(const char *step);
-void SetStepHook(StepHook hook);
+SeamGuard SetStepHook(StepHook hook);
+
+// The frame loop as before start-up: the virtual screen released, nothing left to load for the
+// race, no close asked for. Needs the window when the virtual screen is open.
+void ResetFrameLoop();

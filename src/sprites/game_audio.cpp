@@ -27,7 +27,15 @@ void LoadRaceAudio()
 
 namespace
 {
-SoundPlayer soundPlayer = {PlaySound, IsSoundPlaying};
+const SoundPlayer raylibSoundPlayer = {PlaySound, IsSoundPlaying};
+const MusicPlayer raylibMusicPlayer = {PlayMusicStream, UpdateMusicStream, IsMusicStreamPlaying};
+SoundPlayer soundPlayer = raylibSoundPlayer;
+MusicPlayer musicPlayer = raylibMusicPlayer;
+
+template <typename Function> Function OrRaylib(Function replacement, Function raylib)
+{
+    return replacement != nullptr ? replacement : raylib;
+}
 } // namespace
 
 void PlayGameSound(const Sound &sound)
@@ -40,10 +48,31 @@ bool IsGameSoundPlaying(const Sound &sound)
     return soundPlayer.isPlaying(sound);
 }
 
-void SetSoundPlayer(const SoundPlayer &player)
+void ServiceGameMusic(const Music &music)
 {
-    soundPlayer.play = player.play != nullptr ? player.play : PlaySound;
-    soundPlayer.isPlaying = player.isPlaying != nullptr ? player.isPlaying : IsSoundPlaying;
+    if (musicPlayer.isPlaying(music))
+    {
+        musicPlayer.update(music);
+    }
+    else
+    {
+        musicPlayer.play(music);
+    }
+}
+
+SeamGuard SetSoundPlayer(const SoundPlayer &player)
+{
+    soundPlayer.play = OrRaylib(player.play, raylibSoundPlayer.play);
+    soundPlayer.isPlaying = OrRaylib(player.isPlaying, raylibSoundPlayer.isPlaying);
+    return SeamGuard([] { soundPlayer = raylibSoundPlayer; });
+}
+
+SeamGuard SetMusicPlayer(const MusicPlayer &player)
+{
+    musicPlayer.play = OrRaylib(player.play, raylibMusicPlayer.play);
+    musicPlayer.update = OrRaylib(player.update, raylibMusicPlayer.update);
+    musicPlayer.isPlaying = OrRaylib(player.isPlaying, raylibMusicPlayer.isPlaying);
+    return SeamGuard([] { musicPlayer = raylibMusicPlayer; });
 }
 
 void UnloadAudio()

@@ -16,9 +16,14 @@ extern GameAudio gameAudio;
 void LoadAudio();
 
 // The sound effects start, and are asked whether they still play, through these two; they are
-// raylib's PlaySound and IsSoundPlaying unless a test has put its own in their place.
+// raylib's PlaySound and IsSoundPlaying unless a test has put its own in their place
+// (game_audio_testing.h).
 void PlayGameSound(const Sound &sound);
 bool IsGameSoundPlaying(const Sound &sound);
+
+// Keeps a music stream going: starts it when it does not play, otherwise feeds it the samples it
+// needs next. A stream that is not serviced is left where it stood, neither stopped nor rewound.
+void ServiceGameMusic(const Music &music);
 
 // Unloads the sounds and the music streams and empties the record; must run before the audio
 // device closes.

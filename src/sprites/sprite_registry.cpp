@@ -1,4 +1,5 @@
 #include "sprites/sprite_registry.h"
+#include "sprites/sprite_registry_testing.h"
 
 #include <cstdio>
 #include <exception>
@@ -132,9 +133,10 @@ bool LoadSprites()
     return true;
 }
 
-void SetSpriteLoader(SpriteLoader loader)
+SeamGuard SetSpriteLoader(SpriteLoader loader)
 {
     spriteLoader = loader != nullptr ? loader : LoadSprite;
+    return SeamGuard([] { spriteLoader = LoadSprite; });
 }
 
 void LoadSprite(SpriteId id)

@@ -25,8 +25,3 @@ Texture2D *FindSpriteTexture(SpriteId id);
 // stores; a texture shared by several records is unloaded once. Needs the window when any
 // texture reached the GPU.
 void UnloadSprites();
-
-// Replaces the per-id loader that LoadSprites calls, so a test can put a failing one in its
-// place and see that one bad id does not stop the others; nullptr restores LoadSprite.
-using SpriteLoader = void (*)(SpriteId id);
-void SetSpriteLoader(SpriteLoader loader);

@@ -1,4 +1,5 @@
 #include "state/input_source.h"
+#include "state/input_source_testing.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ const InputSource &Input()
     return input;
 }
 
-void SetInputSource(const InputSource &source)
+SeamGuard SetInputSource(const InputSource &source)
 {
     const InputSource raylib = RaylibInput();
     SetOrDefault(input.isKeyDown, source.isKeyDown, raylib.isKeyDown);
@@ -37,4 +38,5 @@ void SetInputSource(const InputSource &source)
     SetOrDefault(input.isGamepadButtonDown, source.isGamepadButtonDown, raylib.isGamepadButtonDown);
     SetOrDefault(input.isGamepadButtonPressed, source.isGamepadButtonPressed, raylib.isGamepadButtonPressed);
     SetOrDefault(input.getGamepadAxisMovement, source.getGamepadAxisMovement, raylib.getGamepadAxisMovement);
+    return SeamGuard([] { input = RaylibInput(); });
 }

@@ -4,7 +4,8 @@
 
 // Every read of the keyboard, the mouse, the gamepads, the window focus and the frame time goes
 // through the input source. It reads raylib's own functions; tests put scripted input in their
-// place so the real frame steps can be driven without a person at the controls.
+// place (input_source_testing.h) so the real frame steps can be driven without a person at the
+// controls.
 struct InputSource
 {
     bool (*isKeyDown)(int key) = nullptr;
@@ -23,6 +24,3 @@ struct InputSource
 
 // The input source the frame steps read; every function is set.
 const InputSource &Input();
-// Replaces the input source. A function left empty reads raylib's own, so SetInputSource({})
-// restores raylib's input.
-void SetInputSource(const InputSource &source);

@@ -1,4 +1,5 @@
 #include "tiled/map_model.h"
+#include "tiled/map_model_testing.h"
 
 #include <utility>
 
@@ -50,9 +51,10 @@ void ReleaseTilesetTexture(Texture2D texture)
     }
 }
 
-void SetTextureUnloader(TextureUnloader unloader)
+SeamGuard SetTextureUnloader(TextureUnloader unloader)
 {
     textureUnloader = std::move(unloader);
+    return SeamGuard([] { textureUnloader = nullptr; });
 }
 
 } // namespace RayTiled

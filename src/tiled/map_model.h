@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -140,9 +139,5 @@ void UnloadMap();
 
 // Unloads a tileset's texture; one that never reached the GPU (id 0) needs nothing.
 void ReleaseTilesetTexture(Texture2D texture);
-// Replaces raylib's UnloadTexture for tileset textures, so textures need no GPU; an empty
-// function restores it.
-using TextureUnloader = std::function<void(Texture2D texture)>;
-void SetTextureUnloader(TextureUnloader unloader);
 
 } // namespace RayTiled

@@ -198,9 +198,10 @@ bool LayerCoversOpaquely(const TileLayer &layer, Vector2 offset, Rectangle area)
 
 } // namespace
 
-void SetTileDrawFunction(TileDrawFunction draw)
+SeamGuard SetTileDrawFunction(TileDrawFunction draw)
 {
     drawTile = draw != nullptr ? draw : DrawTexturePro;
+    return SeamGuard([] { drawTile = DrawTexturePro; });
 }
 
 bool DrawMap()

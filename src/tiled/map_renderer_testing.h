@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "raylib.h"
+#include "state/seam_guard.h"
 #include "tiled/map_model.h"
 
 // Test seam: the pieces of DrawMap and the call that puts a tile on screen, so tests and
@@ -37,9 +38,10 @@ CellRange VisibleCells(const TileLayer &layer, Vector2 offset);
 // the left, so later cells cover earlier ones as in a walk over the whole layer.
 void DrawTileCells(const TileLayer &layer, Vector2 offset, CellRange range);
 
-// The call that puts one tile on screen; DrawTexturePro unless replaced (nullptr restores it).
+// The call that puts one tile on screen; DrawTexturePro unless replaced. nullptr stands for it,
+// and the guard puts it back.
 using TileDrawFunction = void (*)(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
                                   float rotation, Color tint);
-void SetTileDrawFunction(TileDrawFunction draw);
+SeamGuard SetTileDrawFunction(TileDrawFunction draw);
 
 } // namespace RayTiled

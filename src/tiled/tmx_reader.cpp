@@ -1,4 +1,5 @@
 #include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "state/message_log.h"
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_objects.h"
@@ -20,7 +22,7 @@ namespace
 
 FileTextReader fileTextReader;
 TextureLoader textureLoader;
-MapMessageFunction tellMessage;
+MapMessageFunction tellMessage = PushMessage;
 
 // What the map being read may still take; renewed by every load.
 struct LoadBudget
@@ -126,19 +128,33 @@ void DiscardMap()
 
 } // namespace
 
-void SetFileTextReader(FileTextReader reader)
+SeamGuard SetFileTextReader(FileTextReader reader)
 {
     fileTextReader = std::move(reader);
+    return SeamGuard([] { fileTextReader = nullptr; });
 }
 
-void SetTextureLoader(TextureLoader loader)
+SeamGuard SetTextureLoader(TextureLoader loader)
 {
     textureLoader = std::move(loader);
+    return SeamGuard([] { textureLoader = nullptr; });
 }
 
-void SetMapMessageFunction(MapMessageFunction tell)
+SeamGuard SetMapMessageFunction(MapMessageFunction tell)
 {
-    tellMessage = std::move(tell);
+    tellMessage = tell ? std::move(tell) : MapMessageFunction(PushMessage);
+    return SeamGuard([] { tellMessage = PushMessage; });
+}
+
+bool MapLoadsWithoutPictures(const std::string &path)
+{
+    const SeamGuard noPictures = SetTextureLoader([](const std::string &) { return Texture2D{}; });
+    const SeamGuard silent = SetMapMessageFunction([](const std::string &) {});
+    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+    const bool loaded = LoadMapFrom(&camera, path);
+    ClearMap();
+    mapCamera = nullptr;
+    return loaded;
 }
 
 bool LoadMap(Camera2D *camera)

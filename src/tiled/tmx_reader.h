@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,17 +58,8 @@ bool ReadImage(pugi::xml_node image, int32_t &width, int32_t &height, std::strin
 void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, int32_t tileWidth,
                    int32_t tileHeight, TiledMap &target);
 
-// Replaceable file access, so maps can come from memory and textures need no GPU. An empty
-// function restores raylib's LoadFileText or LoadTexture. The text a reader hands over is
-// parsed where it is, without a copy.
-using FileTextReader = std::function<bool(const std::string &path, std::string &text)>;
-using TextureLoader = std::function<Texture2D(const std::string &path)>;
-void SetFileTextReader(FileTextReader reader);
-void SetTextureLoader(TextureLoader loader);
-
-// Where the reader tells what it left out of a map or why a load failed, one line each: the
-// game's message log, the map check tool's standard error. Without one, nothing is told.
-using MapMessageFunction = std::function<void(const std::string &text)>;
-void SetMapMessageFunction(MapMessageFunction tell);
+// Whether the map file loads, read without its pictures, so no window is needed, and without a
+// word to the message log. The map is left empty and no camera registered.
+bool MapLoadsWithoutPictures(const std::string &path);
 
 } // namespace RayTiled

@@ -15,14 +15,15 @@
 #include "save/save_file.h"
 #include "shell/circuit_option.h"
 #include "shell/game_loop_testing.h"
+#include "shell/monitor_point.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
-#include "title/monitor_point.h"
 
 namespace
 {
@@ -92,16 +93,14 @@ protected:
         {
             InitAudioDevice();
         }
-        OpenVirtualScreen();
-        loaded = LoadGame();
-        FinishLoading();
     }
 
-    void TearDown() override
+    // The game as after its first frame: everything loaded, the shipped circuit's map included.
+    void SetUp() override
     {
-        UseCircuit(ShippedCircuit());
-        game.saveEnabled = false;
-        game.saveFileName.clear();
+        OpenVirtualScreen();
+        ASSERT_TRUE(LoadGame());
+        FinishLoading();
     }
 
     // The circuit's map in place of the one loaded before, as start-up loads the chosen
@@ -115,10 +114,10 @@ protected:
     // One frame of the game; returns the log lines it posted.
     std::vector<std::string> Frame()
     {
-        messageLog.lines.clear();
+        TakeMessages();
         RunFrame();
         script.EndFrame();
-        return {messageLog.lines.begin(), messageLog.lines.end()};
+        return TakeMessages();
     }
 
     // From the title screen, a click on Play and the timed change to the race screen.
@@ -164,17 +163,13 @@ protected:
         return log;
     }
 
-    static inline bool loaded = false;
     ScriptedInput script;
 };
 
 TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 {
-    ASSERT_TRUE(loaded);
     ASSERT_TRUE(messageLog.lines.empty()) << "start-up reported: " << messageLog.lines.front();
-    UseCircuit(ShippedCircuit());
-    LoadCircuitMap();
-    game.screen = ScreenState::Title;
+    ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
     game.bestScore = 1200;
     ASSERT_EQ(RankLeaderboard()[7].name, "USER");
 
@@ -247,14 +242,12 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 // through both loops and over the crossing twice a lap, and its own line in the save file.
 TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
 {
-    ASSERT_TRUE(loaded);
     ScratchFolder scratch("zorvants-figure8");
     ASSERT_FALSE(scratch.path.empty());
     const std::filesystem::path save = scratch.path / "sav";
     const std::string shippedLine = "score||52,158,0,0\n";
     const std::string otherLines = "best:figure8.tmx.bak||9,0,0,0\nbest:oval.tmx||1,0,0,0\n";
     std::ofstream(save, std::ios::binary) << shippedLine << "best:figure8.tmx||176,4,0,0\n" << otherLines;
-    game = GameState{};
     game.saveFileName = save.string();
     game.saveEnabled = true;
 

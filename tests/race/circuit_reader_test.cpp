@@ -54,15 +54,6 @@ const std::string start = Point("start", 120.0f, 40.0f);
 class CircuitReader : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ServeFilesFrom(files);
-    }
-    void TearDown() override
-    {
-        StopServingFiles();
-    }
-
     bool Read(const std::string &map, Circuit &circuit, std::string &reason, bool mapLoads = true)
     {
         files = {{mapPath, map}};
@@ -70,6 +61,7 @@ protected:
     }
 
     std::map<std::string, std::string> files;
+    SeamGuard served = ServeFilesFrom(files);
 };
 
 bool SamePosition(Vector2 a, Vector2 b)

@@ -8,6 +8,7 @@
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"
 #include "state/game_state.h"
+#include "support/game_stores.h"
 #include "support/scripted_input.h"
 
 namespace
@@ -20,6 +21,9 @@ struct ScriptedSounds
     int boostPlays = 0;
     bool hornPlaying = false;
     bool boostPlaying = false;
+
+    // The scripted player in place of raylib's while the object lives.
+    SeamGuard scripted;
 
     ScriptedSounds();
     ~ScriptedSounds();
@@ -54,39 +58,32 @@ bool IsScriptedPlaying(Sound sound)
                                                            : activeSounds->boostPlaying;
 }
 
-ScriptedSounds::ScriptedSounds()
+ScriptedSounds::ScriptedSounds() : scripted(SetSoundPlayer({PlayScripted, IsScriptedPlaying}))
 {
     activeSounds = this;
-    SetSoundPlayer({PlayScripted, IsScriptedPlaying});
 }
 
 ScriptedSounds::~ScriptedSounds()
 {
-    SetSoundPlayer({});
     activeSounds = nullptr;
 }
 
 class DrivingTest : public ::testing::Test
 {
 protected:
+    // Each case of a table starts here afresh.
     void SetUp() override
     {
-        game = GameState{};
+        ResetGameStores();
         game.screen = ScreenState::Race;
         game.heading = 180.0f;
         game.truckPos = {114.6f, 198.4f};
-        gameAudio = GameAudio{};
         gameAudio.horn.frameCount = 1;
         gameAudio.boost.frameCount = 2;
         sounds.hornPlays = 0;
         sounds.boostPlays = 0;
         sounds.hornPlaying = false;
         sounds.boostPlaying = false;
-    }
-
-    void TearDown() override
-    {
-        gameAudio = GameAudio{};
     }
 
     // One frame as the frame loop runs it: the counter first, then the driving step.

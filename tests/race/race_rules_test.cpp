@@ -7,7 +7,7 @@
 #include "race/circuit.h"
 #include "race/race_rules.h"
 #include "state/game_state.h"
-#include "state/message_log.h"
+#include "support/game_stores.h"
 
 namespace
 {
@@ -21,27 +21,22 @@ const std::vector<Vector2> checkpointsOneToThree = {
 class RaceRulesTest : public ::testing::Test
 {
 protected:
+    // Each case of a table starts here afresh.
     void SetUp() override
     {
-        game = GameState{};
+        ResetGameStores();
         game.screen = ScreenState::Race;
         game.truckPos = startPos;
-        messageLog.lines.clear();
-        UseCircuit(ShippedCircuit());
         StartRace();
-    }
-    void TearDown() override
-    {
-        UseCircuit(ShippedCircuit());
     }
 
     // One call of the race rules with the truck at `pos`; returns what it posted.
     Messages At(Vector2 pos)
     {
-        messageLog.lines.clear();
+        TakeMessages();
         game.truckPos = pos;
         UpdateRace();
-        return Messages(messageLog.lines.begin(), messageLog.lines.end());
+        return TakeMessages();
     }
 
     std::vector<bool> Hits() const
@@ -274,7 +269,6 @@ TEST(ComputeScoreTest, ScoreOfTheWholeSeconds)
     };
     for (const ScoreCase &c : cases)
     {
-        game = GameState{};
         game.raceSeconds = c.raceSeconds;
         EXPECT_EQ(ComputeScore(), c.expected) << "raceSeconds " << c.raceSeconds;
     }

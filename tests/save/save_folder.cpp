@@ -14,6 +14,7 @@
 
 #include "state/game_state.h"
 #include "support/address_sanitizer.h"
+#include "support/game_stores.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ void SaveFolderTest::SetUp()
     // The folder is the tests' again, should a case before have handed it to another user.
     ASSERT_EQ(chown(folder.c_str(), geteuid(), getegid()), 0);
     fs::permissions(folder, fs::perms(0755));
-    game = GameState{};
+    ResetGameStores();
     game.saveFileName = (folder / "sav").string();
     game.saveEnabled = true;
 }

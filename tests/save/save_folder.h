@@ -17,6 +17,7 @@ protected:
     ScratchFolder scratch{"zorvants-save"};
     const std::filesystem::path &folder = scratch.path;
 
+    // A fresh game saving into the folder; a case of a table can start again from here.
     void SetUp() override;
 
     void WriteSave(const std::string &content);

@@ -1,4 +1,5 @@
 // The frame loop's own rules, driven frame by frame through the real RunFrame.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,16 +10,18 @@
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/game_audio.h"
+#include "sprites/game_audio_testing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "tiled/map_model.h"
 
 namespace
 {
-// The one-time loaders run once per test, and each test releases what they loaded.
+// The one-time loaders run once per test.
 class FrameLoop : public ::testing::Test
 {
 protected:
@@ -28,20 +31,6 @@ protected:
     {
         EnsureGlContext();
         OpenVirtualScreen();
-        game = GameState{};
-        game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-        messageLog.lines.clear();
-    }
-
-    // Releases what the test loaded, as the game's shutdown does, so the next test in this
-    // process starts from nothing.
-    void TearDown() override
-    {
-        RayTiled::UnloadMap();
-        UnloadSprites();
-        UnloadAudio();
-        UnloadRenderTexture(virtualScreen);
-        virtualScreen = {};
     }
 
     void Frames(int count)
@@ -151,7 +140,7 @@ TEST_F(FrameLoop, RaceWithoutAMapReportsARenderingErrorEveryFrame)
 {
     // The loaders stopped before the map: no camera was ever registered with the renderer.
     ASSERT_TRUE(LoadSprites());
-    RayTiled::mapCamera = nullptr;
+    ASSERT_EQ(RayTiled::mapCamera, nullptr);
     Frames(3);
     EXPECT_TRUE(messageLog.lines.empty()) << "the title screen never fails";
 
@@ -235,14 +224,13 @@ TEST_F(FrameLoop, WhatOnlyTheRaceNeedsLoadsOnceTheFirstFrameIsShownOrBeforeARace
     NoiseGrid generated;
     generated.seed = raceGround.seed;
     GenerateNoiseGrid(generated);
-    SetStepHook(RecordStep);
+    const SeamGuard recorded = SetStepHook(RecordStep);
     for (const LoadingCase &c : cases)
     {
         SCOPED_TRACE(c.name);
         steps.clear();
-        raceGround.shades = {};
-        UnloadAudio();
-        RayTiled::UnloadMap();
+        ResetGameStores();
+        OpenVirtualScreen();
         ASSERT_TRUE(LoadGame());
         // The title screen's own things are there for its first frame, the race's are not yet.
         EXPECT_TRUE(IsMusicValid(gameAudio.menuMusic));
@@ -264,7 +252,6 @@ TEST_F(FrameLoop, WhatOnlyTheRaceNeedsLoadsOnceTheFirstFrameIsShownOrBeforeARace
         EXPECT_FALSE(RayTiled::tiledMap.layers.empty());
         EXPECT_EQ(raceGround.shades, generated.shades);
     }
-    SetStepHook(nullptr);
     UnloadAudio();
     CloseAudioDevice();
 }
@@ -283,6 +270,78 @@ TEST_F(FrameLoop, MenuMusicPlaysOnTheTitleAndRaceMusicInTheRace)
     EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.raceMusic));
     // The menu music is left where it stood, neither stopped nor serviced.
     EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.menuMusic));
+    UnloadAudio();
+    CloseAudioDevice();
+}
+
+// What the frame loop asked of the music player, stream by stream (told apart by their buffers).
+// Every call goes on to raylib's player, so the streams really play.
+struct MusicCalls
+{
+    int plays = 0;
+    int updates = 0;
+};
+std::map<const void *, MusicCalls> musicCalls;
+
+MusicCalls CallsOf(const Music &music)
+{
+    return musicCalls[music.stream.buffer];
+}
+
+void CountPlay(Music music)
+{
+    musicCalls[music.stream.buffer].plays++;
+    PlayMusicStream(music);
+}
+
+void CountUpdate(Music music)
+{
+    musicCalls[music.stream.buffer].updates++;
+    UpdateMusicStream(music);
+}
+
+// The timed change at the end of a race brings the title screen back. From the frame after it,
+// every frame feeds the menu music, which plays on from where it stood rather than starting
+// again, and leaves the race music standing: neither fed nor stopped.
+TEST_F(FrameLoop, BackOnTheTitleTheMenuMusicIsServicedAgainAndTheRaceMusicLeftWhereItStood)
+{
+    InitAudioDevice();
+    ASSERT_TRUE(IsAudioDeviceReady());
+    musicCalls.clear();
+    const SeamGuard counted = SetMusicPlayer({CountPlay, CountUpdate, nullptr});
+    ASSERT_TRUE(LoadGame());
+    Frames(3);
+    EnterRace();
+    Frames(3);
+    ASSERT_NE(gameAudio.menuMusic.stream.buffer, gameAudio.raceMusic.stream.buffer);
+    EXPECT_EQ(CallsOf(gameAudio.menuMusic).plays, 1);
+    EXPECT_EQ(CallsOf(gameAudio.menuMusic).updates, 2);
+    EXPECT_EQ(CallsOf(gameAudio.raceMusic).plays, 1);
+    EXPECT_EQ(CallsOf(gameAudio.raceMusic).updates, 2);
+
+    game.transitionActive = true;
+    game.transitionTimeLeft = 2.5f;
+    game.transitionTarget = ScreenState::Title;
+    int changeFrames = 0;
+    while (game.screen == ScreenState::Race && changeFrames < 100)
+    {
+        Frames(1);
+        changeFrames++;
+    }
+    ASSERT_EQ(game.screen, ScreenState::Title);
+    // The race music was fed on every frame of the change, the last one included.
+    const MusicCalls raceAtTheChange = CallsOf(gameAudio.raceMusic);
+    EXPECT_EQ(raceAtTheChange.updates, 2 + changeFrames);
+    const MusicCalls menuAtTheChange = CallsOf(gameAudio.menuMusic);
+    EXPECT_EQ(menuAtTheChange.updates, 2);
+
+    Frames(5);
+    EXPECT_EQ(CallsOf(gameAudio.menuMusic).updates, menuAtTheChange.updates + 5);
+    EXPECT_EQ(CallsOf(gameAudio.menuMusic).plays, 1);
+    EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.menuMusic));
+    EXPECT_EQ(CallsOf(gameAudio.raceMusic).updates, raceAtTheChange.updates);
+    EXPECT_EQ(CallsOf(gameAudio.raceMusic).plays, 1);
+    EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.raceMusic));
     UnloadAudio();
     CloseAudioDevice();
 }

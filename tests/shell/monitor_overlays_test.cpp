@@ -12,6 +12,7 @@
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 
@@ -109,10 +110,6 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        if (virtualScreen.id == 0)
-        {
-            OpenVirtualScreen();
-        }
         monitorWidth = GetMonitorWidth(0);
         monitorHeight = GetMonitorHeight(0);
         monitor = LoadRenderTexture(monitorWidth, monitorHeight);
@@ -127,21 +124,17 @@ protected:
         UnloadRenderTexture(virtualReference);
     }
 
-    // A race frame whose virtual screen is black, with nothing in the log.
+    // A race frame whose virtual screen is black, with nothing in the log; each case of a table
+    // starts here afresh.
     void SetUp() override
     {
         ASSERT_GT(monitorWidth, GameState::virtualWidth) << "monitor 0 is smaller than the virtual screen";
-        game = GameState{};
+        ResetGameStores();
+        OpenVirtualScreen();
         game.screen = ScreenState::Race;
-        messageLog.lines.clear();
         BeginTextureMode(virtualScreen);
         ClearBackground(BLACK);
         EndTextureMode();
-    }
-
-    void TearDown() override
-    {
-        messageLog.lines.clear();
     }
 
     // The monitor's picture of the frame, as the frame loop draws it into the window.
@@ -253,7 +246,6 @@ TEST_F(MonitorOverlays, DebugViewNamesTheCircuitBelowItsNumbers)
         UnloadImage(expected);
         UnloadImage(picture);
     }
-    UseCircuit(ShippedCircuit());
 }
 
 // The lap counter is part of the virtual screen: "1/3" in font size 24 from (100, 20) there,

@@ -126,7 +126,6 @@ protected:
     void SetUp() override
     {
         EnsureGlContext();
-        ClearSpriteStores();
         ASSERT_TRUE(LoadSprites());
     }
 };

@@ -19,7 +19,6 @@ protected:
         {
             GTEST_SKIP() << "no audio device: run the tests through scripts/with-display.sh";
         }
-        gameAudio = GameAudio{};
     }
     void TearDown() override
     {

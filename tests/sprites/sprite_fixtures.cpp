@@ -1,12 +1,5 @@
 #include "sprites/sprite_fixtures.h"
 
-#include "sprites/sprite_registry.h"
-
-void ClearSpriteStores()
-{
-    UnloadSprites();
-}
-
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path &folder)
     : previous(std::filesystem::current_path())
 {

@@ -6,10 +6,6 @@
 #include "raylib.h"
 #include "support/scratch_folder.h"
 
-// Unloads and empties the sprite registry and the tile lists, so each test loads from a known
-// start.
-void ClearSpriteStores();
-
 // Makes the given folder the working directory for the object's lifetime, so the game's
 // "./assets" paths resolve inside a fixture.
 struct ScopedWorkingDirectory

@@ -11,8 +11,10 @@
 
 #include "sprites/sprite_fixtures.h"
 #include "sprites/sprite_registry.h"
+#include "sprites/sprite_registry_testing.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 
 namespace
@@ -60,7 +62,6 @@ struct TextureUnloads
 TEST(SpriteRegistry, UnloadSpritesReleasesEveryTextureOnceAndEmptiesTheStores)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     ASSERT_TRUE(LoadSprites());
     std::map<unsigned int, int> loaded;
     for (const auto &[texture, id] : spriteRegistry)
@@ -89,7 +90,6 @@ TEST(SpriteRegistry, UnloadSpritesReleasesEveryTextureOnceAndEmptiesTheStores)
 TEST(SpriteRegistry, UnloadSpritesReleasesASharedTextureOnceAndSkipsEmptyOnes)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     Image picture = GenImageColor(8, 8, WHITE);
     const Texture2D shared = LoadTextureFromImage(picture);
     UnloadImage(picture);
@@ -109,7 +109,6 @@ TEST(SpriteRegistry, UnloadSpritesReleasesASharedTextureOnceAndSkipsEmptyOnes)
 TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     ASSERT_TRUE(LoadSprites());
 
     std::set<SpriteId> expected;
@@ -145,7 +144,6 @@ TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)
 TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     ASSERT_TRUE(LoadSprites());
     const SpriteRegistry before = spriteRegistry;
     const std::vector<Texture2D *> truckTiles = spriteTiles.at(0);
@@ -158,7 +156,7 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
     EXPECT_EQ(spriteTiles.at(0), truckTiles);
 
     // A tile list alone is enough to keep the truck from loading twice.
-    ClearSpriteStores();
+    ResetGameStores();
     spriteTiles[0] = {};
     LoadSprite(0);
     EXPECT_TRUE(spriteRegistry.empty());
@@ -167,7 +165,6 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
 TEST(SpriteRegistry, IdsWithoutAFileAreNeverRegistered)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     for (const SpriteId id : {59, 60, 63, 64, 100, -1})
     {
         LoadSprite(id);
@@ -179,22 +176,19 @@ TEST(SpriteRegistry, IdsWithoutAFileAreNeverRegistered)
 TEST(SpriteRegistry, MissingAssetsFolderStopsTheGame)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     ScratchFolder empty("zorvants-no-assets");
     ASSERT_FALSE(empty.path.empty());
     ScopedWorkingDirectory inside(empty.path);
-    game.running = true;
+    ASSERT_TRUE(game.running);
 
     EXPECT_FALSE(LoadSprites());
     EXPECT_FALSE(game.running);
     EXPECT_TRUE(spriteRegistry.empty());
-    game.running = true;
 }
 
 TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
 {
     EnsureGlContext();
-    ClearSpriteStores();
     ScratchFolder folder("zorvants-empty-assets");
     ASSERT_FALSE(folder.path.empty());
     std::filesystem::create_directory(folder.path / "assets");
@@ -227,9 +221,7 @@ TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
 TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
 {
     EnsureGlContext();
-    ClearSpriteStores();
-    messageLog.lines.clear();
-    SetSpriteLoader(
+    const SeamGuard failing = SetSpriteLoader(
         [](SpriteId id)
         {
             if (id == 7 || id == 30)
@@ -239,7 +231,6 @@ TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
             LoadSprite(id);
         });
     const bool loaded = LoadSprites();
-    SetSpriteLoader(nullptr);
 
     EXPECT_TRUE(loaded);
     EXPECT_EQ(FindSpriteTexture(7), nullptr);
@@ -254,7 +245,6 @@ TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
 
 TEST(SpriteRegistry, AssemblingAnIdWithoutTilesGivesAnEmptyTexture)
 {
-    ClearSpriteStores();
     const Texture2D texture = AssembleTruckSprite(5);
     EXPECT_EQ(texture.id, 0u);
     EXPECT_EQ(texture.width, 0);

@@ -6,6 +6,7 @@
 
 #include "sprites/sprite_fixtures.h"
 #include "sprites/sprite_registry.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 
 namespace
@@ -55,7 +56,7 @@ struct TruckTileFolder
 // Loads the truck inside the fixture folder and reads its texture back from the GPU.
 Image LoadTruckPixels(const TruckTileFolder &tiles)
 {
-    ClearSpriteStores();
+    ResetGameStores();
     ScopedWorkingDirectory inside(tiles.folder.path);
     LoadSprite(0);
     const Texture2D *truck = FindSpriteTexture(0);

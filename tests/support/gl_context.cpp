@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "raylib.h"
-#include "sprites/sprite_registry.h"
 
 void EnsureGlContext()
 {
@@ -14,12 +13,6 @@ void EnsureGlContext()
     SetTraceLogLevel(LOG_WARNING);
     SetConfigFlags(FLAG_WINDOW_HIDDEN);
     InitWindow(256, 240, "zorvants tests");
-    // The sprites the last test left registered go while the window still exists, in the order
-    // of the game's own shutdown.
-    std::atexit(
-        []
-        {
-            UnloadSprites();
-            CloseWindow();
-        });
+    // The test programs' main has released the last test's textures by then.
+    std::atexit(CloseWindow);
 }

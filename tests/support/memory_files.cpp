@@ -1,10 +1,10 @@
 #include "support/memory_files.h"
 
-#include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 
-void ServeFilesFrom(const std::map<std::string, std::string> &files)
+SeamGuard ServeFilesFrom(const std::map<std::string, std::string> &files)
 {
-    RayTiled::SetFileTextReader(
+    return RayTiled::SetFileTextReader(
         [&files](const std::string &path, std::string &text)
         {
             const auto found = files.find(path);
@@ -15,9 +15,4 @@ void ServeFilesFrom(const std::map<std::string, std::string> &files)
             text = found->second;
             return true;
         });
-}
-
-void StopServingFiles()
-{
-    RayTiled::SetFileTextReader(nullptr);
 }

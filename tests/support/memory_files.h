@@ -3,8 +3,9 @@
 #include <map>
 #include <string>
 
-// Serves the map reader's file reads from memory: the text of each path in files, which must
-// outlive the serving; a path not in it cannot be read. StopServingFiles gives the reader its
-// files back.
-void ServeFilesFrom(const std::map<std::string, std::string> &files);
-void StopServingFiles();
+#include "state/seam_guard.h"
+
+// Serves the map reader's file reads from memory while the guard lives: the text of each path in
+// files, which must outlive the guard; a path not in it cannot be read. The reader has its files
+// back when the guard goes.
+SeamGuard ServeFilesFrom(const std::map<std::string, std::string> &files);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "state/input_source.h"
+#include "state/input_source_testing.h"
 
 namespace
 {
@@ -23,11 +23,10 @@ float AxisAtRest(int axis)
 {
     return (axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER) ? -1.0f : 0.0f;
 }
-} // namespace
 
-ScriptedInput::ScriptedInput()
+// The script reads whichever ScriptedInput was made last.
+InputSource Script()
 {
-    active = this;
     InputSource script;
     script.isKeyDown = [](int key) { return active->held.count(key) > 0; };
     script.isKeyPressed = [](int key) { return active->pressed.count(key) > 0; };
@@ -52,12 +51,17 @@ ScriptedInput::ScriptedInput()
         const auto value = pad->axes.find(axis);
         return (value == pad->axes.end()) ? AxisAtRest(axis) : value->second;
     };
-    SetInputSource(script);
+    return script;
+}
+} // namespace
+
+ScriptedInput::ScriptedInput() : scripted(SetInputSource(Script()))
+{
+    active = this;
 }
 
 ScriptedInput::~ScriptedInput()
 {
-    SetInputSource({});
     active = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "raylib.h"
+#include "state/seam_guard.h"
 
 // One gamepad slot as the script sets it: buttons in `held` are down, buttons in `pressed` went
 // down this frame, and axes not in `axes` read as raylib reads an axis at rest (0, and -1 for
@@ -30,6 +31,8 @@ struct ScriptedInput
     float frameTime = 1.0f / 24.0f;
     // raylib's four gamepad slots; none connected unless a test connects one.
     std::array<ScriptedGamepad, 4> gamepads;
+    // The script in place of raylib's input while the object lives.
+    SeamGuard scripted;
 
     ScriptedInput();
     ~ScriptedInput();

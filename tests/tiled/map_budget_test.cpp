@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_stores.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
@@ -155,7 +156,7 @@ TEST_F(MapBudget, AMapAsLargeAsTheBudgetLoadsWholeInEveryEncoding)
         EXPECT_TRUE(HoldsValues(TileLayerAt(0), values.size())) << form;
         EXPECT_TRUE(messages.empty()) << form << ": " << messages.front();
         files.clear();
-        RayTiled::ClearMap();
+        ResetGameStores();
     }
 }
 

@@ -4,42 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/memory_files.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
-
-void MapFilesTest::SetUp()
-{
-    RayTiled::ClearMap();
-    RayTiled::mapCamera = nullptr;
-    ServeFilesFrom(files);
-    RayTiled::SetTextureLoader(
-        [this](const std::string &path)
-        {
-            texturePaths.push_back(path);
-            Texture2D texture = {};
-            const auto found = images.find(path);
-            if (found != images.end())
-            {
-                texture.width = int(found->second.x);
-                texture.height = int(found->second.y);
-                texture.mipmaps = 1;
-                texture.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-            }
-            return texture;
-        });
-    RayTiled::SetMapMessageFunction([this](const std::string &text) { messages.push_back(text); });
-}
-
-void MapFilesTest::TearDown()
-{
-    StopServingFiles();
-    RayTiled::SetTextureLoader(nullptr);
-    RayTiled::SetTextureUnloader(nullptr);
-    RayTiled::SetMapMessageFunction(nullptr);
-    RayTiled::ClearMap();
-    RayTiled::mapCamera = nullptr;
-}
 
 bool MapFilesTest::Load(const std::string &path)
 {

@@ -8,16 +8,15 @@
 
 #include "raylib.h"
 #include "support/encoded_data.h"
+#include "support/memory_files.h"
 #include "tiled/map_model.h"
+#include "tiled/tmx_reader_testing.h"
 
 // Maps served from memory to the reader, and tileset pictures that only have a size, so reader
 // and renderer tests need neither files nor a GPU. Each test starts with an empty map.
 class MapFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Reads the map at the path (with its tilesets and pictures from files and images).
     bool Load(const std::string &path);
 
@@ -29,6 +28,26 @@ protected:
     // Every line the reader told, in order.
     std::vector<std::string> messages;
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+
+    // The reader reads from the members above while the test lives.
+    SeamGuard servedFiles = ServeFilesFrom(files);
+    SeamGuard sizedPictures = RayTiled::SetTextureLoader(
+        [this](const std::string &path)
+        {
+            texturePaths.push_back(path);
+            Texture2D texture = {};
+            const auto found = images.find(path);
+            if (found != images.end())
+            {
+                texture.width = int(found->second.x);
+                texture.height = int(found->second.y);
+                texture.mipmaps = 1;
+                texture.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+            }
+            return texture;
+        });
+    SeamGuard toldMessages =
+        RayTiled::SetMapMessageFunction([this](const std::string &text) { messages.push_back(text); });
 };
 
 // The forms Tiled saves a layer's data in. fixtures/encodings holds the same 4 x 3 layer in

@@ -62,27 +62,16 @@ void DrawMapFullWalk()
     }
 }
 
-// Race frames drawn for real, with the game's state restored and every tileset texture
-// unloaded afterwards. The map starts empty.
+// Race frames drawn for real. The map starts empty.
 class RacePixels : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         EnsureGlContext();
-        saved = game;
         game.screen = ScreenState::Race;
-        RayTiled::ClearMap();
         RayTiled::mapCamera = &game.camera;
     }
-    void TearDown() override
-    {
-        RayTiled::UnloadMap();
-        RayTiled::mapCamera = nullptr;
-        game = saved;
-    }
-
-    GameState saved;
 };
 
 // The shipped circuit.
@@ -343,21 +332,17 @@ int HiddenGroundTiles()
 // once leaving out those the map covers. The pictures must be the same pixel for pixel.
 bool GroundLeftOutUnseen()
 {
-    SetGroundCoverTest(nullptr);
-    Image every = RenderScreen(game.camera,
-                               []
-                               {
-                                   DrawNoiseGround(raceGround);
-                                   RayTiled::DrawMap();
-                               });
-    SetGroundCoverTest(RayTiled::MapCoversOpaquely);
-    Image some = RenderScreen(game.camera,
-                              []
-                              {
-                                  DrawNoiseGround(raceGround);
-                                  RayTiled::DrawMap();
-                              });
-    SetGroundCoverTest(nullptr);
+    const auto drawRace = []
+    {
+        DrawNoiseGround(raceGround);
+        RayTiled::DrawMap();
+    };
+    Image every = {};
+    {
+        const SeamGuard everyTile = SetGroundCoverTest([](Rectangle) { return false; });
+        every = RenderScreen(game.camera, drawRace);
+    }
+    Image some = RenderScreen(game.camera, drawRace);
     const bool same = SamePixels(every, some);
     UnloadImage(every);
     UnloadImage(some);
@@ -370,20 +355,18 @@ class GroundUnderMap : public RacePixels
 protected:
     static void SetUpTestSuite()
     {
-        GenerateNoiseGrid(raceGround);
+        GenerateNoiseGrid(generated);
     }
     void SetUp() override
     {
         RacePixels::SetUp();
+        raceGround = generated;
         LoadSprite(1);
         ASSERT_NE(FindSpriteTexture(1), nullptr);
     }
-    void TearDown() override
-    {
-        SetGroundCoverTest(nullptr);
-        UnloadSprites();
-        RacePixels::TearDown();
-    }
+
+    // The race's ground, generated once for the suite.
+    static inline NoiseGrid generated = {{}, raceGroundSeed};
 };
 
 } // namespace

@@ -129,23 +129,12 @@ class MapRenderer : public MapFilesTest
 protected:
     void SetUp() override
     {
-        MapFilesTest::SetUp();
-        saved = game;
         game.screen = ScreenState::Race;
-        game.debugView = false;
-        game.truckPos = {0.0f, 0.0f};
         drawCalls.clear();
-        RayTiled::SetTileDrawFunction(RecordDraw);
         RayTiled::mapCamera = &camera;
     }
-    void TearDown() override
-    {
-        RayTiled::SetTileDrawFunction(nullptr);
-        game = saved;
-        MapFilesTest::TearDown();
-    }
 
-    GameState saved;
+    SeamGuard recordedDraws = RayTiled::SetTileDrawFunction(RecordDraw);
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mapcheck/map_warnings.h"
+#include "support/game_stores.h"
 #include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
@@ -252,7 +253,7 @@ TEST_F(MapWarnings, OneForEachThingTheGameReadsOtherwise)
     for (const WarningCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        RayTiled::ClearMap();
+        ResetGameStores();
         texturePaths.clear();
         files = {{mapPath, c.map}};
         if (!c.tilesetPath.empty())
@@ -305,7 +306,7 @@ TEST_F(MapWarnings, NoneForWhatTheGameReadsAsTiledShowsIt)
     for (const CleanCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        RayTiled::ClearMap();
+        ResetGameStores();
         texturePaths.clear();
         files = {{mapPath, c.map}};
         images = {{"/m/ground.png", c.picture}};

@@ -20,6 +20,7 @@
 #include "tiled/texture_size.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 
 using RayTiled::tiledMap;
 
@@ -67,7 +68,6 @@ std::vector<Point> GameCheckpoints()
         EXPECT_EQ(checkpoints[i].x, racePoints[i].x) << racePoints[i].name;
         EXPECT_EQ(checkpoints[i].y, racePoints[i].y) << racePoints[i].name;
     }
-    checkpoints.clear();
     return mapPoints;
 }
 
@@ -89,9 +89,8 @@ class ShippedMap : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
+        const SeamGuard pictureSizes = RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
         loaded = RayTiled::LoadMap(&camera);
-        RayTiled::SetTextureLoader(nullptr);
         LoadPictures("assets");
     }
 
@@ -104,8 +103,6 @@ protected:
     {
         UnloadImage(road);
         UnloadImage(marks);
-        RayTiled::ClearMap();
-        RayTiled::mapCamera = nullptr;
     }
 
     // The colour a tile layer gives a map pixel, flips applied; transparent where it is empty.
@@ -170,9 +167,8 @@ class FigureEightMap : public ShippedMap
 protected:
     void SetUp() override
     {
-        RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
+        const SeamGuard pictureSizes = RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
         loaded = RayTiled::LoadMapFrom(&camera, path);
-        RayTiled::SetTextureLoader(nullptr);
         LoadPictures("assets/circuits");
     }
 

@@ -7,6 +7,7 @@
 
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
+#include "tiled/map_model_testing.h"
 #include "tiled/tmx_reader.h"
 
 using RayTiled::tiledMap;
@@ -234,7 +235,7 @@ TEST_F(TmxReader, EveryTextureLoadedIsUnloadedOnce)
     unsigned nextId = 1;
     std::vector<unsigned> loaded;
     std::vector<unsigned> unloaded;
-    RayTiled::SetTextureLoader(
+    const SeamGuard numbered = RayTiled::SetTextureLoader(
         [&](const std::string &)
         {
             Texture2D texture = {};
@@ -242,7 +243,8 @@ TEST_F(TmxReader, EveryTextureLoadedIsUnloadedOnce)
             loaded.push_back(texture.id);
             return texture;
         });
-    RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    const SeamGuard recorded =
+        RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
     files["/maps/track.tmx"] = Map(Tileset(1, "a.png", 16, 16) + Tileset(1, "b.png", 16, 16) +
                                    Tileset(9, "c.png", 16, 16) + Tileset(1, "d.png", 16, 16));
     ASSERT_TRUE(Load("/maps/track.tmx"));
@@ -391,6 +393,8 @@ TEST_F(TmxReader, EveryEncodingFixtureLoadsTheSameCells)
     // the string a replaceable reader hands over otherwise.
     for (const bool fromDisk : {false, true})
     {
+        // From disk the reader reads files as raylib does.
+        const SeamGuard reader = fromDisk ? RayTiled::SetFileTextReader(nullptr) : ServeFilesFrom(files);
         for (const LayerEncoding &form : layerEncodings)
         {
             SCOPED_TRACE(std::string(form.name) + (fromDisk ? " from disk" : " served"));
@@ -398,7 +402,6 @@ TEST_F(TmxReader, EveryEncodingFixtureLoadsTheSameCells)
             files[path] = EncodingFixture(form.name);
             if (fromDisk)
             {
-                RayTiled::SetFileTextReader(nullptr);
                 path = std::string(ZORVANTS_SOURCE_DIR) + "/tests/tiled/fixtures/encodings/" + form.name +
                        ".tmx";
             }

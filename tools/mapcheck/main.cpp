@@ -18,6 +18,7 @@
 #include "raylib.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
+#include "tiled/tmx_reader_testing.h"
 
 namespace
 {
@@ -106,8 +107,9 @@ int main(int argc, char **argv)
         return 2;
     }
     SetTraceLogCallback(LogToStandardError);
-    RayTiled::SetTextureLoader(ReadPictureSize);
-    RayTiled::SetMapMessageFunction(TellOnStandardError);
+    // For the whole run the reader takes only the pictures' sizes and tells the map's author.
+    const SeamGuard pictureSizes = RayTiled::SetTextureLoader(ReadPictureSize);
+    const SeamGuard messages = RayTiled::SetMapMessageFunction(TellOnStandardError);
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
     const bool loaded = RayTiled::LoadMapFrom(&camera, arguments.map);
     // The warnings and the circuit read the files again; raylib has told about them already.

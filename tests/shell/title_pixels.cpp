@@ -1,4 +1,4 @@
-#include "title/title_pixels.h"
+#include "shell/title_pixels.h"
 
 #include <cstdlib>
 

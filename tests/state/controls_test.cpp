@@ -12,7 +12,7 @@
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"
 #include "state/game_state.h"
-#include "state/message_log.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 
@@ -199,35 +199,25 @@ class ControlsTest : public ::testing::Test
 {
 protected:
     ScriptedInput script;
+    SeamGuard countedSounds = SetSoundPlayer({CountSound, [](Sound) { return true; }});
 
     void SetUp() override
     {
         EnsureGlContext();
-        OpenVirtualScreen();
-        gameAudio = GameAudio{};
-        gameAudio.horn.frameCount = 1;
-        gameAudio.boost.frameCount = 2;
-        SetSoundPlayer({CountSound, [](Sound) { return true; }});
     }
 
-    void TearDown() override
-    {
-        SetSoundPlayer({});
-        gameAudio = GameAudio{};
-        UnloadRenderTexture(virtualScreen);
-        virtualScreen = {};
-    }
-
+    // Each case starts from a fresh game.
     void Start(const ControlCase &c)
     {
-        game = GameState{};
-        game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
+        ResetGameStores();
+        OpenVirtualScreen();
+        gameAudio.horn.frameCount = 1;
+        gameAudio.boost.frameCount = 2;
         game.screen = c.screen;
         game.speed = c.speed;
         game.heading = startHeading;
         game.truckPos = {114.6f, 198.4f};
         game.frameCounter = frameBeforeSpeedUpdate;
-        messageLog.lines.clear();
         hornPlays = 0;
         boostPlays = 0;
 

@@ -1,13 +1,9 @@
-#include "title/title_sprites.h"
+#include "shell/title_sprites.h"
 
 #include "sprites/sprite_registry.h"
 
 void RegisterTitleSprites()
 {
-    if (FindSpriteTexture(1) != nullptr)
-    {
-        return;
-    }
     Image plains = GenImageColor(40, 40, BLUE);
     ImageDrawRectangle(&plains, 0, 0, 8, 8, {255, 0, 0, 255});
     ImageDrawRectangle(&plains, 8, 0, 8, 8, WHITE);

@@ -5,7 +5,6 @@
 #include "race/number_text.h"
 #include "race/race_hud_testing.h"
 #include "raylib.h"
-#include "state/message_log.h"
 #include "support/gl_context.h"
 
 namespace
@@ -35,25 +34,6 @@ TEST(NumberText, FormatsIntegersAndFloatsOneWay)
     {
         EXPECT_EQ(FloatToText(c.value), c.text);
     }
-}
-
-TEST(MessageLog, KeepsTheLastTenLinesOldestFirst)
-{
-    messageLog.lines.clear();
-    for (int i = 1; i <= 11; i++)
-    {
-        PushMessage("message " + std::to_string(i));
-    }
-    ASSERT_EQ(messageLog.lines.size(), 10u);
-    EXPECT_EQ(messageLog.lines.front(), "message 2");
-    EXPECT_EQ(messageLog.lines.back(), "message 11");
-
-    PushMessage("checkpoint hit");
-    PushMessage("checkpoint hit");
-    EXPECT_EQ(messageLog.lines.size(), 10u);
-    EXPECT_EQ(messageLog.lines[8], "checkpoint hit");
-    EXPECT_EQ(messageLog.lines[9], "checkpoint hit");
-    EXPECT_EQ(messageLog.lines.front(), "message 4");
 }
 
 TEST(RaceClock, ShowsMinutesSecondsAndHundredths)

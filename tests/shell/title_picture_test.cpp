@@ -8,10 +8,10 @@
 
 #include "shell/title_picture.h"
 #include "shell/title_picture_testing.h"
+#include "shell/title_sprites.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
-#include "title/title_sprites.h"
 
 namespace
 {
@@ -23,19 +23,19 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTitleSprites();
-        for (RenderTexture2D *target : {&pieces, &copied})
-        {
-            if (target->id == 0)
-            {
-                *target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-            }
-        }
+        pieces = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+        copied = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    }
+
+    static void TearDownTestSuite()
+    {
+        UnloadRenderTexture(pieces);
+        UnloadRenderTexture(copied);
     }
 
     void SetUp() override
     {
-        game = GameState{};
+        RegisterTitleSprites();
     }
 
     // Every picture that is missing or out of date, one per call.

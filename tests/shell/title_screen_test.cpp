@@ -5,15 +5,16 @@
 
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
+#include "shell/monitor_point.h"
 #include "shell/screen_flow.h"
 #include "shell/title_picture.h"
+#include "shell/title_pixels.h"
+#include "shell/title_sprites.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
-#include "title/monitor_point.h"
-#include "title/title_pixels.h"
-#include "title/title_sprites.h"
 
 namespace
 {
@@ -27,17 +28,19 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        RegisterTitleSprites();
-        if (target.id == 0)
-        {
-            target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-        }
+        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
     }
 
+    static void TearDownTestSuite()
+    {
+        UnloadRenderTexture(target);
+    }
+
+    // Each case of a table starts here afresh.
     void SetUp() override
     {
-        game = GameState{};
-        checkpoints.clear();
+        ResetGameStores();
+        RegisterTitleSprites();
         script.buttonsPressed.clear();
         script.mouse = {0.0f, 0.0f};
     }

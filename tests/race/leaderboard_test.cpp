@@ -12,7 +12,6 @@ namespace
 // The rows as "NAME score", top row first.
 std::string Ranked(int32_t bestScore)
 {
-    game = GameState{};
     game.bestScore = bestScore;
     std::string rows;
     for (const LeaderboardEntry &entry : RankLeaderboard())

@@ -145,10 +145,16 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        if (FindSpriteTexture(1) != nullptr)
-        {
-            return;
-        }
+        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    }
+
+    static void TearDownTestSuite()
+    {
+        UnloadRenderTexture(target);
+    }
+
+    void SetUp() override
+    {
         Image sheet = GenImageColor(40, 40, {255, 0, 255, 255});
         for (int y = 0; y < 8; y++)
         {
@@ -159,26 +165,14 @@ protected:
         }
         spriteRegistry.emplace(new Texture2D(LoadTextureFromImage(sheet)), 1);
         UnloadImage(sheet);
-        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    }
-
-    void SetUp() override
-    {
-        game = GameState{};
         game.screen = ScreenState::Race;
-        SetNoiseGroundCulling(true);
-    }
-
-    void TearDown() override
-    {
-        SetNoiseGroundCulling(true);
     }
 
     // Draws the grid as the race frame does and reads the picture back, top row first.
     static Image Render(const NoiseGrid &grid, Vector2 truckPos, bool culled)
     {
         game.truckPos = truckPos;
-        SetNoiseGroundCulling(culled);
+        const SeamGuard culling = SetNoiseGroundCulling(culled);
         BeginTextureMode(target);
         ClearBackground(raceBackground);
         BeginMode2D(game.camera);

@@ -4,12 +4,13 @@
 
 #include "race/race_rules.h"
 #include "shell/game_loop_testing.h"
+#include "shell/monitor_point.h"
+#include "shell/title_pixels.h"
+#include "shell/title_sprites.h"
 #include "state/game_state.h"
+#include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
-#include "title/monitor_point.h"
-#include "title/title_pixels.h"
-#include "title/title_sprites.h"
 
 namespace
 {
@@ -18,20 +19,13 @@ namespace
 class TitleFrameTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureGlContext();
-        RegisterTitleSprites();
-        if (virtualScreen.id == 0)
-        {
-            OpenVirtualScreen();
-        }
-    }
-
+    // Each case of a table starts here afresh.
     void SetUp() override
     {
-        game = GameState{};
-        checkpoints.clear();
+        EnsureGlContext();
+        ResetGameStores();
+        RegisterTitleSprites();
+        OpenVirtualScreen();
         script.EndFrame();
         script.mouse = {0.0f, 0.0f};
     }

@@ -1,0 +1,77 @@
+#include "support/game_stores.h"
+
+#include "race/circuit.h"
+#include "race/noise_ground.h"
+#include "race/noise_ground_testing.h"
+#include "race/race_rules.h"
+#include "raylib.h"
+#include "shell/game_loop_testing.h"
+#include "shell/title_picture.h"
+#include "sprites/game_audio.h"
+#include "sprites/game_audio_testing.h"
+#include "sprites/sprite_registry.h"
+#include "sprites/sprite_registry_testing.h"
+#include "state/game_state.h"
+#include "state/input_source_testing.h"
+#include "state/message_log.h"
+#include "state/screen_scale.h"
+#include "tiled/map_model.h"
+#include "tiled/map_model_testing.h"
+#include "tiled/map_renderer_testing.h"
+#include "tiled/tmx_reader_testing.h"
+
+namespace
+{
+// A seam given its default, with the guard let go at once: the default stays.
+void KeepDefault(SeamGuard)
+{
+}
+} // namespace
+
+void ResetGameStores()
+{
+    // Without a window no texture ever reached the GPU: the map is only forgotten then.
+    if (IsWindowReady())
+    {
+        RayTiled::UnloadMap();
+    }
+    else
+    {
+        RayTiled::ClearMap();
+    }
+    RayTiled::mapCamera = nullptr;
+    ResetFrameLoop();
+    UnloadTitlePictures();
+    UnloadSprites();
+    UnloadAudio();
+    ForgetGroundTileCheck();
+    raceGround = {{}, raceGroundSeed};
+    checkpoints.clear();
+    raceCircuit = ShippedCircuit();
+    messageLog = MessageLog{};
+    SetDisplayArea(DisplayArea::Monitor);
+    game = GameState{};
+}
+
+void RestoreSeams()
+{
+    KeepDefault(SetInputSource({}));
+    KeepDefault(SetSpriteLoader(nullptr));
+    KeepDefault(SetSoundPlayer({}));
+    KeepDefault(SetMusicPlayer({}));
+    KeepDefault(RayTiled::SetFileTextReader(nullptr));
+    KeepDefault(RayTiled::SetTextureLoader(nullptr));
+    KeepDefault(RayTiled::SetMapMessageFunction(nullptr));
+    KeepDefault(RayTiled::SetTextureUnloader(nullptr));
+    KeepDefault(RayTiled::SetTileDrawFunction(nullptr));
+    KeepDefault(SetNoiseGroundCulling(true));
+    KeepDefault(SetGroundCoverTest(nullptr));
+    KeepDefault(SetStepHook(nullptr));
+}
+
+std::vector<std::string> TakeMessages()
+{
+    std::vector<std::string> lines(messageLog.lines.begin(), messageLog.lines.end());
+    messageLog.lines.clear();
+    return lines;
+}
