@@ -10,6 +10,7 @@
 #include "damaged/private_game.h"
 #include "save/save_file.h"
 #include "state/game_state.h"
+#include "support/game_stores.h"
 #include "support/scratch_folder.h"
 #include "support/sorted_lines.h"
 
@@ -88,7 +89,7 @@ TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
         ASSERT_TRUE(figureEight.started) << figureEight.error;
 
         // The third game's save, through the game's own save code.
-        game = GameState{};
+        ResetGameStores();
         game.saveFileName = (folder / "sav").string();
         game.saveEnabled = true;
         SaveSetInt("score", 5000);
