@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return hasTileset;
         });
     RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    const bool loaded = RayTiled::LoadMapFrom(&camera, mapPath);
+    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, mapPath);
     RayTiled::MapReportExtras extras;
     extras.warnings = RayTiled::MapWarnings(mapPath, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
-    const bool read = ReadCircuitFile(mapPath, loaded, circuit, reason);
+    const bool read = ReadCircuitFile(mapPath, load.failure, circuit, reason);
     extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
-    RayTiled::MapReportJson(loaded, extras);
+    RayTiled::MapReportJson(load.loaded, extras);
     RayTiled::ClearMap();
     RayTiled::SetFileTextReader(nullptr);
     RayTiled::SetTextureLoader(nullptr);

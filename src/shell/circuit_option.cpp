@@ -12,17 +12,17 @@
 
 namespace
 {
-// Whether the game's reader loads the map. No window is open yet, so pictures are not
-// loaded: whether a map loads does not depend on them.
-bool MapLoads(const std::string &path)
+// Why the game's reader does not load the map, empty when it does. No window is open yet, so
+// pictures are not loaded: whether a map loads does not depend on them.
+std::string MapFailure(const std::string &path)
 {
     RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const bool loaded = RayTiled::LoadMapFrom(&camera, path);
+    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, path);
     RayTiled::ClearMap();
     RayTiled::mapCamera = nullptr;
     RayTiled::SetTextureLoader(nullptr);
-    return loaded;
+    return load.failure;
 }
 
 // A path as one line of a message, whatever bytes it holds.
@@ -49,7 +49,7 @@ bool ChooseCircuit(const std::string &path, std::string &message)
     SetTraceLogLevel(LOG_ERROR);
     try
     {
-        read = ReadCircuitFile(path, MapLoads(path), circuit, reason);
+        read = ReadCircuitFile(path, MapFailure(path), circuit, reason);
     }
     catch (const std::bad_alloc &)
     {

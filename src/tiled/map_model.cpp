@@ -1,5 +1,6 @@
 #include "tiled/map_model.h"
 
+#include <set>
 #include <utility>
 
 namespace RayTiled
@@ -18,6 +19,7 @@ TextureUnloader textureUnloader;
 void ClearMap()
 {
     tiledMap.tilesets.clear();
+    tiledMap.pictures.clear();
     tiledMap.layers.clear();
     tiledMap.lastTileset = nullptr;
 }
@@ -25,12 +27,25 @@ void ClearMap()
 void UnloadMap()
 {
     tiledMap.layers.clear();
-    for (auto &[firstGid, tileset] : tiledMap.tilesets)
+    // Tilesets share the textures of the pictures they name; a texture released twice could
+    // take another one loaded since under the same id.
+    std::set<unsigned int> released;
+    const auto releaseOnce = [&](Texture2D texture)
     {
-        ReleaseTilesetTexture(tileset.texture);
+        if (released.insert(texture.id).second)
+        {
+            ReleaseTilesetTexture(texture);
+        }
+    };
+    for (const auto &[firstGid, tileset] : tiledMap.tilesets)
+    {
+        releaseOnce(tileset.texture);
     }
-    tiledMap.tilesets.clear();
-    tiledMap.lastTileset = nullptr;
+    for (const auto &[path, texture] : tiledMap.pictures)
+    {
+        releaseOnce(texture);
+    }
+    ClearMap();
 }
 
 void ReleaseTilesetTexture(Texture2D texture)
