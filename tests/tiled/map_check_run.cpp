@@ -1,25 +1,37 @@
 #include "tiled/map_check_run.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace
 {
 
-// Reads both pipes until both are closed, so neither can fill up and stall the tool.
-void ReadBoth(int outFd, int errFd, std::string &output, std::string &errors)
+using Clock = std::chrono::steady_clock;
+
+// Reads both pipes until both are closed, so neither can fill up and stall the program. Past
+// the deadline the program is killed, which closes them.
+void ReadBoth(int outFd, int errFd, pid_t child, Clock::time_point deadline, ToolRun &run)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string *targets[2] = {&output, &errors};
+    std::string *targets[2] = {&run.output, &run.errors};
     int open = 2;
     char buffer[4096];
     while (open > 0)
     {
-        if (poll(fds, 2, -1) < 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 && !run.timedOut)
+        {
+            run.timedOut = true;
+            kill(child, SIGKILL);
+        }
+        const int ready = poll(fds, 2, run.timedOut ? -1 : int(left.count()) + 1);
+        if (ready < 0)
         {
             if (errno == EINTR)
             {
@@ -52,12 +64,13 @@ void ReadBoth(int outFd, int errFd, std::string &output, std::string &errors)
 
 } // namespace
 
-ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit)
+ToolRun RunBuiltProgram(const std::string &program, const std::vector<std::string> &arguments,
+                        size_t addressSpaceLimit, std::chrono::seconds deadline)
 {
     ToolRun run;
-    const std::string tool = std::string(ZORVANTS_BINARY_DIR) + "/zorvants-mapcheck";
+    const std::string path = std::string(ZORVANTS_BINARY_DIR) + "/" + program;
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(tool.c_str()));
+    argv.push_back(const_cast<char *>(path.c_str()));
     for (const std::string &argument : arguments)
     {
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -76,6 +89,7 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(outPipe[1]);
         return run;
     }
+    const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0)
     {
@@ -85,12 +99,16 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(outPipe[1]);
         close(errPipe[0]);
         close(errPipe[1]);
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        {
+            unsetenv(variable);
+        }
         if (addressSpaceLimit != 0)
         {
             const rlimit limit = {rlim_t(addressSpaceLimit), rlim_t(addressSpaceLimit)};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execv(tool.c_str(), argv.data());
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(outPipe[1]);
@@ -101,14 +119,23 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(errPipe[0]);
         return run;
     }
-    ReadBoth(outPipe[0], errPipe[0], run.output, run.errors);
+    ReadBoth(outPipe[0], errPipe[0], child, start + deadline, run);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    rusage usage = {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR)
     {
     }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
     run.exited = WIFEXITED(status);
     run.status = run.exited ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit,
+                    std::chrono::seconds deadline)
+{
+    return RunBuiltProgram("zorvants-mapcheck", arguments, addressSpaceLimit, deadline);
 }
 
 std::string Fixture(const std::string &name)
