@@ -432,8 +432,9 @@ bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &fo
     TilesetInfo &entry = target.tilesets[key];
     // A second tileset of the same first gid brings its own picture. A tileset without one
     // has nothing to load.
+    const std::string name = tileset.attribute("name").value();
     const std::string label =
-        "Map tileset " + std::to_string(key) + " " + ShortQuoted(tileset.attribute("name").value());
+        "Map tileset " + std::to_string(key) + (name.empty() ? "" : " " + ShortQuoted(name));
     entry.texture =
         imageSource.empty() ? Texture2D{} : MapPicture(ResolvePath(folder, imageSource), label, target);
     entry.firstGid = key;

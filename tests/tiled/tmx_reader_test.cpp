@@ -479,8 +479,8 @@ TEST_F(TmxReader, TilesetsNamingOnePictureShareItsTexture)
 TEST_F(TmxReader, PicturesPastThePixelBudgetAreLeftOut)
 {
     // a and b fill the budget of 8192 x 8192 pixels between them; c, however small, passes it
-    // and is given back. A picture already loaded costs nothing more, and one left out is
-    // neither loaded again nor told of again.
+    // and is given back (its tileset has no name, so the message gives its first gid alone). A picture
+    // already loaded costs nothing more, and one left out is neither loaded again nor told of again.
     unsigned nextId = 1;
     std::vector<unsigned> unloaded;
     RayTiled::SetTextureLoader(
@@ -498,11 +498,11 @@ TEST_F(TmxReader, PicturesPastThePixelBudgetAreLeftOut)
     images["/maps/b.png"] = {4096, 8192};
     images["/maps/c.png"] = {1, 1};
     const std::string wide = "4096";
-    files["/maps/track.tmx"] = Map(Tileset(1, "a.png", 8192, 4096, " name=\"a\"", wide) +
-                                   Tileset(600, "b.png", 4096, 8192, " name=\"b\"", wide) +
-                                   Tileset(1200, "c.png", 1, 1, " name=\"c\"") +
-                                   Tileset(1300, "a.png", 8192, 4096, " name=\"a again\"", wide) +
-                                   Tileset(1900, "c.png", 1, 1, " name=\"c again\""));
+    files["/maps/track.tmx"] =
+        Map(Tileset(1, "a.png", 8192, 4096, " name=\"a\"", wide) +
+            Tileset(600, "b.png", 4096, 8192, " name=\"b\"", wide) + Tileset(1200, "c.png", 1, 1) +
+            Tileset(1300, "a.png", 8192, 4096, " name=\"a again\"", wide) +
+            Tileset(1900, "c.png", 1, 1, " name=\"c again\""));
     Camera2D camera = {};
     const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, "/maps/track.tmx");
     ASSERT_TRUE(load.loaded);
@@ -520,7 +520,7 @@ TEST_F(TmxReader, PicturesPastThePixelBudgetAreLeftOut)
     EXPECT_EQ(unloaded, std::vector<unsigned>{3});
     EXPECT_EQ(load.picturesLeftOut, std::vector<std::string>{"/maps/c.png"});
     EXPECT_EQ(messages,
-              std::vector<std::string>{"Map tileset 1200 \"c\": no picture, /maps/c.png would take the "
+              std::vector<std::string>{"Map tileset 1200: no picture, /maps/c.png would take the "
                                        "map's pictures past the 8192 x 8192 pixels they may hold together"});
     // The next load has the whole budget again.
     EXPECT_EQ(RayTiled::LoadMapFile(&camera, "/maps/track.tmx").picturesLeftOut.size(), 1u);
