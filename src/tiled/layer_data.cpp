@@ -366,52 +366,89 @@ bool DecompressZstd(const std::vector<uint8_t> &input, CellSink &sink)
     return ok && status == 0;
 }
 
-// The most one Zstandard frame of a single segment can give, from its block headers alone: a
-// raw or RLE block gives exactly its size, a compressed one at most the block maximum. Whatever
-// the frame says its content is, it cannot give more. SIZE_MAX when the blocks do not parse.
-size_t ZstdFrameBound(const std::vector<uint8_t> &bytes)
+// The most one Zstandard frame can give, from its block headers alone: a raw or RLE block gives
+// exactly its size, a compressed one at most the block maximum, a skippable frame nothing.
+// Whatever the frame says its content is, it cannot give more. 0 when the blocks do not parse:
+// such data does not decode, and no room need be made for it.
+size_t ZstdFrameBound(const uint8_t *frame, size_t size)
 {
+    constexpr uint32_t skippableMagic = 0x184D2A50; // and the 15 values above it
+    if (size < 5)
+    {
+        return 0;
+    }
+    const uint32_t magic = static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
+                           static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24;
+    if ((magic & 0xFFFFFFF0u) == skippableMagic)
+    {
+        return 0;
+    }
     constexpr size_t dictionaryIdSizes[4] = {0, 1, 2, 4};
-    constexpr size_t contentSizeSizes[4] = {1, 2, 4, 8}; // a single segment always has one
-    const uint8_t descriptor = bytes[4];
-    size_t at = 5 + dictionaryIdSizes[descriptor & 3] + contentSizeSizes[descriptor >> 6];
+    constexpr size_t contentSizeSizes[4] = {0, 2, 4, 8}; // the first is 1 in a single segment
+    const uint8_t descriptor = frame[4];
+    const bool singleSegment = (descriptor & 0x20) != 0;
+    const size_t contentSizeSize =
+        descriptor >> 6 == 0 && singleSegment ? 1 : contentSizeSizes[descriptor >> 6];
+    size_t at = 5 + (singleSegment ? 0 : 1) + dictionaryIdSizes[descriptor & 3] + contentSizeSize;
     size_t bound = 0;
     for (;;)
     {
-        if (at + 3 > bytes.size())
+        if (at + 3 > size)
         {
-            return SIZE_MAX;
+            return 0;
         }
-        const uint32_t header = static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-                                static_cast<uint32_t>(bytes[at + 2]) << 16;
+        const uint32_t header = static_cast<uint32_t>(frame[at]) | static_cast<uint32_t>(frame[at + 1]) << 8 |
+                                static_cast<uint32_t>(frame[at + 2]) << 16;
         const bool last = (header & 1) != 0;
         const uint32_t type = (header >> 1) & 3;
-        const size_t size = header >> 3;
+        const size_t blockSize = header >> 3;
         at += 3;
         if (type == 0) // raw
         {
-            bound += size;
-            at += size;
+            bound += blockSize;
+            at += blockSize;
         }
         else if (type == 1) // RLE: one byte repeated
         {
-            bound += size;
+            bound += blockSize;
             at += 1;
         }
         else if (type == 2) // compressed
         {
             bound += zstdBlockMax;
-            at += size;
+            at += blockSize;
         }
         else
         {
-            return SIZE_MAX;
+            return 0;
         }
         if (last)
         {
             return bound;
         }
     }
+}
+
+// The same for every frame of the data; 0 when they do not parse.
+size_t ZstdBound(const std::vector<uint8_t> &bytes)
+{
+    size_t bound = 0;
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const size_t frameSize = ZSTD_findFrameCompressedSize(bytes.data() + at, bytes.size() - at);
+        if (ZSTD_isError(frameSize))
+        {
+            return 0;
+        }
+        const size_t frameBound = ZstdFrameBound(bytes.data() + at, frameSize);
+        if (frameBound > SIZE_MAX - bound)
+        {
+            return SIZE_MAX;
+        }
+        bound += frameBound;
+        at += frameSize;
+    }
+    return bound;
 }
 
 // Whether the data can be decompressed at once, with nothing but its outcome lost: exactly one
@@ -447,14 +484,13 @@ size_t TrueBound(const std::vector<uint8_t> &bytes, std::string_view compression
 {
     if (compression == "zstd")
     {
-        return ZstdFrameBound(bytes);
+        return ZstdBound(bytes);
     }
     return bytes.size() > SIZE_MAX / maxInflation ? SIZE_MAX : bytes.size() * maxInflation;
 }
 
-// The size the data states, which room is first made for: the size modulo 2^32 that closes a
-// gzip stream, or the Zstandard frame's content size; for zlib, which states none, a guess from
-// its length.
+// The size the data states: the size modulo 2^32 that closes a gzip stream, or the first
+// Zstandard frame's content size; 0 when it states none, as zlib never does.
 size_t StatedSize(const std::vector<uint8_t> &bytes, std::string_view compression)
 {
     if (compression == "gzip" && bytes.size() >= 18)
@@ -466,9 +502,23 @@ size_t StatedSize(const std::vector<uint8_t> &bytes, std::string_view compressio
     if (compression == "zstd")
     {
         const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
+        if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+        {
+            return 0;
+        }
         return size > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(size);
     }
-    return bytes.size() > SIZE_MAX / guessedInflation ? SIZE_MAX : bytes.size() * guessedInflation;
+    return 0;
+}
+
+// Room for the data at first: what it states, or for zlib, a guess from its length.
+size_t FirstRoom(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression == "zlib")
+    {
+        return bytes.size() > SIZE_MAX / guessedInflation ? SIZE_MAX : bytes.size() * guessedInflation;
+    }
+    return StatedSize(bytes, compression);
 }
 
 enum class AtOnce
@@ -529,7 +579,7 @@ bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compre
         return false;
     }
     const size_t bound = std::min(TrueBound(bytes, compression), maxBytes);
-    size_t room = std::min(StatedSize(bytes, compression), bound);
+    size_t room = std::min(FirstRoom(bytes, compression), bound);
     if (room == 0)
     {
         return false;
@@ -608,7 +658,11 @@ CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compressi
     {
         return outcome;
     }
-    // The stream decoders make room as the cells come.
+    // Room for the cells the data states it holds, but never for more than it can really give
+    // nor than is allowed: a true size spares the copies of room grown as the cells come.
+    cells.reserve(firstCell +
+                  std::min({StatedSize(bytes, compression), TrueBound(bytes, compression), sink.maxBytes}) /
+                      4);
     bool ended = false;
     if (compression == "zlib")
     {

@@ -1,6 +1,7 @@
 #include "tiled/picture_texture.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "tiled/regular_file.h"
 
@@ -11,7 +12,7 @@ namespace
 {
 
 // The size a PNG's header gives, or false for anything that is not a PNG.
-bool PngSize(const std::string &bytes, uint64_t &width, uint64_t &height)
+bool PngSize(std::string_view bytes, uint64_t &width, uint64_t &height)
 {
     constexpr char signature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
     constexpr size_t signatureSize = sizeof(signature) - 1;
@@ -38,7 +39,7 @@ bool PngSize(const std::string &bytes, uint64_t &width, uint64_t &height)
 PictureLoad LoadPictureTexture(const std::string &path, uint64_t maxPixels)
 {
     PictureLoad load;
-    std::string bytes;
+    FileBytes bytes;
     if (!ReadRegularFile(path, maxPictureFileBytes, bytes, load.failure))
     {
         TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open file: it %s", path.c_str(), load.failure.c_str());
@@ -46,16 +47,16 @@ PictureLoad LoadPictureTexture(const std::string &path, uint64_t maxPixels)
     }
     uint64_t width = 0;
     uint64_t height = 0;
-    if (PngSize(bytes, width, height) && width * height > maxPixels)
+    if (PngSize(bytes.View(), width, height) && width * height > maxPixels)
     {
         load.tooLarge = true;
         return load;
     }
     const char *extension = GetFileExtension(path.c_str());
     const Image image = LoadImageFromMemory(extension != nullptr ? extension : "",
-                                            reinterpret_cast<const unsigned char *>(bytes.data()),
-                                            static_cast<int>(bytes.size()));
-    std::string().swap(bytes);
+                                            reinterpret_cast<const unsigned char *>(bytes.data.get()),
+                                            static_cast<int>(bytes.size));
+    bytes = {};
     if (image.data == nullptr)
     {
         load.failure = "is not a picture the game can read";

@@ -39,10 +39,51 @@ int OpenRegularFile(const std::string &path, struct stat &status, std::string &r
     return fd;
 }
 
-std::string SizeText(size_t bytes)
+std::string TooLarge(size_t maxBytes)
 {
-    return bytes % (size_t(1) << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
-                                          : std::to_string(bytes) + " bytes";
+    return "is larger than " + (maxBytes % (size_t(1) << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
+                                                                  : std::to_string(maxBytes) + " bytes");
+}
+
+// Reads to the end of the file into a buffer sized for what fstat said, and one byte more to
+// find the end without a second buffer; a file that grows while it is read gets a larger one.
+bool ReadToEnd(int fd, size_t expected, size_t maxBytes, FileBytes &bytes, std::string &reason)
+{
+    size_t room = std::min(expected, maxBytes) + 1;
+    bytes.data.reset(new char[room]);
+    size_t used = 0;
+    for (;;)
+    {
+        if (used == room)
+        {
+            if (room > maxBytes)
+            {
+                reason = TooLarge(maxBytes);
+                return false;
+            }
+            const size_t larger = std::min(maxBytes + 1, std::max<size_t>(room * 2, 4096));
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), bytes.data.get(), used);
+            bytes.data = std::move(grown);
+            room = larger;
+        }
+        const ssize_t count = read(fd, bytes.data.get() + used, room - used);
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count < 0)
+        {
+            reason = std::string("cannot be read: ") + std::strerror(errno);
+            return false;
+        }
+        if (count == 0)
+        {
+            bytes.size = used;
+            return true;
+        }
+        used += static_cast<size_t>(count);
+    }
 }
 
 } // namespace
@@ -59,61 +100,30 @@ bool CheckRegularFile(const std::string &path, std::string &reason)
     return true;
 }
 
-bool ReadRegularFile(const std::string &path, size_t maxBytes, std::string &contents, std::string &reason)
+bool ReadRegularFile(const std::string &path, size_t maxBytes, FileBytes &bytes, std::string &reason)
 {
-    contents.clear();
+    bytes = {};
     struct stat status = {};
     const int fd = OpenRegularFile(path, status, reason);
     if (fd < 0)
     {
         return false;
     }
-    const auto tooLarge = [&]()
-    {
-        close(fd);
-        contents.clear();
-        contents.shrink_to_fit();
-        reason = "is larger than " + SizeText(maxBytes);
-        return false;
-    };
+    bool read = false;
     if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > maxBytes)
     {
-        return tooLarge();
+        reason = TooLarge(maxBytes);
     }
-    // The size from fstat is only where reading starts: the file may change while it is read.
-    contents.resize(static_cast<size_t>(status.st_size));
-    size_t used = 0;
-    for (;;)
+    else
     {
-        if (used == contents.size())
-        {
-            if (contents.size() > maxBytes)
-            {
-                return tooLarge();
-            }
-            contents.resize(std::min(maxBytes + 1, std::max<size_t>(contents.size() * 2, 4096)));
-        }
-        const ssize_t count = read(fd, contents.data() + used, contents.size() - used);
-        if (count < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (count < 0)
-        {
-            reason = std::string("cannot be read: ") + std::strerror(errno);
-            close(fd);
-            contents.clear();
-            return false;
-        }
-        if (count == 0)
-        {
-            break;
-        }
-        used += static_cast<size_t>(count);
+        read = ReadToEnd(fd, static_cast<size_t>(status.st_size), maxBytes, bytes, reason);
     }
     close(fd);
-    contents.resize(used);
-    return true;
+    if (!read)
+    {
+        bytes = {};
+    }
+    return read;
 }
 
 } // namespace RayTiled

@@ -276,23 +276,19 @@ MapLoad LoadMapFile(Camera2D *camera, const std::string &path)
 pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file)
 {
     const std::string path = ResolvePath(folder, name);
-    std::string text;
+    std::string served;
+    FileBytes fromDisk;
     std::string failure;
     bool read = false;
     if (fileTextReader)
     {
-        read = fileTextReader(path, text);
+        read = fileTextReader(path, served);
         failure = "cannot be read";
     }
     else
     {
-        read = ReadRegularFile(path, maxXmlFileBytes, text, failure);
-        if (read)
-        {
-            // As raylib's text files, the text ends at its first zero byte.
-            text.resize(std::strlen(text.c_str()));
-        }
-        else
+        read = ReadRegularFile(path, maxXmlFileBytes, fromDisk, failure);
+        if (!read)
         {
             // Where raylib's own reader would have said so.
             TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open text file: it %s", path.c_str(),
@@ -308,10 +304,21 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
     }
     // The document lets go of the old text before it is replaced.
     file.document.reset();
-    file.text = std::move(text);
+    file.servedText = std::move(served);
+    file.readText = std::move(fromDisk);
     file.readFailure.clear();
-    const pugi::xml_parse_result parsed =
-        file.document.load_buffer_inplace(file.text.data(), file.text.size());
+    char *text = file.servedText.data();
+    size_t size = file.servedText.size();
+    if (file.readText.data)
+    {
+        // As when raylib read the files, a file's text ends at its first zero byte; a served
+        // text is taken whole.
+        text = file.readText.data.get();
+        const void *zero = std::memchr(text, '\0', file.readText.size);
+        size = zero != nullptr ? static_cast<size_t>(static_cast<const char *>(zero) - text)
+                               : file.readText.size;
+    }
+    const pugi::xml_parse_result parsed = file.document.load_buffer_inplace(text, size);
     if (parsed.status == pugi::status_out_of_memory)
     {
         throw std::bad_alloc();
@@ -372,9 +379,10 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
                                                     parsed, *read);
                     return false;
                 }
-                if (keptBytes + read->text.size() <= maxKeptTilesetBytes)
+                const size_t textBytes = read->servedText.size() + read->readText.size;
+                if (keptBytes + textBytes <= maxKeptTilesetBytes)
                 {
-                    keptBytes += read->text.size();
+                    keptBytes += textBytes;
                     kept = std::move(read);
                 }
             }

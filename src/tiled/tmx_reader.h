@@ -11,6 +11,7 @@
 
 #include "raylib.h"
 #include "tiled/map_model.h"
+#include "tiled/regular_file.h"
 
 // Reading of the game's TMX map: the map element, its tilesets (in the map or in separate
 // files) and its tile layers; object groups go to tmx_objects.
@@ -60,7 +61,8 @@ MapLoad LoadMapFile(Camera2D *camera, const std::string &path);
 // read once, never copied, and kept here as long as the document.
 struct XmlFile
 {
-    std::string text;
+    std::string servedText; // what a replaceable file text reader handed over
+    FileBytes readText;     // what was read from disk
     pugi::xml_document document;
     // Why the file could not be read, as words that follow its name ("cannot be read: ...",
     // "is not a regular file"); empty once it was read.

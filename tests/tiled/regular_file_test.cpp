@@ -25,8 +25,16 @@ bool ReadWithoutBlocking(const std::string &path, size_t maxBytes, std::string &
     auto reading = std::async(std::launch::async,
                               [&]()
                               {
-                                  return check ? RayTiled::CheckRegularFile(path, reason)
-                                               : RayTiled::ReadRegularFile(path, maxBytes, contents, reason);
+                                  if (check)
+                                  {
+                                      return RayTiled::CheckRegularFile(path, reason);
+                                  }
+                                  RayTiled::FileBytes bytes;
+                                  bytes.data.reset(new char[4]{'o', 'l', 'd', '!'});
+                                  bytes.size = 4;
+                                  const bool read = RayTiled::ReadRegularFile(path, maxBytes, bytes, reason);
+                                  contents = std::string(bytes.View());
+                                  return read;
                               });
     if (reading.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
     {
@@ -73,7 +81,7 @@ TEST(RegularFile, OnlyRegularFilesAreRead)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.path + " up to " + std::to_string(c.maxBytes));
-        std::string contents = "left from before";
+        std::string contents;
         std::string reason;
         EXPECT_EQ(ReadWithoutBlocking(c.path, c.maxBytes, contents, reason, false), c.reason.empty());
         EXPECT_EQ(contents, c.contents);
