@@ -597,8 +597,10 @@ bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compre
         {
             break;
         }
-        // The bytes of the attempt are dropped before the room grows, so they are not copied.
+        // The room of the attempt is given back before the larger one is made: its bytes are
+        // of no use, and both together would hold more memory than the data needs.
         cells.resize(firstCell);
+        cells.shrink_to_fit();
         room = room > bound / roomGrowth ? bound : room * roomGrowth;
     }
     if (result != AtOnce::Done)
