@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_executable.h"
+#include "support/address_sanitizer.h"
 #include "support/png_file.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,12 @@ TEST_F(GameExecutable, TilesetsNamingOnePictureHoldItOnce)
             "%d tilesets naming one 2048 x 2048 picture: the racing game holds %ld KiB, at most %ld KiB\n",
             tilesets, resident, peak);
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, residentLimitKiB);
+        // A sanitized game holds its shadow memory and freed blocks besides; only its figure
+        // is printed.
+        if (!addressSanitizer)
+        {
+            EXPECT_LT(peak, residentLimitKiB);
+        }
         ASSERT_TRUE(Signal(SIGTERM));
         EXPECT_EQ(WaitForExit(20s), 0);
     }
