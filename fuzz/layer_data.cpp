@@ -1,6 +1,7 @@
 // The decoders of a tile layer's data element. The first byte modulo 5 picks the encoding: 0
 // CSV, 1 base64 uncompressed, 2 zlib, 3 gzip, 4 zstd; the rest is the element's text. Whatever
-// the text, the decoders only ever append, and a failed base64 decode appends nothing.
+// the text, the decoders only ever append, never make room for more cells than allowed, and a
+// failed base64 decode appends nothing.
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (cells.size() > 1 + maxCells)
     {
         std::abort(); // appended past the bound
+    }
+    if (cells.capacity() > 1 + maxCells)
+    {
+        std::abort(); // made room past the bound, whatever size the data stated
     }
     if (cells[0].gid != first.gid || cells[0].flags != first.flags)
     {

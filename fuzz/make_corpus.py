@@ -2,6 +2,7 @@
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/: the shipped maps and
 the reader's test maps, the data texts of their layers, and a few save files, points and
 texts. Run it from anywhere after changing the map or the fixtures; the files are committed."""
+import base64
 import re
 import struct
 from pathlib import Path
@@ -42,6 +43,13 @@ def layer_data():
     road = re.search(r"<data encoding=\"csv\">(.*?)</data>", (root / "assets" / "map1.tmx").read_text(), re.S)
     write("layer_data", "map1_road", b"\0" + road.group(1).encode())
     write("layer_data", "csv_edges", b"\0" + b"1,,-3,+4,\n 2147483649 ,99999999999999999999,x\r\n,")
+    # Data whose stated size is a lie: the first layer of each such hostile map.
+    for stem, mode in {"gzip_lies": 3, "zstd_lies": 4}.items():
+        text = re.search(r"<data[^>]*>(.*?)</data>", (fixtures / "hostile" / f"{stem}.tmx").read_text(), re.S)
+        write("layer_data", stem, bytes([mode]) + text.group(1).encode())
+    # A zlib stream of empty stored blocks, which inflates to nothing.
+    empty_blocks = b"\x78\x01" + b"\0\0\0\xff\xff" * 20 + b"\x01\0\0\xff\xff" + struct.pack(">I", 1)
+    write("layer_data", "zlib_empty_blocks", b"\2" + base64.b64encode(empty_blocks))
 
 
 def points():

@@ -2,7 +2,8 @@
 // NUL byte, then the text every separate tileset of the map reads (without a NUL byte, no
 // tileset file exists). Nothing touches files or the GPU: the texts come through the reader's
 // text hook and every texture is empty. The map check's report then walks what was read, with
-// its warnings and the circuit, which read the same texts again.
+// its warnings and the circuit, which read the same texts again. A load that fails must say why.
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_target.h"
@@ -39,14 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return hasTileset;
         });
     const SeamGuard pictures = RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    const bool loaded = RayTiled::LoadMapFrom(&camera, mapPath);
+    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, mapPath);
+    if (load.loaded == !load.failure.empty())
+    {
+        std::abort(); // a load that fails must say why, and one that loads must not
+    }
     RayTiled::MapReportExtras extras;
     extras.warnings = RayTiled::MapWarnings(mapPath, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
-    const bool read = ReadCircuitFile(mapPath, loaded, circuit, reason);
+    const bool read = ReadCircuitFile(mapPath, load.failure, circuit, reason);
     extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
-    RayTiled::MapReportJson(loaded, extras);
+    RayTiled::MapReportJson(load.loaded, extras);
     RayTiled::ClearMap();
     return 0;
 }

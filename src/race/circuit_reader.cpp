@@ -92,7 +92,24 @@ int CheckpointNumber(const std::string &name)
     return number <= maxCircuitCheckpoints ? number : -1;
 }
 
-// The start's heading property, or the default without one; false when it is not a number.
+// A heading in [0, 360) degrees. A float as large as 1e9 has no room left for a turn of a few
+// degrees, so the truck could not steer: the heading is brought into one turn while it is still
+// a double.
+float OneTurn(double degrees)
+{
+    double turned = std::fmod(degrees, 360.0);
+    if (turned < 0.0)
+    {
+        turned += 360.0;
+    }
+    // A heading a hair below 0, or below 360, comes out as 360 once rounded; one a whole
+    // number of turns below 0 comes out as -0.
+    const float heading = static_cast<float>(turned);
+    return heading < 360.0f && heading != 0.0f ? heading : 0.0f;
+}
+
+// The start's heading property, or the default without one; false when it is not a finite
+// number.
 bool ReadHeading(pugi::xml_node start, float &heading, std::string &reason)
 {
     heading = defaultHeading;
@@ -105,12 +122,12 @@ bool ReadHeading(pugi::xml_node start, float &heading, std::string &reason)
         const char *text = property.attribute("value").value();
         char *end = nullptr;
         const double value = std::strtod(text, &end);
-        if (end == text || *end != '\0' || !std::isfinite(static_cast<float>(value)))
+        if (end == text || *end != '\0' || !std::isfinite(value))
         {
             reason = Quoted(startName) + " has the heading " + Quoted(text) + ", not a number of degrees";
             return false;
         }
-        heading = static_cast<float>(value);
+        heading = OneTurn(value);
         return true;
     }
     return true;
@@ -288,19 +305,14 @@ bool ReadCircuit(pugi::xml_node map, Circuit &circuit, std::string &reason)
     return true;
 }
 
-bool ReadCircuitFile(const std::string &path, bool mapLoads, Circuit &circuit, std::string &reason)
+bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Circuit &circuit,
+                     std::string &reason)
 {
     RayTiled::XmlFile file;
     const pugi::xml_parse_result parsed = RayTiled::LoadXmlFile("", path, file);
-    if (parsed.status == pugi::status_file_not_found)
-    {
-        reason = "the file cannot be read";
-        return false;
-    }
     if (parsed.status != pugi::status_ok)
     {
-        reason =
-            std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+        reason = RayTiled::XmlFileFailure("the file", parsed, file);
         return false;
     }
     const pugi::xml_node map = file.document.child("map");
@@ -315,10 +327,9 @@ bool ReadCircuitFile(const std::string &path, bool mapLoads, Circuit &circuit, s
         reason = "the map's orientation is " + Quoted(orientation) + "; the game reads only orthogonal maps";
         return false;
     }
-    if (!mapLoads)
+    if (!mapFailure.empty())
     {
-        reason = "the game's map reader does not load it: it has no tileset, or a separate tileset file is "
-                 "missing or not XML";
+        reason = "the game's map reader does not load it: " + mapFailure;
         return false;
     }
     const std::string name = MapFileName(path);

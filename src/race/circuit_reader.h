@@ -9,14 +9,17 @@
 // Reading a circuit from a Tiled map. The map's object group "checkpoints" holds the ellipses
 // cp1, cp2, ... (up to cp16, numbered without gaps) and "finish", whose centres are the
 // checkpoints and the finish, and the point "start", with the float property "heading" in
-// degrees (180 when it has none). A map pixel (x, y) is the race position (256 - x, 240 - y).
+// degrees (180 when it has none), taken into [0, 360). A map pixel (x, y) is the race position
+// (256 - x, 240 - y).
 
 constexpr int maxCircuitCheckpoints = 16;
 
 // Reads the circuit of the map file at path (file name and folder as given), with the reader's
 // file access. False, with the reason in one line, when the game would refuse to race it;
-// mapLoads says whether the game's map reader loads the map, which the caller has found out.
-bool ReadCircuitFile(const std::string &path, bool mapLoads, Circuit &circuit, std::string &reason);
+// mapFailure is why the game's map reader does not load the map (MapLoad's failure), empty
+// when it does, which the caller has found out.
+bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Circuit &circuit,
+                     std::string &reason);
 
 // The checkpoints, finish and start of a parsed map element; the rest of the circuit is left
 // as it is. False with the reason when the object group is missing or does not make a circuit.

@@ -36,7 +36,7 @@ bool ChooseCircuit(const std::string &path, std::string &message)
     try
     {
         // No window is open yet, and whether a map loads does not depend on its pictures.
-        read = ReadCircuitFile(path, RayTiled::MapLoadsWithoutPictures(path), circuit, reason);
+        read = ReadCircuitFile(path, RayTiled::MapFailureWithoutPictures(path), circuit, reason);
     }
     catch (const std::bad_alloc &)
     {

@@ -11,6 +11,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 namespace RayTiled
 {
@@ -20,9 +21,15 @@ namespace
 
 // Decompressed bytes are taken this many at a time.
 constexpr size_t outputChunk = 64 * 1024;
-// Deflate makes no byte stand for more than this many, so a zlib stream that declares no size
-// is known to inflate to no more than this many times its length.
+// Deflate makes no byte stand for more than this many, so a zlib or gzip stream inflates to no
+// more than this many times its length, whatever it says of itself.
 constexpr size_t maxInflation = 1032;
+// Without a size to go by, room is first made for data this many times as long as the stream,
+// and each time it runs out, for this many times as much again.
+constexpr size_t guessedInflation = 8;
+constexpr size_t roomGrowth = 4;
+// No Zstandard block gives more than this many bytes.
+constexpr size_t zstdBlockMax = 128 * 1024;
 
 // The value of each character in base64; the marks above 63 tell the other characters apart.
 constexpr uint8_t spaceMark = 64;
@@ -196,7 +203,8 @@ template <typename Take> bool DecodeBase64(std::string_view text, Take take)
 struct CellSink
 {
     std::vector<TileCell> &cells;
-    size_t maxBytes; // the allowed cells, in bytes
+    size_t maxBytes;    // the allowed cells, in bytes
+    size_t maxCapacity; // the most cells the vector is ever given room for, those before included
     size_t bytes = 0;
     uint32_t pending = 0; // bytes of a value not yet complete, little-endian
     bool longer = false;
@@ -204,7 +212,19 @@ struct CellSink
 
 CellSink MakeSink(std::vector<TileCell> &cells, size_t maxCells)
 {
-    return CellSink{cells, maxCells > SIZE_MAX / 4 ? SIZE_MAX / 4 * 4 : maxCells * 4};
+    const size_t allowed = std::min(maxCells, SIZE_MAX / 4 - cells.size());
+    return CellSink{cells, allowed * 4, cells.size() + allowed};
+}
+
+// Room for count more cells, grown as the vector grows, but never past the allowed cells: the
+// room is what the cells cost, whatever the data said it would hold.
+void MakeRoom(CellSink &sink, size_t count)
+{
+    const size_t needed = sink.cells.size() + count;
+    if (needed > sink.cells.capacity())
+    {
+        sink.cells.reserve(std::min(std::max(needed, 2 * sink.cells.capacity()), sink.maxCapacity));
+    }
 }
 
 // How many bytes a decompressor should give next: up to the allowed end and one byte more,
@@ -220,6 +240,7 @@ void FeedByte(CellSink &sink, uint8_t byte)
     sink.bytes++;
     if (sink.bytes % 4 == 0)
     {
+        MakeRoom(sink, 1);
         sink.cells.push_back(CellFromValue(sink.pending));
         sink.pending = 0;
     }
@@ -241,6 +262,7 @@ bool Feed(CellSink &sink, const uint8_t *data, size_t count)
     if (values > 0)
     {
         const size_t firstNew = sink.cells.size();
+        MakeRoom(sink, values);
         sink.cells.resize(firstNew + values);
         TileCell *const out = sink.cells.data() + firstNew;
         for (size_t v = 0; v < values; v++, i += 4)
@@ -344,30 +366,89 @@ bool DecompressZstd(const std::vector<uint8_t> &input, CellSink &sink)
     return ok && status == 0;
 }
 
-// The decoded size that the data tells, 0 when it tells nothing: the first Zstandard frame's
-// content size, the size modulo 2^32 that closes a gzip stream, or, for zlib, which declares
-// none, the most its length can inflate to.
-size_t ExpectedSize(const std::vector<uint8_t> &bytes, std::string_view compression)
+// The most one Zstandard frame can give, from its block headers alone: a raw or RLE block gives
+// exactly its size, a compressed one at most the block maximum, a skippable frame nothing.
+// Whatever the frame says its content is, it cannot give more. 0 when the blocks do not parse:
+// such data does not decode, and no room need be made for it.
+size_t ZstdFrameBound(const uint8_t *frame, size_t size)
 {
-    if (compression == "zlib")
+    constexpr uint32_t skippableMagic = 0x184D2A50; // and the 15 values above it
+    if (size < 5)
     {
-        return bytes.size() > SIZE_MAX / maxInflation ? SIZE_MAX : bytes.size() * maxInflation;
+        return 0;
     }
-    if (compression == "gzip" && bytes.size() >= 18)
+    const uint32_t magic = static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
+                           static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24;
+    if ((magic & 0xFFFFFFF0u) == skippableMagic)
     {
-        const uint8_t *end = bytes.data() + bytes.size();
-        return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 |
-               static_cast<size_t>(end[-2]) << 16 | static_cast<size_t>(end[-1]) << 24;
+        return 0;
     }
-    if (compression == "zstd")
+    constexpr size_t dictionaryIdSizes[4] = {0, 1, 2, 4};
+    constexpr size_t contentSizeSizes[4] = {0, 2, 4, 8}; // the first is 1 in a single segment
+    const uint8_t descriptor = frame[4];
+    const bool singleSegment = (descriptor & 0x20) != 0;
+    const size_t contentSizeSize =
+        descriptor >> 6 == 0 && singleSegment ? 1 : contentSizeSizes[descriptor >> 6];
+    size_t at = 5 + (singleSegment ? 0 : 1) + dictionaryIdSizes[descriptor & 3] + contentSizeSize;
+    size_t bound = 0;
+    for (;;)
     {
-        const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
-        if (size != ZSTD_CONTENTSIZE_ERROR && size != ZSTD_CONTENTSIZE_UNKNOWN && size <= SIZE_MAX)
+        if (at + 3 > size)
         {
-            return static_cast<size_t>(size);
+            return 0;
+        }
+        const uint32_t header = static_cast<uint32_t>(frame[at]) | static_cast<uint32_t>(frame[at + 1]) << 8 |
+                                static_cast<uint32_t>(frame[at + 2]) << 16;
+        const bool last = (header & 1) != 0;
+        const uint32_t type = (header >> 1) & 3;
+        const size_t blockSize = header >> 3;
+        at += 3;
+        if (type == 0) // raw
+        {
+            bound += blockSize;
+            at += blockSize;
+        }
+        else if (type == 1) // RLE: one byte repeated
+        {
+            bound += blockSize;
+            at += 1;
+        }
+        else if (type == 2) // compressed
+        {
+            bound += zstdBlockMax;
+            at += blockSize;
+        }
+        else
+        {
+            return 0;
+        }
+        if (last)
+        {
+            return bound;
         }
     }
-    return 0;
+}
+
+// The same for every frame of the data; 0 when they do not parse.
+size_t ZstdBound(const std::vector<uint8_t> &bytes)
+{
+    size_t bound = 0;
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const size_t frameSize = ZSTD_findFrameCompressedSize(bytes.data() + at, bytes.size() - at);
+        if (ZSTD_isError(frameSize))
+        {
+            return 0;
+        }
+        const size_t frameBound = ZstdFrameBound(bytes.data() + at, frameSize);
+        if (frameBound > SIZE_MAX - bound)
+        {
+            return SIZE_MAX;
+        }
+        bound += frameBound;
+        at += frameSize;
+    }
+    return bound;
 }
 
 // Whether the data can be decompressed at once, with nothing but its outcome lost: exactly one
@@ -396,54 +477,138 @@ bool DecompressibleAtOnce(const std::vector<uint8_t> &bytes, std::string_view co
     return false;
 }
 
-// Decompresses the data at once, straight into room made in the cells for what it is expected
-// to hold, then turns the values into cells where they lie: several times faster than zlib's
-// inflate a chunk at a time, and without copies. False, with the cells as they were, when the
-// data cannot be read that way: when it needs more room than expected or allowed, or does not
-// decompress; the stream decoders then tell exactly how it ends.
+// The most the data can really decompress to, read from its structure, never from a size it
+// states: a stated size is only a claim, and room made for a false one is memory zeroed for
+// nothing.
+size_t TrueBound(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression == "zstd")
+    {
+        return ZstdBound(bytes);
+    }
+    return bytes.size() > SIZE_MAX / maxInflation ? SIZE_MAX : bytes.size() * maxInflation;
+}
+
+// The size the data states: the size modulo 2^32 that closes a gzip stream, or the first
+// Zstandard frame's content size; 0 when it states none, as zlib never does.
+size_t StatedSize(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression == "gzip" && bytes.size() >= 18)
+    {
+        const uint8_t *end = bytes.data() + bytes.size();
+        return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 |
+               static_cast<size_t>(end[-2]) << 16 | static_cast<size_t>(end[-1]) << 24;
+    }
+    if (compression == "zstd")
+    {
+        const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
+        if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+        {
+            return 0;
+        }
+        return size > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(size);
+    }
+    return 0;
+}
+
+// Room for the data at first: what it states, or for zlib, a guess from its length.
+size_t FirstRoom(const std::vector<uint8_t> &bytes, std::string_view compression)
+{
+    if (compression == "zlib")
+    {
+        return bytes.size() > SIZE_MAX / guessedInflation ? SIZE_MAX : bytes.size() * guessedInflation;
+    }
+    return StatedSize(bytes, compression);
+}
+
+enum class AtOnce
+{
+    Done,
+    NoRoom,
+    Failed,
+};
+
+// One decompression of the whole data into room bytes at out.
+AtOnce DecompressInto(const std::vector<uint8_t> &bytes, std::string_view compression, uint8_t *out,
+                      size_t room, size_t &produced)
+{
+    if (compression == "zstd")
+    {
+        ZSTD_DCtx *const context = ZSTD_createDCtx();
+        if (context == nullptr)
+        {
+            return AtOnce::Failed;
+        }
+        produced = ZSTD_decompressDCtx(context, out, room, bytes.data(), bytes.size());
+        ZSTD_freeDCtx(context);
+        if (!ZSTD_isError(produced))
+        {
+            return AtOnce::Done;
+        }
+        return ZSTD_getErrorCode(produced) == ZSTD_error_dstSize_tooSmall ? AtOnce::NoRoom : AtOnce::Failed;
+    }
+    libdeflate_decompressor *const decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr)
+    {
+        return AtOnce::Failed;
+    }
+    const libdeflate_result result =
+        compression == "zlib"
+            ? libdeflate_zlib_decompress(decompressor, bytes.data(), bytes.size(), out, room, &produced)
+            : libdeflate_gzip_decompress(decompressor, bytes.data(), bytes.size(), out, room, &produced);
+    libdeflate_free_decompressor(decompressor);
+    if (result == LIBDEFLATE_SUCCESS)
+    {
+        return AtOnce::Done;
+    }
+    return result == LIBDEFLATE_INSUFFICIENT_SPACE ? AtOnce::NoRoom : AtOnce::Failed;
+}
+
+// Decompresses the data at once, straight into room made in the cells, then turns the values
+// into cells where they lie: several times faster than zlib's inflate a chunk at a time, and
+// without copies. Room is first made for the size the data states, but never for more than its
+// structure can give nor than is allowed; when the data needs more, the room grows and the data
+// is decompressed again. False, with the cells as they were (their room aside), when the data
+// cannot be read that way: when it needs more room than allowed, or does not decompress; the
+// stream decoders then tell exactly how it ends.
 bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression, size_t maxBytes,
                       std::vector<TileCell> &cells, CellDecoding &outcome)
 {
-    const size_t room = std::min(ExpectedSize(bytes, compression), maxBytes);
-    if (room == 0 || !DecompressibleAtOnce(bytes, compression))
+    if (!DecompressibleAtOnce(bytes, compression))
+    {
+        return false;
+    }
+    const size_t bound = std::min(TrueBound(bytes, compression), maxBytes);
+    size_t room = std::min(FirstRoom(bytes, compression), bound);
+    if (room == 0)
     {
         return false;
     }
     const size_t firstCell = cells.size();
-    cells.resize(firstCell + (room + 3) / 4);
-    // Cells are plain bytes to the decompressors.
-    auto *const out = reinterpret_cast<uint8_t *>(cells.data() + firstCell);
     size_t produced = 0;
-    bool decompressed = false;
-    if (compression == "zstd")
+    AtOnce result = AtOnce::Failed;
+    for (;;)
     {
-        ZSTD_DCtx *const context = ZSTD_createDCtx();
-        if (context != nullptr)
+        cells.resize(firstCell + (room + 3) / 4);
+        // Cells are plain bytes to the decompressors.
+        auto *const out = reinterpret_cast<uint8_t *>(cells.data() + firstCell);
+        result = DecompressInto(bytes, compression, out, room, produced);
+        if (result != AtOnce::NoRoom || room == bound)
         {
-            produced = ZSTD_decompressDCtx(context, out, room, bytes.data(), bytes.size());
-            decompressed = !ZSTD_isError(produced);
-            ZSTD_freeDCtx(context);
+            break;
         }
+        // The room of the attempt is given back before the larger one is made: its bytes are
+        // of no use, and both together would hold more memory than the data needs.
+        cells.resize(firstCell);
+        cells.shrink_to_fit();
+        room = room > bound / roomGrowth ? bound : room * roomGrowth;
     }
-    else
-    {
-        libdeflate_decompressor *const decompressor = libdeflate_alloc_decompressor();
-        if (decompressor != nullptr)
-        {
-            const libdeflate_result result =
-                compression == "zlib" ? libdeflate_zlib_decompress(decompressor, bytes.data(), bytes.size(),
-                                                                   out, room, &produced)
-                                      : libdeflate_gzip_decompress(decompressor, bytes.data(), bytes.size(),
-                                                                   out, room, &produced);
-            decompressed = result == LIBDEFLATE_SUCCESS;
-            libdeflate_free_decompressor(decompressor);
-        }
-    }
-    if (!decompressed)
+    if (result != AtOnce::Done)
     {
         cells.resize(firstCell);
         return false;
     }
+    const uint8_t *const out = reinterpret_cast<const uint8_t *>(cells.data() + firstCell);
     const size_t values = produced / 4;
     for (size_t i = 0; i < values; i++)
     {
@@ -495,9 +660,11 @@ CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compressi
     {
         return outcome;
     }
-    // Room for the cells the data says it holds; a false size costs address space only until
-    // the end, and never past the allowed cells.
-    cells.reserve(firstCell + std::min(ExpectedSize(bytes, compression), sink.maxBytes) / 4);
+    // Room for the cells the data states it holds, but never for more than it can really give
+    // nor than is allowed: a true size spares the copies of room grown as the cells come.
+    cells.reserve(firstCell +
+                  std::min({StatedSize(bytes, compression), TrueBound(bytes, compression), sink.maxBytes}) /
+                      4);
     bool ended = false;
     if (compression == "zlib")
     {

@@ -1,6 +1,7 @@
 #include "tiled/map_model.h"
 #include "tiled/map_model_testing.h"
 
+#include <set>
 #include <utility>
 
 namespace RayTiled
@@ -19,6 +20,7 @@ TextureUnloader textureUnloader;
 void ClearMap()
 {
     tiledMap.tilesets.clear();
+    tiledMap.pictures.clear();
     tiledMap.layers.clear();
     tiledMap.lastTileset = nullptr;
 }
@@ -26,12 +28,25 @@ void ClearMap()
 void UnloadMap()
 {
     tiledMap.layers.clear();
-    for (auto &[firstGid, tileset] : tiledMap.tilesets)
+    // Tilesets share the textures of the pictures they name; a texture released twice could
+    // take another one loaded since under the same id.
+    std::set<unsigned int> released;
+    const auto releaseOnce = [&](Texture2D texture)
     {
-        ReleaseTilesetTexture(tileset.texture);
+        if (released.insert(texture.id).second)
+        {
+            ReleaseTilesetTexture(texture);
+        }
+    };
+    for (const auto &[firstGid, tileset] : tiledMap.tilesets)
+    {
+        releaseOnce(tileset.texture);
     }
-    tiledMap.tilesets.clear();
-    tiledMap.lastTileset = nullptr;
+    for (const auto &[path, texture] : tiledMap.pictures)
+    {
+        releaseOnce(texture);
+    }
+    ClearMap();
 }
 
 void ReleaseTilesetTexture(Texture2D texture)

@@ -120,6 +120,9 @@ struct TiledMap
 {
     // Keyed by first gid, iterated in ascending order.
     std::map<uint16_t, TilesetInfo> tilesets;
+    // Every picture the tilesets named, by the path it was loaded from, each loaded once
+    // however many tilesets name it; a tileset's texture is a copy of one of these, or empty.
+    std::map<std::string, Texture2D> pictures;
     // Document order, which is also the drawing order.
     std::vector<std::unique_ptr<LayerInfo>> layers;
     // The renderer's last answer; points into tilesets, whose entries never move. Only
@@ -132,9 +135,10 @@ extern TiledMap tiledMap;
 // The camera registered by LoadMap, not owned; the renderer refuses to draw without one.
 extern Camera2D *mapCamera;
 
-// Drops tilesets (without unloading their textures) and layers.
+// Drops tilesets and pictures (without unloading their textures) and layers.
 void ClearMap();
-// Deletes the layers, unloads every tileset texture and empties the map. Needs the window.
+// Deletes the layers, unloads every texture of the map once, however many tilesets share it,
+// and empties the map. Needs the window.
 void UnloadMap();
 
 // Unloads a tileset's texture; one that never reached the GPU (id 0) needs nothing.

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
 #include "state/message_log.h"
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
+#include "tiled/picture_texture.h"
+#include "tiled/regular_file.h"
 #include "tiled/tmx_objects.h"
 
 namespace RayTiled
@@ -24,14 +28,21 @@ FileTextReader fileTextReader;
 TextureLoader textureLoader;
 MapMessageFunction tellMessage = PushMessage;
 
-// What the map being read may still take; renewed by every load.
+// What the map being read may still take, and what its load has come to; renewed by every load.
 struct LoadBudget
 {
     size_t cellsLeft = maxMapCells;
     size_t tilesLeft = maxMapTiles;
     bool tilesTold = false;
+    uint64_t pixelsLeft = maxMapPicturePixels;
+    std::vector<std::string> picturesLeftOut;
+    std::string failure; // why ReadMap gave up
 };
 LoadBudget budget;
+
+// Separate tileset files a map names are parsed once per load, however many tilesets name
+// them, as long as the texts kept stay below this many bytes together.
+constexpr size_t maxKeptTilesetBytes = static_cast<size_t>(32) << 20;
 
 void Tell(const std::string &text)
 {
@@ -41,16 +52,16 @@ void Tell(const std::string &text)
     }
 }
 
-// A layer as a message names it; a name of any length stays a short line.
-std::string LayerLabel(const TileLayer &layer)
+// A name as a message quotes it; a name of any length stays a short line.
+std::string ShortQuoted(const std::string &name)
 {
     constexpr size_t shownName = 32;
-    std::string name = layer.name.substr(0, shownName);
-    if (layer.name.size() > shownName)
-    {
-        name += "...";
-    }
-    return "Map layer " + std::to_string(layer.id) + " \"" + name + "\"";
+    return "\"" + name.substr(0, shownName) + (name.size() > shownName ? "...\"" : "\"");
+}
+
+std::string LayerLabel(const TileLayer &layer)
+{
+    return "Map layer " + std::to_string(layer.id) + " " + ShortQuoted(layer.name);
 }
 
 std::string ResolvePath(const std::string &folder, const std::string &name)
@@ -58,9 +69,78 @@ std::string ResolvePath(const std::string &folder, const std::string &name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-Texture2D LoadTilesetTexture(const std::string &path)
+// A path as a message shows it: the map's folder may end in a slash, which ResolvePath doubles.
+std::string Shown(std::string path)
 {
-    return textureLoader ? textureLoader(path) : LoadTexture(path.c_str());
+    for (size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
+    {
+        path.erase(at, 1);
+    }
+    return path;
+}
+
+// The texture of one picture of the map: loaded the first time a tileset names it, shared by
+// every tileset that names it after, and empty when it cannot be read or would take the map's
+// pictures past their pixels.
+Texture2D MapPicture(const std::string &path, const std::string &tilesetLabel, TiledMap &target)
+{
+    const auto found = target.pictures.find(path);
+    if (found != target.pictures.end())
+    {
+        return found->second;
+    }
+    PictureLoad load;
+    if (textureLoader)
+    {
+        load.texture = textureLoader(path);
+    }
+    else
+    {
+        load = LoadPictureTexture(path, budget.pixelsLeft);
+    }
+    const uint64_t pixels = static_cast<uint64_t>(std::max(load.texture.width, 0)) *
+                            static_cast<uint64_t>(std::max(load.texture.height, 0));
+    if (load.tooLarge || pixels > budget.pixelsLeft)
+    {
+        ReleaseTilesetTexture(load.texture);
+        load.texture = {};
+        budget.picturesLeftOut.push_back(Shown(path));
+        Tell(tilesetLabel + ": no picture, " + Shown(path) +
+             " would take the map's pictures past the 8192 x 8192 pixels they may hold together");
+    }
+    else
+    {
+        budget.pixelsLeft -= pixels;
+    }
+    if (!load.failure.empty())
+    {
+        Tell(tilesetLabel + ": no picture, " + Shown(path) + " " + load.failure);
+    }
+    target.pictures.emplace(path, load.texture);
+    return load.texture;
+}
+
+// Pictures that no tileset holds any more (a second tileset of the same first gid took its
+// entry) are released once the load is over: until then, another tileset could name them.
+void ReleaseUnheldPictures(TiledMap &target)
+{
+    std::set<unsigned int> held;
+    for (const auto &[firstGid, tileset] : target.tilesets)
+    {
+        held.insert(tileset.texture.id);
+    }
+    for (auto picture = target.pictures.begin(); picture != target.pictures.end();)
+    {
+        if (picture->second.id != 0 && held.count(picture->second.id) == 0)
+        {
+            ReleaseTilesetTexture(picture->second);
+            picture = target.pictures.erase(picture);
+        }
+        else
+        {
+            ++picture;
+        }
+    }
 }
 
 // trunc() of a tile size read as float, kept in range so that stepping cannot overflow.
@@ -114,18 +194,6 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
     }
 }
 
-// What is left after running out of memory is not worth keeping, and memory is short: the
-// map is emptied, its textures released.
-void DiscardMap()
-{
-    tiledMap.layers.clear();
-    for (auto &[firstGid, tileset] : tiledMap.tilesets)
-    {
-        ReleaseTilesetTexture(tileset.texture);
-    }
-    ClearMap();
-}
-
 } // namespace
 
 SeamGuard SetFileTextReader(FileTextReader reader)
@@ -146,15 +214,15 @@ SeamGuard SetMapMessageFunction(MapMessageFunction tell)
     return SeamGuard([] { tellMessage = PushMessage; });
 }
 
-bool MapLoadsWithoutPictures(const std::string &path)
+std::string MapFailureWithoutPictures(const std::string &path)
 {
     const SeamGuard noPictures = SetTextureLoader([](const std::string &) { return Texture2D{}; });
     const SeamGuard silent = SetMapMessageFunction([](const std::string &) {});
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const bool loaded = LoadMapFrom(&camera, path);
+    const MapLoad load = LoadMapFile(&camera, path);
     ClearMap();
     mapCamera = nullptr;
-    return loaded;
+    return load.failure;
 }
 
 bool LoadMap(Camera2D *camera)
@@ -164,52 +232,88 @@ bool LoadMap(Camera2D *camera)
 
 bool LoadMapFrom(Camera2D *camera, const std::string &path)
 {
+    return LoadMapFile(camera, path).loaded;
+}
+
+MapLoad LoadMapFile(Camera2D *camera, const std::string &path)
+{
     mapCamera = camera;
     ClearMap();
     budget = {};
+    MapLoad outcome;
     // Out of memory is the one exception the reader expects (a map as large as the budget
     // allows, on a machine short of memory); it fails the load instead of the program.
-    const char *failure = nullptr;
     try
     {
         XmlFile mapFile;
-        if (LoadXmlFile("", path, mapFile).status != pugi::status_ok)
+        const pugi::xml_parse_result parsed = LoadXmlFile("", path, mapFile);
+        const pugi::xml_node map = mapFile.document.child("map");
+        if (parsed.status != pugi::status_ok)
         {
-            return false;
+            outcome.failure = XmlFileFailure("the file", parsed, mapFile);
+        }
+        else if (!map)
+        {
+            outcome.failure = "no map element, so not a Tiled map";
         }
         // Separate tilesets and pictures are looked up in the map's own folder.
-        return ReadMap(mapFile.document.child("map"), GetDirectoryPath(path.c_str()), tiledMap);
+        else if (ReadMap(map, GetDirectoryPath(path.c_str()), tiledMap))
+        {
+            outcome.loaded = true;
+        }
+        else
+        {
+            outcome.failure = budget.failure;
+        }
+        ReleaseUnheldPictures(tiledMap);
     }
     catch (const std::bad_alloc &)
     {
-        failure = "out of memory";
+        outcome.failure = "out of memory";
     }
     catch (const std::length_error &)
     {
-        failure = "out of memory";
+        outcome.failure = "out of memory";
     }
-    DiscardMap();
-    Tell("Map " + path + " not loaded: " + failure);
-    return false;
+    if (outcome.failure == "out of memory")
+    {
+        // What is left is not worth keeping, and memory is short.
+        UnloadMap();
+    }
+    outcome.picturesLeftOut = std::move(budget.picturesLeftOut);
+    budget.picturesLeftOut.clear();
+    if (!outcome.loaded)
+    {
+        Tell("Map " + path + " not loaded: " + outcome.failure);
+    }
+    return outcome;
 }
 
 pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file)
 {
     const std::string path = ResolvePath(folder, name);
     std::string served;
-    char *loaded = nullptr;
+    FileBytes fromDisk;
+    std::string failure;
     bool read = false;
     if (fileTextReader)
     {
         read = fileTextReader(path, served);
+        failure = "cannot be read";
     }
     else
     {
-        loaded = LoadFileText(path.c_str());
-        read = loaded != nullptr;
+        read = ReadRegularFile(path, maxXmlFileBytes, fromDisk, failure);
+        if (!read)
+        {
+            // Where raylib's own reader would have said so.
+            TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open text file: it %s", path.c_str(),
+                     failure.c_str());
+        }
     }
     if (!read)
     {
+        file.readFailure = failure;
         pugi::xml_parse_result failed;
         failed.status = pugi::status_file_not_found;
         return failed;
@@ -217,10 +321,19 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
     // The document lets go of the old text before it is replaced.
     file.document.reset();
     file.servedText = std::move(served);
-    file.loadedText.reset(loaded);
-    // raylib's text ends at its first zero byte; a served text is taken whole.
-    char *const text = loaded != nullptr ? loaded : file.servedText.data();
-    const size_t size = loaded != nullptr ? std::strlen(loaded) : file.servedText.size();
+    file.readText = std::move(fromDisk);
+    file.readFailure.clear();
+    char *text = file.servedText.data();
+    size_t size = file.servedText.size();
+    if (file.readText.data)
+    {
+        // As when raylib read the files, a file's text ends at its first zero byte; a served
+        // text is taken whole.
+        text = file.readText.data.get();
+        const void *zero = std::memchr(text, '\0', file.readText.size);
+        size = zero != nullptr ? static_cast<size_t>(static_cast<const char *>(zero) - text)
+                               : file.readText.size;
+    }
     const pugi::xml_parse_result parsed = file.document.load_buffer_inplace(text, size);
     if (parsed.status == pugi::status_out_of_memory)
     {
@@ -229,16 +342,31 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
     return parsed;
 }
 
+std::string XmlFileFailure(const std::string &subject, const pugi::xml_parse_result &parsed,
+                           const XmlFile &file)
+{
+    if (parsed.status == pugi::status_file_not_found)
+    {
+        return subject + " " + (file.readFailure.empty() ? "cannot be read" : file.readFailure);
+    }
+    return subject + " is not XML: " + parsed.description() + " at byte " + std::to_string(parsed.offset);
+}
+
 bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
 {
-    if (std::string_view(map.attribute("orientation").value()) != "orthogonal")
+    const std::string orientation = map.attribute("orientation").value();
+    if (orientation != "orthogonal")
     {
+        budget.failure =
+            "the map's orientation is " + ShortQuoted(orientation) + "; the game reads only orthogonal maps";
         return false;
     }
     const int32_t width = map.attribute("width").as_int();
     const int32_t height = map.attribute("height").as_int();
     const int32_t tileWidth = map.attribute("tilewidth").as_int();
     const int32_t tileHeight = map.attribute("tileheight").as_int();
+    std::map<std::string, std::unique_ptr<XmlFile>> separateFiles;
+    size_t keptBytes = 0;
     for (pugi::xml_node child = map.first_child(); child; child = child.next_sibling())
     {
         if (child.type() != pugi::node_element)
@@ -255,11 +383,26 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
                 ReadTileset(child, firstGid, folder, target);
                 continue;
             }
-            XmlFile separate;
-            if (LoadXmlFile(folder, source, separate).status != pugi::status_ok)
+            std::unique_ptr<XmlFile> &kept = separateFiles[source];
+            std::unique_ptr<XmlFile> read;
+            if (!kept)
             {
-                return false;
+                read = std::make_unique<XmlFile>();
+                const pugi::xml_parse_result parsed = LoadXmlFile(folder, source, *read);
+                if (parsed.status != pugi::status_ok)
+                {
+                    budget.failure = XmlFileFailure("its tileset file " + Shown(ResolvePath(folder, source)),
+                                                    parsed, *read);
+                    return false;
+                }
+                const size_t textBytes = read->servedText.size() + read->readText.size;
+                if (keptBytes + textBytes <= maxKeptTilesetBytes)
+                {
+                    keptBytes += textBytes;
+                    kept = std::move(read);
+                }
             }
+            const XmlFile &separate = kept ? *kept : *read;
             // The map's element decides the first gid, whatever the separate file says; its
             // picture is looked up in the map's folder, not in the tileset file's.
             ReadTileset(separate.document.child("tileset"), firstGid, folder, target);
@@ -273,7 +416,12 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
             ReadObjectGroup(child, target);
         }
     }
-    return !target.tilesets.empty();
+    if (target.tilesets.empty())
+    {
+        budget.failure = "it holds no tileset";
+        return false;
+    }
+    return true;
 }
 
 bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &folder, TiledMap &target)
@@ -306,11 +454,13 @@ bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &fo
 
     const uint16_t key = static_cast<uint16_t>(firstGid);
     TilesetInfo &entry = target.tilesets[key];
-    // A second tileset of the same first gid brings its own picture; the first one's is no
-    // longer held by anything.
-    const Texture2D replaced = entry.texture;
-    entry.texture = LoadTilesetTexture(ResolvePath(folder, imageSource));
-    ReleaseTilesetTexture(replaced);
+    // A second tileset of the same first gid brings its own picture. A tileset without one
+    // has nothing to load.
+    const std::string name = tileset.attribute("name").value();
+    const std::string label =
+        "Map tileset " + std::to_string(key) + (name.empty() ? "" : " " + ShortQuoted(name));
+    entry.texture =
+        imageSource.empty() ? Texture2D{} : MapPicture(ResolvePath(folder, imageSource), label, target);
     entry.firstGid = key;
     AppendTileRectangles(entry, tileWidth, tileHeight, spacing, margin, imageWidth, imageHeight);
     return true;
@@ -367,15 +517,17 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
         // Data that does not decode leaves the layer without cells; the load goes on.
         decoding = DecodeBase64Cells(text, data.attribute("compression").value(), maxCells, tileLayer.cells);
     }
-    // The decoders make room for every cell the layer may hold before they decode; when far
-    // fewer came, the room they left is given back.
+    // The room the decoders made costs the budget, whether cells came to fill it or not, and
+    // so does decoding, whether the cells are kept or not: so the memory and the work of a
+    // whole load stay bounded, whatever sizes its data claims.
+    const size_t allocated = tileLayer.cells.capacity();
+    budget.cellsLeft -= std::min(std::max(decoding.decoded, allocated), budget.cellsLeft);
+    // The decoders may make room for more cells than came; when far fewer came, the room they
+    // left is given back.
     if (tileLayer.cells.capacity() - tileLayer.cells.size() > tileLayer.cells.size())
     {
         tileLayer.cells.shrink_to_fit();
     }
-    // Decoding costs the budget whether the cells are kept or not, so the work of a whole
-    // load stays bounded too.
-    budget.cellsLeft -= std::min(decoding.decoded, budget.cellsLeft);
     if (decoding.end != DataEnd::Longer)
     {
         return;

@@ -234,7 +234,8 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
          "zorvants: circuit " + reportMap + " refused: no object group named \"checkpoints\""},
         {"map copied without its tileset",
          {"--circuit", "figure8.tmx"},
-         "zorvants: circuit figure8.tmx refused: the game's map reader does not load it"},
+         "zorvants: circuit figure8.tmx refused: the game's map reader does not load it: its tileset file "
+         "./road.tsx cannot be read: No such file or directory\n"},
         {"given with an equals sign",
          {"--circuit=none.tmx"},
          "zorvants: circuit none.tmx refused: the file cannot be read"},

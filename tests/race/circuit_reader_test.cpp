@@ -1,5 +1,6 @@
 // A circuit read from a map's object group "checkpoints": what makes one, where its points are
 // in race coordinates, and every map the game refuses to race, with the reason it gives.
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -54,10 +55,17 @@ const std::string start = Point("start", 120.0f, 40.0f);
 class CircuitReader : public ::testing::Test
 {
 protected:
-    bool Read(const std::string &map, Circuit &circuit, std::string &reason, bool mapLoads = true)
+    // With loadMap, the game's map reader loads the map first, without pictures, and tells why
+    // it does not; otherwise the map counts as loaded.
+    bool Read(const std::string &map, Circuit &circuit, std::string &reason, bool loadMap = false)
     {
         files = {{mapPath, map}};
-        return ReadCircuitFile(mapPath, mapLoads, circuit, reason);
+        std::string mapFailure;
+        if (loadMap)
+        {
+            mapFailure = RayTiled::MapFailureWithoutPictures(mapPath);
+        }
+        return ReadCircuitFile(mapPath, mapFailure, circuit, reason);
     }
 
     std::map<std::string, std::string> files;
@@ -124,8 +132,17 @@ TEST_F(CircuitReader, StartHeadingComesFromItsProperty)
     const std::vector<HeadingCase> cases = {
         {"none", "", 180.0f},
         {"float", Heading("0"), 0.0f},
-        {"fraction", Heading("-22.5"), -22.5f},
-        {"beyond a turn", Heading("450"), 450.0f},
+        {"fraction", Heading("22.5"), 22.5f},
+        // Brought into one turn, [0, 360), so that a float still has room for a turn of a few
+        // degrees.
+        {"negative", Heading("-22.5"), 337.5f},
+        {"beyond a turn", Heading("450"), 90.0f},
+        {"a whole turn", Heading("360"), 0.0f},
+        {"whole turns below zero", Heading("-720"), 0.0f},
+        {"a billion", Heading("1e9"), 280.0f},
+        {"far past a float", Heading("-1e300"), 0.0f},
+        {"a hair below a turn", Heading("359.99999999"), 0.0f},
+        {"a hair below zero", Heading("-1e-30"), 0.0f},
         {"among other properties",
          "<properties><property name=\"speed\" value=\"fast\"/><property name=\"heading\" type=\"int\" "
          "value=\"90\"/></properties>",
@@ -143,6 +160,9 @@ TEST_F(CircuitReader, StartHeadingComesFromItsProperty)
                  circuit, reason))
             << reason;
         EXPECT_EQ(circuit.startHeading, c.heading);
+        EXPECT_FALSE(std::signbit(circuit.startHeading));
+        // A turn of ten degrees changes it.
+        EXPECT_NE(circuit.startHeading + 10.0f, circuit.startHeading);
     }
 }
 
@@ -153,16 +173,19 @@ TEST_F(CircuitReader, RefusesWhatMakesNoCircuitAndSaysWhy)
         const char *name;
         std::string map;
         std::string reason;
-        bool mapLoads = true;
+        bool loadMap = false;
     };
     const std::string cp1 = Ellipse("cp1", 10.0f, 10.0f);
     const std::string circuit = cp1 + finish + start;
     const std::vector<RefusalCase> cases = {
-        {"not XML", "<map orientation=\"orthogonal\"><layer></map>", "not XML: "},
+        {"not XML", "<map orientation=\"orthogonal\"><layer></map>",
+         "the file is not XML: Start-end tags mismatch at byte 39"},
         {"no map element", "<tileset name=\"road\"/>", "no map element"},
         {"isometric", Map(Group(circuit), "isometric"), "the map's orientation is \"isometric\""},
-        {"map the reader does not load", Map(Group(circuit)), "the game's map reader does not load it",
-         false},
+        {"map without a tileset", Map(Group(circuit)),
+         "the game's map reader does not load it: it holds no tileset", true},
+        {"tileset file missing", Map("<tileset firstgid=\"1\" source=\"road.tsx\"/>\n" + Group(circuit)),
+         "the game's map reader does not load it: its tileset file /maps/road.tsx cannot be read", true},
         {"no group", Map(""), "no object group named \"checkpoints\""},
         {"group of another name", Map(Group(circuit, "Checkpoints")),
          "no object group named \"checkpoints\""},
@@ -203,15 +226,20 @@ TEST_F(CircuitReader, RefusesWhatMakesNoCircuitAndSaysWhy)
          "\"start\" has the heading \"east\", not a number of degrees"},
         {"heading with a unit", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("90deg")))),
          "\"start\" has the heading \"90deg\""},
-        {"heading past a float", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("1e300")))),
-         "\"start\" has the heading \"1e300\""},
+        {"heading past a double", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("1e400")))),
+         "\"start\" has the heading \"1e400\", not a number of degrees"},
+        {"infinite heading", Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("-inf")))),
+         "\"start\" has the heading \"-inf\", not a number of degrees"},
+        {"heading that is not a number",
+         Map(Group(cp1 + finish + Point("start", 0.0f, 0.0f, Heading("nan")))),
+         "\"start\" has the heading \"nan\", not a number of degrees"},
     };
     for (const RefusalCase &c : cases)
     {
         SCOPED_TRACE(c.name);
         Circuit read = ShippedCircuit();
         std::string reason;
-        EXPECT_FALSE(Read(c.map, read, reason, c.mapLoads));
+        EXPECT_FALSE(Read(c.map, read, reason, c.loadMap));
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
         // A refused circuit leaves the one it was given as it was.
@@ -241,7 +269,7 @@ TEST_F(CircuitReader, RefusesFilesItCannotReadOrKeyInTheSaveFile)
         files = {{"/maps/a|b.tmx", good}, {"/maps/a\nb.tmx", good}};
         Circuit circuit;
         std::string reason;
-        EXPECT_FALSE(ReadCircuitFile(c.path, true, circuit, reason));
+        EXPECT_FALSE(ReadCircuitFile(c.path, "", circuit, reason));
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
     }
 }
@@ -252,7 +280,7 @@ TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
 {
     Circuit circuit;
     std::string reason;
-    ASSERT_TRUE(ReadCircuitFile(RayTiled::gameMapPath, true, circuit, reason)) << reason;
+    ASSERT_TRUE(ReadCircuitFile(RayTiled::gameMapPath, "", circuit, reason)) << reason;
     const Circuit shipped = ShippedCircuit();
     ASSERT_EQ(circuit.checkpoints.size(), checkpointPositions.size());
     for (size_t i = 0; i < checkpointPositions.size(); i++)

@@ -1,11 +1,17 @@
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/address_sanitizer.h"
+#include "support/png_file.h"
+#include "support/scratch_folder.h"
 #include "tiled/map_check_run.h"
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -15,6 +21,8 @@ constexpr bool capsApply = !addressSanitizer;
 
 // What every map file may cost the tool; a run past it fails its allocations.
 constexpr size_t mapMemoryLimit = capsApply ? size_t(256) << 20 : 0;
+// What a map file of up to 1 MB may cost the map check or the game.
+constexpr size_t smallMapMemoryLimit = capsApply ? size_t(128) << 20 : 0;
 
 // Every value of a numeric field of the tool's JSON report, in order.
 std::vector<long long> FieldValues(const std::string &json, const std::string &field)
@@ -122,4 +130,83 @@ TEST(HostileMaps, RunningOutOfMemoryFailsTheLoadWithAMessage)
               "{\"loaded\": false,\n \"tilesets\": [],\n \"layers\": [],\n \"warnings\": [\n  "
               "\"tileset \\\"tiles\\\" (first gid 1): its picture tiles.png could not be read\"]}\n");
     EXPECT_NE(run.errors.find("fits_budget.tmx not loaded: out of memory"), std::string::npos) << run.errors;
+}
+
+// Layer data whose stated size is a lie, or that states none and inflates to nothing, once made
+// the reader zero 64 MiB a layer: 24 s for the gzip map in the map check, and again in the game
+// before it refused the circuit. Both programs now read each map, under 1 MB, well inside the
+// deadline and the address space given; the figures are printed.
+TEST(HostileMaps, LyingSizesCostTheDataTheyReallyHold)
+{
+    struct Case
+    {
+        const char *fixture;
+        size_t layers;
+    };
+    const std::vector<Case> cases = {
+        // 100 layers of 4096 x 4096, each a 20-byte gzip stream whose trailer claims 4 GiB.
+        {"hostile/gzip_lies.tmx", 100},
+        // 100 layers, each a Zstandard frame of 128 KiB claiming 4 GiB.
+        {"hostile/zstd_lies.tmx", 100},
+        // 11 layers, each a zlib stream of 64 KiB that inflates to nothing.
+        {"hostile/zlib_empty_blocks.tmx", 11},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        const std::string map = Fixture(c.fixture);
+        ASSERT_LT(fs::file_size(map), 1000000u);
+        const ToolRun check = RunMapCheck({map}, smallMapMemoryLimit, std::chrono::seconds(10));
+        ASSERT_FALSE(check.timedOut);
+        ASSERT_TRUE(check.exited) << check.errors;
+        EXPECT_EQ(check.status, 0);
+        // Nothing decodes to a cell, and nothing passes the budget.
+        EXPECT_EQ(FieldValues(check.output, "cells"), std::vector<long long>(c.layers, 0));
+        EXPECT_EQ(check.errors.find("Map layer"), std::string::npos) << check.errors;
+
+        const ToolRun game =
+            RunBuiltProgram("zorvants", {"--circuit", map}, smallMapMemoryLimit, std::chrono::seconds(10));
+        ASSERT_FALSE(game.timedOut);
+        ASSERT_TRUE(game.exited) << game.errors;
+        // The map loads; the circuit is refused for what it lacks, not for its layers.
+        EXPECT_EQ(game.status, 2);
+        EXPECT_EQ(game.errors,
+                  "zorvants: circuit " + map +
+                      " refused: no object group named \"checkpoints\" among the map's layers\n");
+        std::printf("%-30s map check %.3f s, %ld KiB; game's --circuit %.3f s, %ld KiB\n", c.fixture,
+                    check.seconds, check.peakKiB, game.seconds, game.peakKiB);
+    }
+}
+
+// Two pictures of 8192 x 4096 fill what a map's pictures may hold; the third tileset's picture
+// is left out, and the map check says so.
+TEST(HostileMaps, PicturesPastThePixelBudgetAreWarnedAbout)
+{
+    ScratchFolder scratch("zorvants-pictures");
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path map = scratch.path / "pictures.tmx";
+    fs::copy_file(Fixture("hostile/pictures_past_budget.tmx"), map);
+    for (const char *name : {"wide_a.png", "wide_b.png", "wide_c.png"})
+    {
+        ASSERT_TRUE(WriteOneColourPng(scratch.path / name, 8192, 4096, false));
+    }
+    const ToolRun run = RunMapCheck({"--strict", map.string()});
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 3);
+    const std::string folder = scratch.path.string();
+    EXPECT_NE(
+        run.output.find("\"map: its pictures hold more than the 8192 x 8192 pixels the game loads for one "
+                        "map; it leaves out " +
+                        folder + "/wide_c.png, and the tiles cut from them draw nothing\""),
+        std::string::npos)
+        << run.output;
+    EXPECT_EQ(CountOf(run.errors, "no picture"), 1u) << run.errors;
+    EXPECT_NE(
+        run.errors.find("Map tileset 5 \"set 3\": no picture, " + folder +
+                        "/wide_c.png would take the map's pictures past the 8192 x 8192 pixels they may hold "
+                        "together"),
+        std::string::npos)
+        << run.errors;
+    // The pictures the game keeps keep their sizes in the report; the one left out has none.
+    EXPECT_EQ(FieldValues(run.output, "textureWidth"), (std::vector<long long>{8192, 8192, 0})) << run.output;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -572,5 +573,113 @@ TEST(LayerCells, InflatingStopsAtTheAllowedCells)
         EXPECT_EQ(decoding.decoded, 2u) << form.name;
         EXPECT_EQ(cells.size(), 2u) << form.name;
         EXPECT_LE(cells.capacity(), 2u) << form.name;
+    }
+}
+
+// A size a stream states is only a claim. Room is made for no more than the stream can really
+// give, read from its structure, so a lie costs no more than the truth would; and data that
+// tells nothing of its size gets room as it comes.
+TEST(LayerCells, StatedSizesMakeNoRoomTheDataCannotFill)
+{
+    const size_t layerCells = size_t(4096) * 4096; // a 4096 x 4096 layer allows 64 MiB of cells
+    // An empty deflate stream in gzip's wrapper, its trailer claiming 4 GiB - 1: 20 bytes.
+    const std::string gzipClaim = std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + std::string("\x03\0", 2) +
+                                  std::string("\0\0\0\0\xff\xff\xff\xff", 8);
+    // A Zstandard frame in one segment claiming 2 GiB - 1, holding one raw block of 4 bytes.
+    const std::string zstdClaim =
+        std::string("\x28\xb5\x2f\xfd\xa0\xff\xff\xff\x7f\x21\0\0", 12) + std::string("\x01\0\0\0", 4);
+    // A real frame of 256 KiB of values in compressed blocks, its content size made 4 GiB - 1.
+    std::vector<uint32_t> values;
+    for (uint32_t i = 0; i < 65536; i++)
+    {
+        values.push_back(i * 2654435761u % 977);
+    }
+    std::string zstdBlocksClaim = Compress(RawValues(values), "zstd");
+    ASSERT_EQ(uint8_t(zstdBlocksClaim[4]) & 0xE3, 0xA0); // one segment, a content size of 4 bytes
+    zstdBlocksClaim.replace(5, 4, "\xff\xff\xff\xff");
+    // A zlib stream of empty stored blocks: 64 KiB that inflate to nothing.
+    std::string emptyBlocks = "\x78\x01";
+    for (int i = 0; i < 13107; i++)
+    {
+        emptyBlocks += std::string("\0\0\0\xff\xff", 5);
+    }
+    emptyBlocks += std::string("\x01\0\0\xff\xff", 5) + std::string("\0\0\0\x01", 4);
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *compression;
+        DataEnd end;
+        size_t maxCapacity; // cells
+    };
+    const std::vector<Case> cases = {
+        // Deflate gives at most 1032 bytes a byte.
+        {"gzip claiming 4 GiB", gzipClaim, "gzip", DataEnd::Invalid, 20 * 1032 / 4},
+        {"zstd claiming 2 GiB with a raw block", zstdClaim, "zstd", DataEnd::Invalid, 1},
+        // Each compressed block gives at most 128 KiB.
+        {"zstd claiming 4 GiB with compressed blocks", zstdBlocksClaim, "zstd", DataEnd::Invalid,
+         3 * 128 * 1024 / 4},
+        {"zlib stream that inflates to nothing", emptyBlocks, "zlib", DataEnd::Whole,
+         emptyBlocks.size() * 8 / 4},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TileCell> cells;
+        const RayTiled::CellDecoding decoding =
+            RayTiled::DecodeBase64Cells(Base64(c.bytes), c.compression, layerCells, cells);
+        EXPECT_EQ(decoding.end, c.end);
+        EXPECT_TRUE(cells.empty());
+        EXPECT_LE(cells.capacity(), c.maxCapacity);
+    }
+}
+
+TEST(LayerCells, RoomGrowsToWhatTheDataReallyHolds)
+{
+    // 1 Mi cells of gid 1 inflate to a thousand times the stream: zlib states no size, and a
+    // gzip trailer that says too little is only found out at the end.
+    const std::vector<uint32_t> values(size_t(1) << 20, 1);
+    const std::string raw = RawValues(values);
+    std::string gzipTooSmall = Compress(raw, "gzip");
+    gzipTooSmall.replace(gzipTooSmall.size() - 4, 4, std::string("\x10\0\0\0", 4));
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        const char *compression;
+        DataEnd end;
+    };
+    const std::vector<Case> cases = {
+        {"zlib", Compress(raw, "zlib"), "zlib", DataEnd::Whole},
+        {"gzip", Compress(raw, "gzip"), "gzip", DataEnd::Whole},
+        {"zstd", Compress(raw, "zstd"), "zstd", DataEnd::Whole},
+        {"gzip stating 16 bytes", gzipTooSmall, "gzip", DataEnd::Invalid},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TileCell> cells;
+        const RayTiled::CellDecoding decoding =
+            RayTiled::DecodeBase64Cells(Base64(c.bytes), c.compression, size_t(4096) * 4096, cells);
+        EXPECT_EQ(decoding.end, c.end);
+        if (c.end == DataEnd::Whole)
+        {
+            ASSERT_EQ(cells.size(), values.size());
+            EXPECT_TRUE(
+                std::all_of(cells.begin(), cells.end(), [](const TileCell &cell) { return cell.gid == 1; }));
+            // A true stated size gives exact room; without one, room grows a step at a time.
+            if (std::string(c.compression) == "zlib")
+            {
+                EXPECT_LE(cells.capacity(), 4 * cells.size());
+            }
+            else
+            {
+                EXPECT_EQ(cells.capacity(), cells.size());
+            }
+        }
+        else
+        {
+            EXPECT_TRUE(cells.empty());
+        }
     }
 }

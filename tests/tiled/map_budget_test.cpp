@@ -207,3 +207,25 @@ TEST_F(MapBudget, LongLayerNamesStayShortInMessages)
     EXPECT_EQ(messages[0],
               "Map layer 1 \"" + std::string(32, 'n') + "...\": data past its 1 x 1 cells left out");
 }
+
+TEST_F(MapBudget, RoomMadeForDataCostsTheBudgetWhetherCellsFillItOrNot)
+{
+    // 8 MiB of empty stored blocks in a zlib stream inflate to nothing, yet the room made for
+    // what they might give (eight times the stream, 64 MiB in all) is memory the reader took:
+    // it costs the budget, and the full layer after them keeps none of its cells.
+    std::string emptyBlocks = "\x78\x01";
+    for (int i = 0; i < (8 << 20) / 5 - 1; i++)
+    {
+        emptyBlocks += std::string("\0\0\0\xff\xff", 5);
+    }
+    emptyBlocks += std::string("\x01\0\0\xff\xff", 5) + std::string("\0\0\0\x01", 4);
+    const std::string nothing =
+        "<data encoding=\"base64\" compression=\"zlib\">" + Base64(emptyBlocks) + "</data>";
+    const std::string full = Data("zstd", Values(size_t(budgetSide) * budgetSide));
+    files["/m/map.tmx"] = Map(budgetSide, budgetSide, Layer(1, nothing) + Layer(2, full));
+    ASSERT_TRUE(Load("/m/map.tmx"));
+    EXPECT_TRUE(TileLayerAt(0).cells.empty());
+    EXPECT_TRUE(TileLayerAt(1).cells.empty());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Map layer 2 \"l2\" left empty: the map's tile data passed 64 MiB"});
+}

@@ -1,43 +1,36 @@
 #include "tiled/map_check_run.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
+#include <cstdlib>
 
 namespace
 {
 
-// Reads both pipes until both are closed, so neither can fill up and stall the tool. Past the
-// deadline, when there is one, the child is stopped and what it wrote is still read.
-void ReadBoth(int outFd, int errFd, ToolRun &run, pid_t child, int timeLimitSeconds)
+using Clock = std::chrono::steady_clock;
+
+// Reads both pipes until both are closed, so neither can fill up and stall the program. Past
+// the deadline the program is killed, which closes them.
+void ReadBoth(int outFd, int errFd, pid_t child, Clock::time_point deadline, ToolRun &run)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string *targets[2] = {&run.output, &run.errors};
     int open = 2;
     char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
     while (open > 0)
     {
-        int waitMs = -1;
-        if (timeLimitSeconds > 0 && !run.timedOut)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 && !run.timedOut)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            waitMs = int(std::max<long long>(0, left.count()));
-        }
-        const int ready = poll(fds, 2, waitMs);
-        if (ready == 0)
-        {
-            kill(child, SIGKILL);
             run.timedOut = true;
-            continue;
+            kill(child, SIGKILL);
         }
+        const int ready = poll(fds, 2, run.timedOut ? -1 : int(left.count()) + 1);
         if (ready < 0)
         {
             if (errno == EINTR)
@@ -71,12 +64,13 @@ void ReadBoth(int outFd, int errFd, ToolRun &run, pid_t child, int timeLimitSeco
 
 } // namespace
 
-ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit, int timeLimitSeconds)
+ToolRun RunBuiltProgram(const std::string &program, const std::vector<std::string> &arguments,
+                        size_t addressSpaceLimit, std::chrono::seconds deadline)
 {
     ToolRun run;
-    const std::string tool = std::string(ZORVANTS_BINARY_DIR) + "/zorvants-mapcheck";
+    const std::string path = std::string(ZORVANTS_BINARY_DIR) + "/" + program;
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(tool.c_str()));
+    argv.push_back(const_cast<char *>(path.c_str()));
     for (const std::string &argument : arguments)
     {
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -95,6 +89,7 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(outPipe[1]);
         return run;
     }
+    const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0)
     {
@@ -104,12 +99,16 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(outPipe[1]);
         close(errPipe[0]);
         close(errPipe[1]);
+        for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        {
+            unsetenv(variable);
+        }
         if (addressSpaceLimit != 0)
         {
             const rlimit limit = {rlim_t(addressSpaceLimit), rlim_t(addressSpaceLimit)};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execv(tool.c_str(), argv.data());
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(outPipe[1]);
@@ -120,14 +119,23 @@ ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpa
         close(errPipe[0]);
         return run;
     }
-    ReadBoth(outPipe[0], errPipe[0], run, child, timeLimitSeconds);
+    ReadBoth(outPipe[0], errPipe[0], child, start + deadline, run);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    rusage usage = {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR)
     {
     }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
     run.exited = WIFEXITED(status);
     run.status = run.exited ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ToolRun RunMapCheck(const std::vector<std::string> &arguments, size_t addressSpaceLimit,
+                    std::chrono::seconds deadline)
+{
+    return RunBuiltProgram("zorvants-mapcheck", arguments, addressSpaceLimit, deadline);
 }
 
 std::string Fixture(const std::string &name)

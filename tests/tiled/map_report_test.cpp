@@ -136,7 +136,8 @@ TEST(MapCheckTool, ReportsWhyACircuitIsRefused)
          R"({"error": "no object group named \"checkpoints\" among the map's layers"})"},
         {"isometric", Fixture("report/isometric.tmx"),
          R"({"error": "the map's orientation is \"isometric\"; the game reads only orthogonal maps"})"},
-        {"missing", Fixture("report/none.tmx"), R"({"error": "the file cannot be read"})"},
+        {"missing", Fixture("report/none.tmx"),
+         R"({"error": "the file cannot be read: No such file or directory"})"},
     };
     for (const Case &c : cases)
     {

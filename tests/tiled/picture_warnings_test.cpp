@@ -314,7 +314,8 @@ TEST(MapCheckPictures, APipeForAPictureIsRefusedAtOnce)
     WriteMapOfPicture(scratch.path / "pipe.tmx", "tiles.png", 32, 16);
     // A generous bound: the run takes a fraction of a second, a wait for a writer for ever.
     const int notStuckSeconds = 30;
-    const ToolRun run = RunMapCheck({(scratch.path / "pipe.tmx").string()}, 0, notStuckSeconds);
+    const ToolRun run =
+        RunMapCheck({(scratch.path / "pipe.tmx").string()}, 0, std::chrono::seconds(notStuckSeconds));
     ASSERT_FALSE(run.timedOut) << "still waiting after " << notStuckSeconds << " s";
     ASSERT_TRUE(run.exited) << run.errors;
     EXPECT_EQ(run.status, 0) << run.errors;

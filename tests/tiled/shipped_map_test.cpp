@@ -375,7 +375,7 @@ TEST_F(FigureEightMap, RacePointsLieOnTheRoadThatCrossesItself)
     ASSERT_TRUE(loaded);
     Circuit circuit;
     std::string reason;
-    ASSERT_TRUE(ReadCircuitFile(path, true, circuit, reason)) << reason;
+    ASSERT_TRUE(ReadCircuitFile(path, "", circuit, reason)) << reason;
     std::vector<Point> points;
     for (const CircuitCheckpoint &checkpoint : circuit.checkpoints)
     {

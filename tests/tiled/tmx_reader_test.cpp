@@ -208,9 +208,9 @@ TEST_F(TmxReader, ResolvesImagesAgainstTheMapFolder)
                                    Tileset(3, "../gfx/tiles.png", 16, 16) +
                                    Tileset(4, "gfx/a/b.png", 16, 16) + Tileset(5, ".hidden.png", 16, 16));
     ASSERT_TRUE(Load("/maps/track.tmx"));
-    EXPECT_EQ(texturePaths,
-              (std::vector<std::string>{"/maps/tiles.png", "/maps/tiles.png", "/maps/gfx/tiles.png",
-                                        "/maps/gfx/a/b.png", "/maps/.hidden.png"}));
+    // ./tiles.png and tiles.png are one picture, loaded once.
+    EXPECT_EQ(texturePaths, (std::vector<std::string>{"/maps/tiles.png", "/maps/gfx/tiles.png",
+                                                      "/maps/gfx/a/b.png", "/maps/.hidden.png"}));
 }
 
 TEST_F(TmxReader, TilesetsSharingAFirstGidShareOneEntry)
@@ -441,4 +441,168 @@ TEST_F(TmxReader, LoadXmlFileLooksInTheFolderItIsGiven)
     // A file that cannot be read leaves the document and the text it points into as they were.
     EXPECT_NE(RayTiled::LoadXmlFile("/maps", "b.xml", file).status, pugi::status_ok);
     EXPECT_TRUE(file.document.child("a"));
+}
+
+TEST_F(TmxReader, TilesetsNamingOnePictureShareItsTexture)
+{
+    // Forty tilesets name one picture, two ways; one more names another. Each picture is
+    // loaded once, and unloaded once.
+    unsigned nextId = 1;
+    std::vector<unsigned> unloaded;
+    const SeamGuard pictures = RayTiled::SetTextureLoader(
+        [&](const std::string &path)
+        {
+            texturePaths.push_back(path);
+            Texture2D texture = {};
+            texture.id = nextId++;
+            texture.width = 2048;
+            texture.height = 2048;
+            return texture;
+        });
+    const SeamGuard recorded =
+        RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    std::string tilesets;
+    for (int i = 0; i < 40; i++)
+    {
+        tilesets += Tileset(1 + 16 * i, i % 2 == 0 ? "big.png" : "./big.png", 2048, 2048, "", "512");
+    }
+    tilesets += Tileset(1000, "other.png", 16, 16);
+    files["/maps/track.tmx"] = Map(tilesets);
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(texturePaths, (std::vector<std::string>{"/maps/big.png", "/maps/other.png"}));
+    ASSERT_EQ(tiledMap.tilesets.size(), 41u);
+    for (const auto &[firstGid, tileset] : tiledMap.tilesets)
+    {
+        EXPECT_EQ(tileset.texture.id, firstGid == 1000 ? 2u : 1u) << firstGid;
+    }
+    RayTiled::UnloadMap();
+    EXPECT_EQ(unloaded, (std::vector<unsigned>{1, 2}));
+    EXPECT_TRUE(tiledMap.pictures.empty());
+}
+
+TEST_F(TmxReader, PicturesPastThePixelBudgetAreLeftOut)
+{
+    // a and b fill the budget of 8192 x 8192 pixels between them; c, however small, passes it
+    // and is given back (its tileset has no name, so the message gives its first gid alone). A picture
+    // already loaded costs nothing more, and one left out is neither loaded again nor told of again.
+    unsigned nextId = 1;
+    std::vector<unsigned> unloaded;
+    const SeamGuard pictures = RayTiled::SetTextureLoader(
+        [&](const std::string &path)
+        {
+            texturePaths.push_back(path);
+            Texture2D texture = {};
+            texture.id = nextId++;
+            texture.width = int(images.at(path).x);
+            texture.height = int(images.at(path).y);
+            return texture;
+        });
+    const SeamGuard recorded =
+        RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    images["/maps/a.png"] = {8192, 4096};
+    images["/maps/b.png"] = {4096, 8192};
+    images["/maps/c.png"] = {1, 1};
+    const std::string wide = "4096";
+    files["/maps/track.tmx"] =
+        Map(Tileset(1, "a.png", 8192, 4096, " name=\"a\"", wide) +
+            Tileset(600, "b.png", 4096, 8192, " name=\"b\"", wide) + Tileset(1200, "c.png", 1, 1) +
+            Tileset(1300, "a.png", 8192, 4096, " name=\"a again\"", wide) +
+            Tileset(1900, "c.png", 1, 1, " name=\"c again\""));
+    Camera2D camera = {};
+    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, "/maps/track.tmx");
+    ASSERT_TRUE(load.loaded);
+    EXPECT_EQ(texturePaths, (std::vector<std::string>{"/maps/a.png", "/maps/b.png", "/maps/c.png"}));
+    EXPECT_EQ(tiledMap.tilesets.at(1).texture.id, 1u);
+    EXPECT_EQ(tiledMap.tilesets.at(600).texture.id, 2u);
+    EXPECT_EQ(tiledMap.tilesets.at(1300).texture.id, 1u);
+    for (const uint16_t leftOut : {1200, 1900})
+    {
+        EXPECT_EQ(tiledMap.tilesets.at(leftOut).texture.id, 0u);
+        EXPECT_EQ(tiledMap.tilesets.at(leftOut).texture.width, 0);
+        // Its tiles are still cut from the declared picture: they draw nothing.
+        EXPECT_EQ(tiledMap.tilesets.at(leftOut).tiles.size(), 1u);
+    }
+    EXPECT_EQ(unloaded, std::vector<unsigned>{3});
+    EXPECT_EQ(load.picturesLeftOut, std::vector<std::string>{"/maps/c.png"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Map tileset 1200: no picture, /maps/c.png would take the "
+                                       "map's pictures past the 8192 x 8192 pixels they may hold together"});
+    // The next load has the whole budget again.
+    EXPECT_EQ(RayTiled::LoadMapFile(&camera, "/maps/track.tmx").picturesLeftOut.size(), 1u);
+}
+
+TEST_F(TmxReader, AFailedLoadSaysWhyNamingTheFile)
+{
+    files["/maps/sets/road.tsx"] = "<tileset tilewidth=\"16\" tileheight=\"16\"/>";
+    files["/maps/sets/broken.tsx"] = "<tileset>\n<image></tileset>";
+    const auto withTileset = [](const std::string &source)
+    { return Map("<tileset firstgid=\"1\" source=\"" + source + "\"/>\n" + CsvLayer(1, "road", "1")); };
+    struct Case
+    {
+        const char *name;
+        std::string text; // empty: the map file is missing
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"loaded", withTileset("sets/road.tsx"), ""},
+        {"missing", "", "the file cannot be read"},
+        {"malformed XML", "<map orientation=\"orthogonal\">\n<layer></map>",
+         "the file is not XML: Start-end tags mismatch at byte 40"},
+        {"no map element", "<tileset firstgid=\"1\"/>", "no map element, so not a Tiled map"},
+        {"isometric", Map(Tileset(1, "tiles.png", 16, 16), "isometric"),
+         "the map's orientation is \"isometric\"; the game reads only orthogonal maps"},
+        {"no tileset", Map(CsvLayer(1, "road", "1")), "it holds no tileset"},
+        {"tileset file missing", withTileset("sets/none.tsx"),
+         "its tileset file /maps/sets/none.tsx cannot be read"},
+        {"tileset file not XML", withTileset("sets/broken.tsx"),
+         "its tileset file /maps/sets/broken.tsx is not XML: Start-end tags mismatch at byte 19"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        files.erase("/maps/map.tmx");
+        if (!c.text.empty())
+        {
+            files["/maps/map.tmx"] = c.text;
+        }
+        Camera2D camera = {};
+        const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, "/maps/map.tmx");
+        EXPECT_EQ(load.loaded, c.failure.empty());
+        EXPECT_EQ(load.failure, c.failure);
+        EXPECT_EQ(messages, c.failure.empty()
+                                ? std::vector<std::string>{}
+                                : std::vector<std::string>{"Map /maps/map.tmx not loaded: " + c.failure});
+    }
+}
+
+TEST_F(TmxReader, ASeparateTilesetNamedManyTimesIsReadOnce)
+{
+    std::vector<std::string> reads;
+    const SeamGuard served = RayTiled::SetFileTextReader(
+        [&](const std::string &path, std::string &text)
+        {
+            reads.push_back(path);
+            text = files.at(path);
+            return true;
+        });
+    std::string tilesets;
+    for (int i = 0; i < 100; i++)
+    {
+        tilesets += "<tileset firstgid=\"" + std::to_string(1 + 4 * i) + "\" source=\"" +
+                    (i % 2 == 0 ? "road.tsx" : "grass.tsx") + "\"/>\n";
+    }
+    files["/maps/track.tmx"] = Map(tilesets);
+    files["/maps/road.tsx"] =
+        "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"road.png\" width=\"64\" "
+        "height=\"16\"/></tileset>";
+    files["/maps/grass.tsx"] =
+        "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"grass.png\" width=\"32\" "
+        "height=\"16\"/></tileset>";
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    EXPECT_EQ(reads, (std::vector<std::string>{"/maps/track.tmx", "/maps/road.tsx", "/maps/grass.tsx"}));
+    ASSERT_EQ(tiledMap.tilesets.size(), 100u);
+    EXPECT_EQ(tiledMap.tilesets.at(1).tiles.size(), 4u);
+    EXPECT_EQ(tiledMap.tilesets.at(5).tiles.size(), 2u);
+    EXPECT_EQ(tiledMap.tilesets.at(397).tiles.size(), 2u);
 }

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "mapcheck/map_report.h"
 #include "mapcheck/map_warnings.h"
@@ -96,6 +97,24 @@ Texture2D ReadPictureSize(const std::string &path)
     return texture;
 }
 
+// The pictures the game would leave out of the map, named up to a few.
+std::string PicturesLeftOutWarning(const std::vector<std::string> &pictures)
+{
+    constexpr size_t named = 3;
+    std::string warning =
+        "map: its pictures hold more than the 8192 x 8192 pixels the game loads for one map; "
+        "it leaves out ";
+    for (size_t i = 0; i < pictures.size() && i < named; i++)
+    {
+        warning += (i == 0 ? "" : ", ") + pictures[i];
+    }
+    if (pictures.size() > named)
+    {
+        warning += " and " + std::to_string(pictures.size() - named) + " more";
+    }
+    return warning + ", and the tiles cut from them draw nothing";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,7 +130,9 @@ int main(int argc, char **argv)
     const SeamGuard pictureSizes = RayTiled::SetTextureLoader(ReadPictureSize);
     const SeamGuard messages = RayTiled::SetMapMessageFunction(TellOnStandardError);
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const bool loaded = RayTiled::LoadMapFrom(&camera, arguments.map);
+    // A load that fails tells why on standard error, through the reader's message function.
+    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, arguments.map);
+    const bool loaded = load.loaded;
     // The warnings and the circuit read the files again; raylib has told about them already.
     SetTraceLogLevel(LOG_NONE);
     bool circuitRefused = false;
@@ -121,11 +142,15 @@ int main(int argc, char **argv)
     {
         RayTiled::MapReportExtras extras;
         extras.warnings = RayTiled::MapWarnings(arguments.map, RayTiled::tiledMap, pictures);
+        if (!load.picturesLeftOut.empty())
+        {
+            extras.warnings.push_back(PicturesLeftOutWarning(load.picturesLeftOut));
+        }
         if (arguments.circuit)
         {
             Circuit circuit;
             std::string reason;
-            circuitRefused = !ReadCircuitFile(arguments.map, loaded, circuit, reason);
+            circuitRefused = !ReadCircuitFile(arguments.map, load.failure, circuit, reason);
             extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
         }
         std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
