@@ -99,6 +99,14 @@ bool OpenWindowOnDisplay(const GameOptions &options)
     std::string reason = NoDisplayReason();
     if (reason.empty())
     {
+        // Without an OpenGL driver raylib would end the game inside InitWindow with a line of
+        // its own that names no cure; the driver is a package the player can install.
+        const std::string noDriver = NoOpenGlReason();
+        if (!noDriver.empty())
+        {
+            std::fprintf(stderr, "zorvants: %s\n", noDriver.c_str());
+            return false;
+        }
         OpenGameWindow(options);
         if (IsWindowReady())
         {
