@@ -53,6 +53,13 @@ std::string OpenGlInstallAdvice(const std::string &driver)
     }
     return "install Mesa's libgl1 and libegl1 (sudo apt install libgl1 libegl1)";
 }
+
+std::string NoOpenGlText(const std::string &error)
+{
+    const char *current = SDL_GetCurrentVideoDriver();
+    const std::string driver = (current == nullptr) ? std::string() : std::string(current);
+    return "no OpenGL driver could be opened on this display (" + error + "); " + OpenGlInstallAdvice(driver);
+}
 } // namespace
 
 std::string NoDisplayReason()
@@ -80,10 +87,12 @@ std::string NoOpenGlReason()
         SDL_GL_UnloadLibrary();
         return "";
     }
-    const std::string error = SDL_GetError();
-    const char *current = SDL_GetCurrentVideoDriver();
-    const std::string advice =
-        OpenGlInstallAdvice((current == nullptr) ? std::string() : std::string(current));
+    const std::string text = NoOpenGlText(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return "no OpenGL driver could be opened on this display (" + error + "); " + advice;
+    return text;
+}
+
+std::string NoOpenGlWindowReason()
+{
+    return NoOpenGlText(SDL_GetError());
 }

@@ -14,3 +14,8 @@ std::string NoDisplayReason();
 // as it always does, for the context it asks for. Without a driver the windowing layer is left
 // as NoDisplayReason found it.
 std::string NoOpenGlReason();
+
+// Why the game's window could not be opened on a display whose OpenGL library loaded: its
+// driver could not make the window or the OpenGL context the game draws with. Read right after
+// the failed attempt, in the windowing layer's words, with the packages that bring Mesa's driver.
+std::string NoOpenGlWindowReason();
