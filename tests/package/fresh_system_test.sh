@@ -42,6 +42,9 @@ in_root()
         game_pid=""
     }
     trap stop_game EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    trap 'exit 129' HUP
 
     # Commands in the root see nothing of this machine's environment.
     local chrooted=(chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive)
@@ -54,8 +57,9 @@ in_root()
     # The player's way: apt installs the package file and what it depends on.
     cp "$deb" "$root/tmp/"
     local package="/tmp/$(basename "$deb")"
-    if ! timeout 600 "${chrooted[@]}" apt-get -q update >"$logs/apt.log" 2>&1 ||
-        ! timeout 1200 "${chrooted[@]}" apt-get -q -y install "$package" >>"$logs/apt.log" 2>&1; then
+    # timeout stays in this process group, so whatever stops the test stops apt too.
+    if ! timeout --foreground 600 "${chrooted[@]}" apt-get -q update >"$logs/apt.log" 2>&1 ||
+        ! timeout --foreground 1200 "${chrooted[@]}" apt-get -q -y install "$package" >>"$logs/apt.log" 2>&1; then
         tail -n 30 "$logs/apt.log" >&2
         stop "$suite: apt could not install $(basename "$deb")"
     fi
@@ -126,7 +130,8 @@ in_root()
     echo "fresh system: $suite: libraries the game opened at run time:"
     comm -13 "$logs/linked" "$logs/mapped" | while read -r library; do
         # Packages not yet moved below /usr name their files in /lib.
-        owner=$("${chrooted[@]}" dpkg -S "$library" 2>/dev/null || "${chrooted[@]}" dpkg -S "${library#/usr}" 2>/dev/null || true)
+        owner=$("${chrooted[@]}" dpkg -S "$library" 2>/dev/null ||
+            "${chrooted[@]}" dpkg -S "${library#/usr}" 2>/dev/null || true)
         echo "    $library (${owner%%:*})"
     done
     # No sound server runs in the root and the machine may have no sound card: the game goes on
@@ -178,18 +183,15 @@ fi
 [ "$(id -u)" = 0 ] || stop "debootstrap, chroot and the mounts need root: run it as root (sudo make test-package)"
 if ! command -v debootstrap >/dev/null; then
     echo "fresh system: installing debootstrap"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null || stop "debootstrap could not be installed"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null ||
+        stop "debootstrap could not be installed"
 fi
 source "$repo/scripts/archive-uri.sh"
 mirror=$(archive_uri)
 [ -n "$mirror" ] || stop "no Debian archive in this machine's apt sources"
 
-# The package as make package builds it, and a display of its own, since the test looks at the
-# whole screen.
-if [ -z "${ZORVANTS_FRESH_TEST_INSIDE:-}" ]; then
-    make -C "$repo" package >/dev/null || stop "make package failed"
-    ZORVANTS_FRESH_TEST_INSIDE=1 ZORVANTS_SCREEN=512x480x24 exec "$repo/scripts/with-display.sh" "$self" "$@"
-fi
+# The package as make package builds it.
+make -C "$repo" package >/dev/null || stop "make package failed"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$repo/build/CPackConfig.cmake")
 deb="$repo/build/zorvants_${version}_amd64.deb"
 [ -f "$deb" ] || stop "make package left no $deb"
@@ -197,11 +199,26 @@ deb="$repo/build/zorvants_${version}_amd64.deb"
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(bookworm trixie)
 
+# Each step of a suite runs as a child that a signal to this script stops first; then the root
+# goes. It is removed only when nothing is mounted below it, which holds since its mounts live in
+# namespaces that ended with their steps.
 scratch=""
-# A root is removed only when nothing is mounted below it, which holds since its mounts live in
-# the namespace that ended with its suite.
-remove_scratch()
+child=""
+run_child()
 {
+    "$@" &
+    child=$!
+    local status=0
+    wait "$child" || status=$?
+    child=""
+    return "$status"
+}
+clean_up()
+{
+    if [ -n "$child" ]; then
+        kill -TERM "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
     [ -n "$scratch" ] && [ -d "$scratch" ] || return 0
     if grep -qF " $scratch/" /proc/self/mounts; then
         echo "fresh system: $scratch still has mounts; left in place" >&2
@@ -210,7 +227,7 @@ remove_scratch()
     rm -rf "$scratch"
     scratch=""
 }
-trap remove_scratch EXIT
+trap clean_up EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
@@ -222,15 +239,17 @@ for suite in "${suites[@]}"; do
     mkdir "$scratch/logs"
     echo "fresh system: $suite: making a minimal root"
     # debootstrap mounts /proc and /sys in the root while it works: in a namespace of its own too.
-    if ! timeout 1800 unshare --mount --propagation private debootstrap --variant=minbase "$suite" \
-        "$scratch/root" "$mirror" >"$scratch/logs/debootstrap.log" 2>&1; then
+    if ! run_child timeout --foreground 1800 unshare --mount --propagation private debootstrap --variant=minbase \
+        "$suite" "$scratch/root" "$mirror" >"$scratch/logs/debootstrap.log" 2>&1; then
         tail -n 20 "$scratch/logs/debootstrap.log" >&2
         echo "FAIL: $suite: debootstrap failed" >&2
         failed+=("$suite")
-    elif ! unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs"; then
+    # A display of its own, since the test looks at the whole screen.
+    elif ! run_child env ZORVANTS_SCREEN=512x480x24 "$repo/scripts/with-display.sh" \
+        unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs"; then
         failed+=("$suite")
     fi
-    remove_scratch
+    clean_up
     echo "fresh system: $suite took $((SECONDS - start)) s"
 done
 
