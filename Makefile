@@ -9,6 +9,9 @@
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 #               and the desktop icons in packaging/icons
 # make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game alone
+# make test-package installs that package with apt on minimal Debian 12 (bookworm) and 13
+#               (trixie) roots made with debootstrap, and plays it there as a new user; as root,
+#               with Debian's archive reachable; a few minutes a suite, so not part of make test
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
@@ -17,11 +20,11 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all build run test sanitize fuzz format bench assets package
+.PHONY: all build run test sanitize fuzz format bench assets package test-package
 
 all: build
 
-$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh
+$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh scripts/archive-uri.sh
 	bash scripts/setup.sh
 	@mkdir -p .deps && touch $@
 
@@ -62,6 +65,10 @@ package: $(SETUP_STAMP)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants_package_files
 	cd $(BUILD) && cpack
+
+# The script builds the package with make package itself.
+test-package: $(SETUP_STAMP)
+	tests/package/fresh_system_test.sh
 
 assets: build
 	./$(BUILD)/zorvants-assetgen assets

@@ -64,6 +64,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are the shared libraries the program needs, as dpkg-shlibdeps finds them;
 # raylib is linked in statically.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL opens the OpenGL driver only when the window opens, so dpkg-shlibdeps cannot see it, and a
+# system without a desktop lacks it. On X11 that is the GLX library of libgl1, which brings
+# Mesa's drivers; on Wayland and the console's KMS/DRM it is EGL of libegl1 beside it. The rest
+# that SDL opens at run time it either needs for something the game does not use (Vulkan, OpenGL
+# ES, sndio) or comes with every Debian system (libudev1, which input on the console needs).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -19,25 +19,7 @@ if pkg-config --atleast-version=5.5 raylib 2>/dev/null; then
 fi
 
 # The archive's address comes from this machine's own apt configuration, read now.
-archive_uri() {
-    local uri=""
-    if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
-        uri=$(awk '
-            /^[[:space:]]*$/ { if (types && keep && uris != "") { print uris; exit } types=0; keep=0; uris=""; next }
-            /^Types:/ { types=1 }
-            /^URIs:/ { uris=$2 }
-            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) keep=1 }
-            /^Components:/ { }
-            END { if (types && keep && uris != "") print uris }
-        ' /etc/apt/sources.list.d/*.sources | grep -v security | head -n 1)
-    fi
-    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-        uri=$(awk '$1 ~ /^deb(-src)?$/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
-            /etc/apt/sources.list | grep -v security | head -n 1)
-    fi
-    echo "$uri"
-}
-
+source "$root/scripts/archive-uri.sh"
 uri=$(archive_uri)
 if [ -z "$uri" ]; then
     echo "setup: no Debian archive found in this machine's apt sources; install raylib >= 5.5 yourself" >&2

@@ -43,6 +43,23 @@ std::string OffScreenCause(const std::string &driver)
     }
     return cause;
 }
+
+// Mesa's GLX library is all X11 needs; Wayland and the console reach the driver through EGL.
+std::string OpenGlInstallAdvice(const std::string &driver)
+{
+    if (driver == "x11")
+    {
+        return "install Mesa's libgl1 (sudo apt install libgl1)";
+    }
+    return "install Mesa's libgl1 and libegl1 (sudo apt install libgl1 libegl1)";
+}
+
+std::string NoOpenGlText(const std::string &error)
+{
+    const char *current = SDL_GetCurrentVideoDriver();
+    const std::string driver = (current == nullptr) ? std::string() : std::string(current);
+    return "no OpenGL driver could be opened on this display (" + error + "); " + OpenGlInstallAdvice(driver);
+}
 } // namespace
 
 std::string NoDisplayReason()
@@ -61,4 +78,21 @@ std::string NoDisplayReason()
     // Connecting to a display takes a while; the window opens on this same connection, and the
     // monitor's size can be read before it opens.
     return "";
+}
+
+std::string NoOpenGlReason()
+{
+    if (SDL_GL_LoadLibrary(nullptr) == 0)
+    {
+        SDL_GL_UnloadLibrary();
+        return "";
+    }
+    const std::string text = NoOpenGlText(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return text;
+}
+
+std::string NoOpenGlWindowReason()
+{
+    return NoOpenGlText(SDL_GetError());
 }

@@ -59,6 +59,16 @@ struct NoDisplayCase
     std::string namedInReason;
 };
 
+struct NoOpenGlCase
+{
+    const char *name;
+    std::vector<Variable> environment;
+    std::vector<std::string> arguments;
+    // Whether raylib got as far as trying to open the window, and printed about it.
+    bool windowTried;
+    std::string namedInReason;
+};
+
 TEST_F(GameExecutable, FillsTheMonitorAndSavesOnSigterm)
 {
     LinkAssets();
@@ -216,6 +226,76 @@ TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
         EXPECT_EQ(fs::last_write_time(folder / "sav"), modified);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
                   test.withAssets ? 2 : 1);
+    }
+}
+
+// A display where no OpenGL driver can be opened (a system without Mesa's libgl1) cannot show
+// the game's window. The game says so in one line that names the package to install and ends,
+// before it reads its save, rather than leave raylib to end it with a line that names no cure.
+// SDL is pointed at an OpenGL library that is missing, that is no library, or that is a library
+// without OpenGL in it; or the library loads, but Mesa's driver offers too old an OpenGL for the
+// game's context, in full screen and in a window.
+TEST_F(GameExecutable, RefusesToRunWithoutAnOpenGlDriverAndLeavesTheSaveAlone)
+{
+    const ScratchFolder libraries("zorvants-gl");
+    ASSERT_FALSE(libraries.path.empty());
+    const fs::path notALibrary = libraries.path / "libGL.so.1";
+    std::ofstream(notALibrary) << "not a shared library\n";
+    const Variable oldOpenGl = {"MESA_GL_VERSION_OVERRIDE", "2.1"};
+    const std::vector<NoOpenGlCase> cases = {
+        {"missing library",
+         {{"SDL_OPENGL_LIBRARY", (libraries.path / "missing" / "libGL.so.1").string()}},
+         {},
+         false,
+         "cannot open shared object file"},
+        {"not a library", {{"SDL_OPENGL_LIBRARY", notALibrary.string()}}, {}, false, notALibrary.string()},
+        {"library without OpenGL", {{"SDL_OPENGL_LIBRARY", "libz.so.1"}}, {}, false, "OpenGL functions"},
+        {"driver too old, full screen", {oldOpenGl}, {}, true, "GL context"},
+        {"driver too old, windowed", {oldOpenGl}, {"--windowed"}, true, "GL context"},
+    };
+    const std::string before = "player||1\nscore||52,158,0,0\n";
+    for (const NoOpenGlCase &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        scratch.Empty();
+        LinkAssets();
+        std::ofstream(folder / "sav", std::ios::binary) << before;
+        const auto modified = fs::last_write_time(folder / "sav");
+
+        int output[2] = {-1, -1};
+        int errors[2] = {-1, -1};
+        ASSERT_EQ(pipe(output), 0);
+        ASSERT_EQ(pipe(errors), 0);
+        Launch launch;
+        launch.environment = test.environment;
+        launch.arguments = test.arguments;
+        launch.outputFd = output[1];
+        launch.errorFd = errors[1];
+        Start(launch);
+        close(output[1]);
+        close(errors[1]);
+        // A game that opens its window after all is stopped at this deadline; what it printed
+        // until then fits in the pipes.
+        EXPECT_EQ(WaitForExit(20s), 1);
+        Kill();
+        const std::string printed = ReadAll(output[0]);
+        const std::string message = ReadAll(errors[0]);
+        close(output[0]);
+        close(errors[0]);
+
+        EXPECT_TRUE(std::regex_match(message, std::regex("zorvants: no OpenGL driver could be opened on this "
+                                                         "display \\([^\n]+\\); install Mesa's libgl1 "
+                                                         "\\(sudo apt install libgl1\\)\n")))
+            << message;
+        EXPECT_NE(message.find(test.namedInReason), std::string::npos) << message;
+        // raylib is never started without a library; with one, its fatal line no longer ends the game.
+        if (!test.windowTried)
+        {
+            EXPECT_EQ(printed, "");
+        }
+        EXPECT_EQ(ReadFile(folder / "sav"), before);
+        EXPECT_EQ(fs::last_write_time(folder / "sav"), modified);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     }
 }
 

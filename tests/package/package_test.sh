@@ -54,7 +54,8 @@ deb="$scratch/out/zorvants_${version}_amd64.deb"
 [ -f "$deb" ] || stop "no $(basename "$deb") among: $(ls "$scratch/out")"
 
 # Control fields. The dependencies come from dpkg-shlibdeps: the C library and SDL, which the
-# program needs, and never raylib, which is linked in.
+# program needs, and never raylib, which is linked in; and the OpenGL drivers SDL opens at run
+# time, which dpkg-shlibdeps cannot see.
 field()
 {
     dpkg-deb -f "$deb" "$1"
@@ -66,7 +67,7 @@ field()
 depends=$(field Depends)
 # One name a line: alternatives split like the list, versions and architectures dropped.
 dependency_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ :].*//')
-for library in libc6 libsdl2-2.0-0 libstdc++6; do
+for library in libc6 libsdl2-2.0-0 libstdc++6 libgl1 libegl1; do
     grep -qx "$library" <<<"$dependency_names" || fail "Depends lacks $library: $depends"
 done
 ! grep -q raylib <<<"$dependency_names" || fail "Depends names raylib: $depends"
@@ -158,30 +159,12 @@ mkdir -p "$home"
 game_pid=$!
 
 # The title screen: the game's window (the launcher's own process, as it execs the game) fills
-# the display, and the title's background reaches all four corners.
-read -r width height < <(xdotool getdisplaygeometry)
-corners_lit()
-{
-    local shot="$scratch/screen.png" x y sum
-    import -window root "png:$shot" 2>/dev/null || return 1
-    for x in 2 $((width - 3)); do
-        for y in 2 $((height - 3)); do
-            sum=$(convert "$shot" -format "%[fx:int(255*(p{$x,$y}.r+p{$x,$y}.g+p{$x,$y}.b))]" info:) || return 1
-            [ "$sum" -gt 0 ] || return 1
-        done
-    done
-}
-window_fills_display()
-{
-    local geometry
-    geometry=$(xdotool search --pid "$game_pid" --name '^TOP DOWN Zorvants$' getwindowgeometry --shell 2>/dev/null |
-        head -n 5 | tr '\n' ' ')
-    [[ "$geometry" == *"X=0 Y=0 WIDTH=$width HEIGHT=$height "* ]]
-}
+# the display and shows the title drawn.
+source "$root/tests/package/title_screen.sh"
 title=no
 for _ in $(seq 1 600); do
     kill -0 "$game_pid" 2>/dev/null || break
-    if window_fills_display && corners_lit; then
+    if window_fills_display "$game_pid" && title_on_screen "$scratch/screen.png"; then
         title=yes
         break
     fi
