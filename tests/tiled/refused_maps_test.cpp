@@ -105,10 +105,9 @@ TEST(RefusedMaps, NamedPipesAndFoldersAreRefusedAtOnce)
     const ToolRun run = RunMapCheck({folder + "/picture_pipe.tmx"}, 0, deadline);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.errors.find(folder + "/pipe.png] Failed to open file: it is not a regular file"),
+    EXPECT_NE(run.output.find("its picture pipe.png could not be read: it is not a regular file"),
               std::string::npos)
-        << run.errors;
-    EXPECT_NE(run.output.find("its picture pipe.png could not be read"), std::string::npos) << run.output;
+        << run.output;
 }
 
 TEST(RefusedMaps, AStartHeadingIsTakenIntoOneTurn)
