@@ -1,10 +1,8 @@
 #include "game/game_executable.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -22,24 +20,6 @@ const Vector2 playButton = {70.0f, 55.0f};
 const Rectangle lapCounter = {100.0f, 20.0f, 40.0f, 25.0f};
 // Frames between two looks at the screen or the window while waiting for them.
 constexpr long checkFrames = 2;
-
-// A geometry that a tool printed as a name, a separator and a number for each of x, y, width and
-// height (their names in that order); a field it did not print stays as in an empty geometry.
-Geometry ReadGeometry(const std::string &text, const std::array<const char *, 4> &names,
-                      const char *separator)
-{
-    Geometry geometry;
-    int *const fields[] = {&geometry.x, &geometry.y, &geometry.width, &geometry.height};
-    std::smatch match;
-    for (size_t i = 0; i < names.size(); i++)
-    {
-        if (std::regex_search(text, match, std::regex(std::string(names[i]) + separator + "(-?[0-9]+)")))
-        {
-            *fields[i] = std::stoi(match[1]);
-        }
-    }
-    return geometry;
-}
 
 bool SameColor(Color a, Color b, int tolerance)
 {
@@ -185,14 +165,12 @@ void GameExecutable::Kill()
 
 std::string GameExecutable::GameWindows()
 {
-    return game.Tool({"xdotool", "search", "--pid", std::to_string(pid), "--name", "^TOP DOWN Zorvants$"})
-        .output;
+    return ::GameWindows(game);
 }
 
 std::string GameExecutable::GameWindow()
 {
-    const std::string windows = GameWindows();
-    return windows.substr(0, windows.find('\n'));
+    return ::GameWindow(game);
 }
 
 Geometry GameExecutable::WaitForFullScreenWindow()
@@ -201,12 +179,7 @@ Geometry GameExecutable::WaitForFullScreenWindow()
     game.CheckEvery(checkFrames, 30s,
                     [&]
                     {
-                        const std::string id = GameWindow();
-                        window = id.empty()
-                                     ? Geometry{}
-                                     : ReadGeometry(
-                                           game.Tool({"xdotool", "getwindowgeometry", "--shell", id}).output,
-                                           {"X", "Y", "WIDTH", "HEIGHT"}, "=");
+                        window = WindowGeometry(game);
                         return window.x == 0 && window.y == 0 && window.width == display.width &&
                                window.height == display.height;
                     });
@@ -215,15 +188,7 @@ Geometry GameExecutable::WaitForFullScreenWindow()
 
 Geometry GameExecutable::WindowArea()
 {
-    // xwininfo tells where the drawable area is on the display, whatever frame a window manager
-    // has put around it.
-    const std::string id = GameWindow();
-    if (id.empty())
-    {
-        return {};
-    }
-    return ReadGeometry(game.Tool({"xwininfo", "-id", id}).output,
-                        {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"}, ": *");
+    return ::WindowArea(game);
 }
 
 bool GameExecutable::WaitForKeyboard()
@@ -278,22 +243,7 @@ Image GameExecutable::WaitForTitleScreen()
     const Geometry window = WaitForFullScreenWindow();
     EXPECT_EQ(window.width, display.width) << "the game's window did not fill the display";
     EXPECT_TRUE(WaitForKeyboard()) << "the game's window has no keyboard";
-    const int right = display.width - 3;
-    const int bottom = display.height - 3;
-    Image title = WaitForScreen(
-        [&](const Image &screen)
-        {
-            for (const Color c : {GetImageColor(screen, 2, 2), GetImageColor(screen, right, 2),
-                                  GetImageColor(screen, 2, bottom), GetImageColor(screen, right, bottom)})
-            {
-                if (c.r + c.g + c.b == 0)
-                {
-                    return false;
-                }
-            }
-            return true;
-        },
-        20s);
+    Image title = WaitForScreen([&](const Image &screen) { return CornersLit(screen, display); }, 20s);
     EXPECT_NE(title.data, nullptr) << "no title screen within 20 seconds";
     return title;
 }

@@ -11,6 +11,7 @@
 
 #include "raylib.h"
 #include "support/child_process.h"
+#include "support/game_window.h"
 #include "support/real_game.h"
 #include "support/scratch_folder.h"
 
@@ -18,14 +19,6 @@ std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
 // Everything written to a pipe until its last writer closed it.
 std::string ReadAll(int fd);
-
-struct Geometry
-{
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-};
 
 // The share of two pictures of the same size that differs, sampled on a grid: near 0 for the
 // same screen, near 1 when another screen has taken its place.

@@ -91,25 +91,7 @@ protected:
     // Waits until the title screen fills the area: its background reaches all four corners.
     void WaitForTitleIn(const Geometry &area)
     {
-        const int left = area.x + 2;
-        const int top = area.y + 2;
-        const int right = area.x + area.width - 3;
-        const int bottom = area.y + area.height - 3;
-        Image title = WaitForScreen(
-            [&](const Image &screen)
-            {
-                for (const Color c :
-                     {GetImageColor(screen, left, top), GetImageColor(screen, right, top),
-                      GetImageColor(screen, left, bottom), GetImageColor(screen, right, bottom)})
-                {
-                    if (c.r + c.g + c.b == 0)
-                    {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            20s);
+        Image title = WaitForScreen([&](const Image &screen) { return CornersLit(screen, area); }, 20s);
         EXPECT_NE(title.data, nullptr) << "the title screen did not fill the window";
         UnloadImage(title);
     }
