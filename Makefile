@@ -61,7 +61,7 @@ format:
 
 # The benchmarks compare the game with a bare raylib program on a 1280 x 720 display.
 bench: build
-	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh scripts/bench.sh $(BUILD)
+	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh ./$(BUILD)/zorvants_bench_run $(BUILD)
 
 # Ten minutes of the soak that make test runs for a short while (SOAK_SECONDS sets another length).
 soak: build
