@@ -24,7 +24,7 @@ GAME_SLOTS ?= $(shell echo $$(( $(JOBS) * 3 )))
 TEST_POOLS = {"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": $(JOBS)}], "games": [{"id": "0", "slots": $(GAME_SLOTS)}]}]}
 # Runs every test of a build folder on the private display, within those pools.
 run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
-	scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(1)/test-pools.json \
+	scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
 .PHONY: all build run test sanitize fuzz format bench soak assets package
