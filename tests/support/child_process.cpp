@@ -62,7 +62,7 @@ pid_t StartProgram(const ProgramStart &start)
         _exit(127);
     }
     // Only the three standard descriptors go along: a pipe the test reads must see its end when
-    // the program ends, not when some helper that inherited it does.
+    // the program ends, not when some other process that inherited it does.
     close_range(3, ~0u, 0);
     for (const Variable &variable : start.environment)
     {
