@@ -30,19 +30,7 @@ bool SameColor(Color a, Color b, int tolerance)
 
 std::string Shell(const std::string &command)
 {
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return output;
-    }
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-    {
-        output += buffer;
-    }
-    pclose(pipe);
-    return output;
+    return RunProgram({"/bin/sh", "-c", command}).output;
 }
 
 std::string ReadFile(const fs::path &path)

@@ -15,6 +15,8 @@
 #include "support/real_game.h"
 #include "support/scratch_folder.h"
 
+// The standard output of a shell command, run with the test's own environment (not on the
+// game's display: RealGame::Tool runs a tool there).
 std::string Shell(const std::string &command);
 std::string ReadFile(const std::filesystem::path &path);
 // Everything written to a pipe until its last writer closed it.
