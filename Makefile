@@ -6,6 +6,7 @@
 #               fails the run
 # make fuzz     builds the libFuzzer targets with clang in build-fuzz and runs each one for
 #               FUZZ_SECONDS (default 60) on a copy of its seed corpus; any finding fails the run
+# make soak     plays the game for ten minutes under random input, watching its memory
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 #               and the desktop icons in packaging/icons
 # make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game alone
@@ -19,8 +20,17 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SETUP_STAMP := .deps/setup.stamp
+# The tests that drive the real game mostly wait for its frames, each on a display of its own, so
+# more of them run at once than there are cores: CTest gets JOBS cores for the tests that compute
+# and GAME_SLOTS for the ones that wait (their RESOURCE_GROUPS in CMakeLists.txt).
+GAME_SLOTS ?= $(shell echo $$(( $(JOBS) * 3 )))
+TEST_POOLS = {"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": $(JOBS)}], "games": [{"id": "0", "slots": $(GAME_SLOTS)}]}]}
+# Runs every test of a build folder on the private display, within those pools.
+run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
+	scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
+	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
-.PHONY: all build run test sanitize fuzz format bench assets package test-package
+.PHONY: all build run test sanitize fuzz format bench soak assets package test-package
 
 all: build
 
@@ -36,13 +46,13 @@ run: build
 	./$(BUILD)/zorvants
 
 test: build
-	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	$(call run_tests,$(BUILD))
 
 # With clang, as the fuzzers: it builds the sanitized tree several times faster than GCC.
 sanitize: $(SETUP_STAMP)
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANTS_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	scripts/with-display.sh ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+	$(call run_tests,$(SANITIZE_BUILD))
 
 fuzz: $(SETUP_STAMP)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANTS_FUZZ=ON >/dev/null
@@ -54,10 +64,11 @@ format:
 
 # The benchmarks compare the game with a bare raylib program on a 1280 x 720 display.
 bench: build
-	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh scripts/bench.sh $(BUILD)
+	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh ./$(BUILD)/zorvants_bench_run $(BUILD)
 
+# Ten minutes of the soak that make test runs for a short while (SOAK_SECONDS sets another length).
 soak: build
-	scripts/soak.sh
+	SOAK_SECONDS=$${SOAK_SECONDS:-600} ./$(BUILD)/tests_soak
 
 # Only the game and the package's compressed pages are built; cpack installs them with the
 # assets into the package.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,10 +17,47 @@ struct Verdict
     bool holds = false;
 };
 
+inline std::string VerdictLine(const Verdict &verdict)
+{
+    char line[256];
+    std::snprintf(line, sizeof(line), "VERDICT %-40s measured %10.3f %-6s target %-22s floor %10.3f  %s",
+                  verdict.name.c_str(), verdict.measured, verdict.unit.c_str(), verdict.target.c_str(),
+                  verdict.floor, verdict.holds ? "holds" : "misses");
+    return line;
+}
+
 inline void PrintVerdict(const Verdict &verdict)
 {
-    std::printf("VERDICT %-40s measured %10.3f %-6s target %-22s floor %10.3f  %s\n", verdict.name.c_str(),
-                verdict.measured, verdict.unit.c_str(), verdict.target.c_str(), verdict.floor,
-                verdict.holds ? "holds" : "misses");
+    std::printf("%s\n", VerdictLine(verdict).c_str());
     std::fflush(stdout);
+}
+
+// The two goals a figure is held to against a floor measured beside it: at most a factor of the
+// floor, or at most a margin above it. Without a floor there is nothing to hold the figure
+// against, and a figure that could not be measured (NaN) misses.
+inline Verdict AgainstFloor(const std::string &name, const std::string &unit, double measured, double floor,
+                            const std::string &target, double bound)
+{
+    const bool holds = std::isfinite(measured) && std::isfinite(floor) && floor > 0.0 && measured <= bound;
+    return {name, measured, unit, target, floor, holds};
+}
+
+inline std::string GoalNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+inline Verdict WithinFactorOfFloor(const std::string &name, const std::string &unit, double measured,
+                                   double floor, double factor)
+{
+    return AgainstFloor(name, unit, measured, floor, "<= " + GoalNumber(factor) + "x floor", factor * floor);
+}
+
+inline Verdict WithinMarginOfFloor(const std::string &name, const std::string &unit, double measured,
+                                   double floor, double margin)
+{
+    return AgainstFloor(name, unit, measured, floor, "<= floor + " + GoalNumber(margin) + " " + unit,
+                        floor + margin);
 }

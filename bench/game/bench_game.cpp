@@ -1,7 +1,7 @@
 // The game exactly as `zorvants` runs it, watched by the benchmarks through the frame loop's
 // step hook. On standard output it prints "step <name> <ns>" as each start-up loader finishes
 // and "first-frame <ns>" once the first frame is on screen (CLOCK_REALTIME, as zorvants_floor
-// prints it), so scripts/bench.sh times both programs the same way, and "race <x> <y>" once the
+// prints it), so the benchmarks time both programs the same way, and "race <x> <y>" once the
 // race screen has shown, with the truck's position. With ZORVANTS_BENCH_TRUCK=x,y set, the
 // truck is put at that race position first, so the race can be measured far from the start
 // without driving there.

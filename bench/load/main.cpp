@@ -18,6 +18,7 @@
 #include "load/bench_maps.h"
 #include "load/floor_load.h"
 #include "load/scratch_folder.h"
+#include "median.h"
 #include "raylib.h"
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
@@ -59,12 +60,6 @@ double ThreadSeconds()
     timespec now = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 bool IsCsv(const BenchMap &map)

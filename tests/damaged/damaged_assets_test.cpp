@@ -5,6 +5,9 @@
 // Every case has a display and sound server of its own, so cases may run side by side.
 #include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -19,7 +22,10 @@
 
 #include "damaged/private_game.h"
 #include "raylib.h"
+#include "support/real_game.h"
+#include "support/scratch_folder.h"
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
@@ -307,48 +313,30 @@ bool HasWarningWith(const std::string &log, const std::string &text)
 }
 
 // Pure white pixels where the race screen draws its lap counter; the title screen has none there.
-int LapCounterPixels(const fs::path &screenshot, int width, int height)
+int LapCounterPixels(const Image &screen)
 {
-    Image screen = LoadImage(screenshot.c_str());
     int white = 0;
-    const int left = 100 * width / 256;
-    const int right = 150 * width / 256;
-    const int top = 20 * height / 240;
-    const int bottom = 46 * height / 240;
-    for (int y = top; y < bottom && y < screen.height; y++)
+    const int left = 100 * screen.width / 256;
+    const int right = 150 * screen.width / 256;
+    const int top = 20 * screen.height / 240;
+    const int bottom = 46 * screen.height / 240;
+    for (int y = top; y < bottom; y++)
     {
-        for (int x = left; x < right && x < screen.width; x++)
+        for (int x = left; x < right; x++)
         {
             const Color c = GetImageColor(screen, x, y);
             white += (c.r > 250 && c.g > 250 && c.b > 250) ? 1 : 0;
         }
     }
-    UnloadImage(screen);
     return white;
 }
 
-// A folder of its own for one case, removed with everything in it at the end.
-struct ScratchFolder
+// A key held down or let go, and the game's frames to wait after it.
+struct KeyStep
 {
-    fs::path path;
-
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zorvants-damaged.XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-        {
-            path = pattern;
-        }
-    }
-
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-        {
-            fs::remove_all(path, ignored);
-        }
-    }
+    const char *action; // xdotool's keydown or keyup
+    const char *key;
+    long frames;
 };
 
 void PrintTo(const DamageCase &damageCase, std::ostream *out)
@@ -364,12 +352,10 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
 {
     const DamageCase &damage = GetParam();
     SetTraceLogLevel(LOG_WARNING);
-    ScratchFolder scratch;
+    ScratchFolder scratch("zorvants-damaged");
     ASSERT_FALSE(scratch.path.empty());
     const fs::path folder = scratch.path / "game";
-    const fs::path logs = scratch.path / "logs";
     fs::create_directories(folder);
-    fs::create_directories(logs);
     fs::copy(sourceAssets, folder / "assets", fs::copy_options::recursive);
     WriteWholeFile(folder / "sav", savedScore);
     ASSERT_NO_THROW(damage.damage(folder));
@@ -379,29 +365,47 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     const auto saveFolderBefore = fs::is_directory(folder / "sav") ? FolderContents(folder / "sav")
                                                                    : std::map<std::string, std::string>();
 
-    PrivateGame game({folder, logs, "512x480x24", damage.withoutFileOverride});
-    std::string error;
-    ASSERT_TRUE(game.Start(error)) << error;
-    ASSERT_TRUE(game.WaitForFrames(12, 120s))
+    RealGame game;
+    GameStart start;
+    start.folder = folder;
+    start.screen = "512x480x24";
+    if (damage.withoutFileOverride && geteuid() == 0)
+    {
+        // Root reads any file whatever its mode; without these two capabilities it does not.
+        start.command = {"setpriv",
+                         "--bounding-set",
+                         "-dac_override,-dac_read_search",
+                         "--inh-caps",
+                         "-dac_override,-dac_read_search",
+                         ZORVANTS_BINARY_DIR "/zorvants"};
+    }
+    ASSERT_TRUE(game.Start(start)) << game.error;
+    ASSERT_TRUE(game.WaitForFrame(12, 120s))
         << "no frames counted (the counter notes SDL_GL_SwapWindow calls)\n"
-        << game.Stdout() << game.Stderr();
+        << game.Output() << game.Errors();
 
-    // Into the race by the Play button; the race screen follows half a second after the click.
-    ASSERT_TRUE(game.ClickVirtual(65.0f, 53.0f));
-    ASSERT_TRUE(game.WaitForFrames(game.Frames() + 18, 30s));
-    const fs::path screenshot = logs / "race.png";
-    ASSERT_TRUE(game.Screenshot(screenshot));
-    EXPECT_GT(LapCounterPixels(screenshot, game.ScreenWidth(), game.ScreenHeight()), 100)
-        << "the race screen did not come up";
+    // Into the race by the Play button; the race screen follows half a second (12 frames) after
+    // the click.
+    ASSERT_TRUE(game.ClickVirtual({65.0f, 53.0f}));
+    ASSERT_TRUE(game.WaitForFrames(18, 30s));
+    Image race = game.Screenshot();
+    ASSERT_NE(race.data, nullptr);
+    EXPECT_GT(LapCounterPixels(race), 100) << "the race screen did not come up";
+    UnloadImage(race);
 
     // Drive a little: ahead, ahead and right, then boost.
-    EXPECT_TRUE(game.XDo("keydown w sleep 0.5 keydown d sleep 0.4 keyup d keydown Shift_L sleep 0.3 keyup "
-                         "Shift_L keyup w"));
-    ASSERT_TRUE(game.WaitForFrames(100, 60s)) << "frames shown: " << game.Frames();
+    const KeyStep drive[] = {{"keydown", "w", 12},      {"keydown", "d", 10},    {"keyup", "d", 0},
+                             {"keydown", "Shift_L", 7}, {"keyup", "Shift_L", 0}, {"keyup", "w", 0}};
+    for (const KeyStep &step : drive)
+    {
+        EXPECT_TRUE(game.XDo({step.action, step.key}));
+        EXPECT_TRUE(game.WaitForFrames(step.frames, 30s));
+    }
+    ASSERT_TRUE(game.WaitForFrame(100, 60s)) << "frames shown: " << game.Frames();
 
-    ASSERT_TRUE(damage.close == CloseBy::Signal ? game.Terminate() : game.CloseWindow());
-    EXPECT_EQ(game.WaitForExit(30s), 0) << game.Stderr();
-    const std::string log = game.Stdout();
+    ASSERT_TRUE(damage.close == CloseBy::Signal ? game.Signal(SIGTERM) : game.CloseWindow());
+    EXPECT_EQ(game.WaitForExit(30s), 0) << game.Errors();
+    const std::string log = game.Output();
     if (!damage.warning.empty())
     {
         EXPECT_TRUE(HasWarningWith(log, damage.warning)) << "no WARNING line with " << damage.warning << "\n"
@@ -434,7 +438,7 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     }
     if (!damage.saveReport.empty())
     {
-        EXPECT_NE(game.Stderr().find(damage.saveReport), std::string::npos) << game.Stderr();
+        EXPECT_NE(game.Errors().find(damage.saveReport), std::string::npos) << game.Errors();
     }
     // Nothing but the assets and the save: no half-written save file is left behind.
     std::vector<std::string> entries;

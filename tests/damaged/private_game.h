@@ -1,26 +1,26 @@
-// The real game executable on a display and sound server of its own (scripts/with-display.sh),
-// so runs can go side by side and may look at their whole screen. The test plays it through
-// xdotool and counts its frames through the preloaded frame counter.
+// The real game on a display and sound server of its own, driven through the harness
+// (support/real_game.h) with the options and calls that tests of the damaged game were first
+// written with.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "support/real_game.h"
 
 namespace fs = std::filesystem;
 
-// The bytes of a file of the game's folder, as they are; empty when it cannot be read.
+// A whole file's bytes, empty when it cannot be read.
 std::string ReadWholeFile(const fs::path &path);
-// Replaces a file's content, making the file where there is none.
+// Replaces a file's content with these bytes.
 void WriteWholeFile(const fs::path &path, const std::string &content);
 
 struct GameRunOptions
 {
     fs::path workingFolder; // holds "assets" and "sav"
-    fs::path logFolder;     // gets stdout.txt, stderr.txt and the frame count, outside the game's
-                            // working folder
+    fs::path logFolder;     // gets stdout.txt and stderr.txt, outside the game's working folder
     std::string screen = "512x480x24";
     bool withoutFileOverride = false;        // root plays by the file permissions like anyone else
     std::vector<std::string> arguments = {}; // the game's command line, "--circuit" and its map for one
@@ -30,12 +30,13 @@ class PrivateGame
 {
 public:
     explicit PrivateGame(GameRunOptions options);
+    // A game still running is asked to close, so it saves, and killed if it does not.
     ~PrivateGame();
     PrivateGame(const PrivateGame &) = delete;
     PrivateGame &operator=(const PrivateGame &) = delete;
 
-    // Starts the display and the game in it; false (with the reason in error) when the game's
-    // process did not come up.
+    // Starts the display and the game in it; false (with the reason in error) when either did
+    // not come up.
     bool Start(std::string &error);
 
     // Frames the game has shown so far.
@@ -44,15 +45,16 @@ public:
     // deadline passed.
     bool WaitForFrames(long frames, std::chrono::seconds limit);
 
-    // Runs xdotool on the game's display with the given arguments; true when it succeeded.
+    // Runs xdotool on the game's display with the given arguments (split at spaces); true when
+    // it succeeded.
     bool XDo(const std::string &arguments) const;
     // Pixel size of the game's screen.
     int ScreenWidth() const;
     int ScreenHeight() const;
-    // Moves the pointer to a point of the 256 x 240 virtual screen and clicks it, holding the
-    // button long enough for the game to see it.
+    // Clicks a point of the 256 x 240 virtual screen, the pointer first.
     bool ClickVirtual(float x, float y);
-    // Holds a key (xdotool name) for the given time.
+    // Holds a key (xdotool name) for as many of the game's frames as `hold` lasts at 24 frames a
+    // second, and never fewer than the harness's hold.
     bool HoldKey(const std::string &key, std::chrono::milliseconds hold) const;
     // A screenshot of the whole display as PNG.
     bool Screenshot(const fs::path &file) const;
@@ -60,8 +62,7 @@ public:
     // Asks the game to close: by SIGTERM, or by the window manager's close (Alt+F4 in openbox).
     bool Terminate() const;
     bool CloseWindow() const;
-    // Waits for the game (and its display) to end; the game's exit status, or -1 when it did not
-    // end in time, or 1000 + signal when the display script was killed.
+    // Waits for the game to end; its exit status, or -1 when it did not end in time.
     int WaitForExit(std::chrono::seconds limit);
 
     std::string Stdout() const;
@@ -69,11 +70,5 @@ public:
 
 private:
     GameRunOptions options;
-    pid_t displayPid = -1; // scripts/with-display.sh
-    pid_t gamePid = -1;
-    std::string display;
-    int width = 0;
-    int height = 0;
-
-    bool Ended();
+    RealGame game;
 };

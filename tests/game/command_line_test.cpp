@@ -55,6 +55,7 @@ protected:
         Launch launch;
         launch.arguments = arguments;
         launch.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+        launch.ownDisplay = false;
         launch.outputFd = output[1];
         launch.errorFd = errors[1];
         Start(launch);

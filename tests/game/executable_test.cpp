@@ -33,7 +33,7 @@ std::string UnusedDisplay()
         {
             continue;
         }
-        if (std::system(("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) != 0)
+        if (RunProgram({"xdotool", "getdisplaygeometry"}, {{"DISPLAY", name}}).status != 0)
         {
             return name;
         }
@@ -159,7 +159,7 @@ TEST_F(GameExecutable, WindowManagerCloseEndsTheGameAndSaves)
     UnloadImage(WaitForTitleScreen());
     ASSERT_FALSE(fs::exists(folder / "sav"));
 
-    Shell("xdotool keydown alt+F4 sleep 0.35 keyup alt+F4");
+    ASSERT_TRUE(game.CloseWindow());
     EXPECT_EQ(WaitForExit(20s), 0);
     EXPECT_EQ(ReadFile(folder / "sav"), "score||0,0,0,0\n");
 }
@@ -210,7 +210,13 @@ TEST_F(GameExecutable, RefusesToRunWhereNoDisplayShowsItAndLeavesTheSaveAlone)
 
         int errors[2] = {-1, -1};
         ASSERT_EQ(pipe(errors), 0);
-        Start(test.environment, errors[1]);
+        Launch launch;
+        launch.environment = test.environment;
+        launch.errorFd = errors[1];
+        // Where the case takes the display away, the game needs none of its own.
+        launch.ownDisplay = std::none_of(test.environment.begin(), test.environment.end(),
+                                         [](const Variable &variable) { return variable.name == "DISPLAY"; });
+        Start(launch);
         close(errors[1]);
         // A game that runs on unseen is stopped at this deadline rather than hang the test.
         EXPECT_EQ(WaitForExit(20s), 1);
@@ -336,6 +342,7 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
         launch.arguments = test.arguments;
         launch.environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
         launch.errorFd = errors[1];
+        launch.ownDisplay = false;
         Start(launch);
         close(errors[1]);
         EXPECT_EQ(WaitForExit(20s), 2);

@@ -1,17 +1,12 @@
 #include "game/game_executable.h"
 
-#include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "state/game_state.h"
-#include "support/poll.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -23,58 +18,8 @@ const Vector2 playButton = {70.0f, 55.0f};
 // Around the lap counter on the virtual screen: "1/3" from (100, 20) in font size 24. The title
 // screen has no white there.
 const Rectangle lapCounter = {100.0f, 20.0f, 40.0f, 25.0f};
-
-// The xdotool command that finds the game's windows.
-std::string SearchGameWindows(pid_t pid)
-{
-    return "xdotool search --pid " + std::to_string(pid) + " --name '^TOP DOWN Zorvants$'";
-}
-
-// A geometry that a tool printed as a name, a separator and a number for each of x, y, width and
-// height (their names in that order); a field it did not print stays as in an empty geometry.
-Geometry ReadGeometry(const std::string &text, const std::array<const char *, 4> &names,
-                      const char *separator)
-{
-    Geometry geometry;
-    int *const fields[] = {&geometry.x, &geometry.y, &geometry.width, &geometry.height};
-    std::smatch match;
-    for (size_t i = 0; i < names.size(); i++)
-    {
-        if (std::regex_search(text, match, std::regex(std::string(names[i]) + separator + "(-?[0-9]+)")))
-        {
-            *fields[i] = std::stoi(match[1]);
-        }
-    }
-    return geometry;
-}
-
-// The game's window as the X server sees it, or an empty geometry when there is none yet.
-Geometry GameWindowGeometry(pid_t pid)
-{
-    const std::string shell =
-        Shell(SearchGameWindows(pid) + " getwindowgeometry --shell 2>/dev/null | head -n 5");
-    return ReadGeometry(shell, {"X", "Y", "WIDTH", "HEIGHT"}, "=");
-}
-
-// True when the window that has the keyboard is one of the game's.
-bool GameHasTheKeyboard(pid_t pid)
-{
-    std::string active = Shell("xdotool getactivewindow 2>/dev/null");
-    if (active.empty() || active == "\n")
-    {
-        return false;
-    }
-    std::istringstream windows(Shell(SearchGameWindows(pid) + " 2>/dev/null"));
-    std::string window;
-    while (std::getline(windows, window))
-    {
-        if (window + "\n" == active)
-        {
-            return true;
-        }
-    }
-    return false;
-}
+// Frames between two looks at the screen or the window while waiting for them.
+constexpr long checkFrames = 2;
 
 bool SameColor(Color a, Color b, int tolerance)
 {
@@ -85,19 +30,7 @@ bool SameColor(Color a, Color b, int tolerance)
 
 std::string Shell(const std::string &command)
 {
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return output;
-    }
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
-    {
-        output += buffer;
-    }
-    pclose(pipe);
-    return output;
+    return RunProgram({"/bin/sh", "-c", command}).output;
 }
 
 std::string ReadFile(const fs::path &path)
@@ -118,13 +51,6 @@ std::string ReadAll(int fd)
         text.append(buffer, static_cast<size_t>(count));
     }
     return text;
-}
-
-Geometry DisplayGeometry()
-{
-    Geometry display = {0, 0, 0, 0};
-    std::istringstream(Shell("xdotool getdisplaygeometry")) >> display.width >> display.height;
-    return display;
 }
 
 float ChangedShare(const Image &a, const Image &b)
@@ -166,11 +92,10 @@ float WhiteShare(const Image &image, Rectangle area)
 
 void GameExecutable::SetUp()
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the tests with scripts/with-display.sh";
     ASSERT_FALSE(folder.empty());
     SetTraceLogLevel(LOG_WARNING);
-    display = DisplayGeometry();
-    ASSERT_GT(display.width, 0);
+    display = {0, 0, 0, 0};
+    ASSERT_EQ(std::sscanf(screen, "%dx%d", &display.width, &display.height), 2);
 }
 
 void GameExecutable::TearDown()
@@ -193,129 +118,111 @@ void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd
 
 void GameExecutable::Start(const Launch &launch)
 {
-    std::vector<const char *> argv = {"zorvants"};
-    for (const std::string &argument : launch.arguments)
+    GameStart start;
+    start.command.insert(start.command.end(), launch.arguments.begin(), launch.arguments.end());
+    start.environment = launch.environment;
+    start.folder = folder;
+    start.screen = launch.ownDisplay ? screen : "";
+    start.outputFd = launch.outputFd;
+    start.errorFd = launch.errorFd;
+    if (!game.Start(start))
     {
-        argv.push_back(argument.c_str());
-    }
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0)
-    {
-        for (const Variable &variable : launch.environment)
-        {
-            if (variable.value.empty())
-            {
-                unsetenv(variable.name.c_str());
-            }
-            else
-            {
-                setenv(variable.name.c_str(), variable.value.c_str(), 1);
-            }
-        }
-        if (launch.outputFd >= 0 && dup2(launch.outputFd, STDOUT_FILENO) < 0)
-        {
-            _exit(127);
-        }
-        if (launch.errorFd >= 0 && dup2(launch.errorFd, STDERR_FILENO) < 0)
-        {
-            _exit(127);
-        }
-        if (chdir(folder.c_str()) != 0)
-        {
-            _exit(127);
-        }
-        execv(ZORVANTS_BINARY_DIR "/zorvants", const_cast<char *const *>(argv.data()));
-        _exit(127);
+        ADD_FAILURE() << "the game did not start: " << game.error;
     }
 }
 
 int GameExecutable::WaitForExit(std::chrono::seconds limit)
 {
-    int status = 0;
-    if (pid <= 0 || !PollUntil(limit, [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
-    {
-        return -1;
-    }
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return game.WaitForExit(limit);
 }
 
 bool GameExecutable::StillRunning()
 {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
-    {
-        pid = -1;
-    }
-    return pid > 0;
+    return game.Running();
 }
 
 bool GameExecutable::Signal(int signal)
 {
-    return pid > 0 && kill(pid, signal) == 0;
+    return game.Signal(signal);
 }
 
 void GameExecutable::Kill()
 {
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
+    game.Kill();
+}
+
+std::string GameExecutable::GameWindows()
+{
+    return ::GameWindows(game);
+}
+
+std::string GameExecutable::GameWindow()
+{
+    return ::GameWindow(game);
 }
 
 Geometry GameExecutable::WaitForFullScreenWindow()
 {
     Geometry window;
-    PollUntil(30s,
-              [&]
-              {
-                  window = GameWindowGeometry(pid);
-                  return window.x == 0 && window.y == 0 && window.width == display.width &&
-                         window.height == display.height;
-              });
+    game.CheckEvery(checkFrames, 30s,
+                    [&]
+                    {
+                        window = WindowGeometry(game);
+                        return window.x == 0 && window.y == 0 && window.width == display.width &&
+                               window.height == display.height;
+                    });
     return window;
 }
 
 Geometry GameExecutable::WindowArea()
 {
-    // xwininfo tells where the drawable area is on the display, whatever frame a window manager
-    // has put around it.
-    const std::string info = Shell(SearchGameWindows(pid) +
-                                   " 2>/dev/null | head -n 1 | xargs -r -I{} xwininfo -id {} 2>/dev/null");
-    return ReadGeometry(info, {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"}, ": *");
+    return ::WindowArea(game);
 }
 
 bool GameExecutable::WaitForKeyboard()
 {
-    return PollUntil(10s, [&] { return GameHasTheKeyboard(pid); });
+    return game.CheckEvery(1, 10s,
+                           [&]
+                           {
+                               const std::string active = game.Tool({"xdotool", "getactivewindow"}).output;
+                               if (active.empty() || active == "\n")
+                               {
+                                   return false;
+                               }
+                               std::istringstream windows(GameWindows());
+                               std::string window;
+                               while (std::getline(windows, window))
+                               {
+                                   if (window + "\n" == active)
+                                   {
+                                       return true;
+                                   }
+                               }
+                               return false;
+                           });
 }
 
 Image GameExecutable::Screenshot()
 {
-    const fs::path shot = folder / "screen.png";
-    fs::remove(shot);
-    Shell("import -window root " + shot.string() + " 2>/dev/null");
-    return LoadImage(shot.c_str());
+    return game.Screenshot();
 }
 
 Image GameExecutable::WaitForScreen(const std::function<bool(const Image &)> &check,
                                     std::chrono::milliseconds limit)
 {
     Image passed = {};
-    PollUntil(limit,
-              [&]
-              {
-                  Image screen = Screenshot();
-                  if (screen.data != nullptr && check(screen))
-                  {
-                      passed = screen;
-                      return true;
-                  }
-                  UnloadImage(screen);
-                  return false;
-              });
+    game.CheckEvery(checkFrames, limit,
+                    [&]
+                    {
+                        Image screen = Screenshot();
+                        if (screen.data != nullptr && check(screen))
+                        {
+                            passed = screen;
+                            return true;
+                        }
+                        UnloadImage(screen);
+                        return false;
+                    });
     return passed;
 }
 
@@ -324,22 +231,7 @@ Image GameExecutable::WaitForTitleScreen()
     const Geometry window = WaitForFullScreenWindow();
     EXPECT_EQ(window.width, display.width) << "the game's window did not fill the display";
     EXPECT_TRUE(WaitForKeyboard()) << "the game's window has no keyboard";
-    const int right = display.width - 3;
-    const int bottom = display.height - 3;
-    Image title = WaitForScreen(
-        [&](const Image &screen)
-        {
-            for (const Color c : {GetImageColor(screen, 2, 2), GetImageColor(screen, right, 2),
-                                  GetImageColor(screen, 2, bottom), GetImageColor(screen, right, bottom)})
-            {
-                if (c.r + c.g + c.b == 0)
-                {
-                    return false;
-                }
-            }
-            return true;
-        },
-        20s);
+    Image title = WaitForScreen([&](const Image &screen) { return CornersLit(screen, display); }, 20s);
     EXPECT_NE(title.data, nullptr) << "no title screen within 20 seconds";
     return title;
 }
@@ -388,13 +280,10 @@ void GameExecutable::ClickIn(const Geometry &area, Vector2 virtualPoint)
         area.x + static_cast<int>(virtualPoint.x * static_cast<float>(area.width) / GameState::virtualWidth);
     const int y = area.y + static_cast<int>(virtualPoint.y * static_cast<float>(area.height) /
                                             GameState::virtualHeight);
-    // The game sees where the pointer is a frame later than the button, so the pointer comes
-    // first; under Xvfb a button held for less than 300 ms may go unseen.
-    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-          " sleep 0.3 mousedown 1 sleep 0.35 mouseup 1");
+    EXPECT_TRUE(game.Click(x, y)) << "the click at (" << x << ", " << y << ") did not go through";
 }
 
 void GameExecutable::TapKey(const char *key)
 {
-    Shell(std::string("xdotool keydown ") + key + " sleep 0.35 keyup " + key);
+    EXPECT_TRUE(game.HoldKey(key)) << key << " was not held for " << RealGame::holdFrames << " frames";
 }

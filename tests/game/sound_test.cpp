@@ -106,7 +106,7 @@ protected:
     // Starts recording and waits until sound data reaches the recording.
     void StartRecording(SoundRecorder &recorder)
     {
-        ASSERT_GT(recorder.pid, 0) << "no sound monitor: run the tests with scripts/with-display.sh";
+        ASSERT_GT(recorder.pid, 0) << "no sound monitor on the game's display";
         ASSERT_TRUE(recorder.WaitUntilRecorded(1, 5000ms)) << "nothing reached the recording";
     }
 
@@ -181,7 +181,7 @@ TEST_P(ScreenMusicTest, EachScreenPlaysItsOwnMusicAlone)
     {
         StartOnTitleScreen();
     }
-    SoundRecorder recorder(folder / "recording.raw");
+    SoundRecorder recorder(folder / "recording.raw", game.DisplayEnvironment());
     StartRecording(recorder);
     // What the title music had queued plays out after the change to the race; what is examined
     // starts once a whole second follows the screen's own music.
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(GameSound, ScreenMusicTest,
 TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
 {
     StartRace();
-    SoundRecorder recorder(folder / "recording.raw");
+    SoundRecorder recorder(folder / "recording.raw", game.DisplayEnvironment());
     StartRecording(recorder);
     const std::vector<float> raceMusic = Asset("race1.ogg");
     const size_t from = WaitUntilMusic(recorder, raceMusic);

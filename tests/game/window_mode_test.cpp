@@ -11,7 +11,6 @@
 
 #include "game/game_executable.h"
 #include "state/game_state.h"
-#include "support/poll.h"
 
 using namespace std::chrono_literals;
 
@@ -49,10 +48,9 @@ protected:
 
     FrameExtents Frame()
     {
+        const std::string window = GameWindow();
         const std::string property =
-            Shell("xdotool search --pid " + std::to_string(pid) +
-                  " --name '^TOP DOWN Zorvants$' 2>/dev/null | head -n 1 | xargs -r -I{} "
-                  "xprop -id {} _NET_FRAME_EXTENTS 2>/dev/null");
+            window.empty() ? "" : game.Tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).output;
         FrameExtents extents;
         std::smatch match;
         if (std::regex_search(property, match, std::regex("= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+)")))
@@ -72,15 +70,16 @@ protected:
         const int centredY = (display.height - windowHeight) / 2;
         Geometry area;
         FrameExtents frame;
-        const bool centred = PollUntil(30s,
-                                       [&]
-                                       {
-                                           area = WindowArea();
-                                           frame = Frame();
-                                           return area.width == windowWidth && area.height == windowHeight &&
-                                                  (area.x == centredX || area.x == centredX + frame.left) &&
-                                                  (area.y == centredY || area.y == centredY + frame.top);
-                                       });
+        const bool centred =
+            game.CheckEvery(2, 30s,
+                            [&]
+                            {
+                                area = WindowArea();
+                                frame = Frame();
+                                return area.width == windowWidth && area.height == windowHeight &&
+                                       (area.x == centredX || area.x == centredX + frame.left) &&
+                                       (area.y == centredY || area.y == centredY + frame.top);
+                            });
         EXPECT_TRUE(centred) << "no centred " << windowWidth << " x " << windowHeight
                              << " window; the last one was " << area.width << " x " << area.height << " at ("
                              << area.x << ", " << area.y << "), centred would be (" << centredX << ", "
@@ -92,25 +91,7 @@ protected:
     // Waits until the title screen fills the area: its background reaches all four corners.
     void WaitForTitleIn(const Geometry &area)
     {
-        const int left = area.x + 2;
-        const int top = area.y + 2;
-        const int right = area.x + area.width - 3;
-        const int bottom = area.y + area.height - 3;
-        Image title = WaitForScreen(
-            [&](const Image &screen)
-            {
-                for (const Color c :
-                     {GetImageColor(screen, left, top), GetImageColor(screen, right, top),
-                      GetImageColor(screen, left, bottom), GetImageColor(screen, right, bottom)})
-                {
-                    if (c.r + c.g + c.b == 0)
-                    {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            20s);
+        Image title = WaitForScreen([&](const Image &screen) { return CornersLit(screen, area); }, 20s);
         EXPECT_NE(title.data, nullptr) << "the title screen did not fill the window";
         UnloadImage(title);
     }
@@ -149,15 +130,14 @@ TEST_F(WindowMode, WindowedStartsCentredFollowsItsSizeAndSwitches)
 
     // Resized to other proportions, the window still shows the whole picture, and the pointer
     // maps onto it: Play where the window shows it starts the race.
-    Shell("xdotool search --pid " + std::to_string(pid) +
-          " --name '^TOP DOWN Zorvants$' windowsize 640 600 >/dev/null 2>&1");
+    ASSERT_TRUE(game.XDo({"windowsize", GameWindow(), "640", "600"}));
     Geometry resized;
-    ASSERT_TRUE(PollUntil(10s,
-                          [&]
-                          {
-                              resized = WindowArea();
-                              return resized.width == 640 && resized.height == 600;
-                          }))
+    ASSERT_TRUE(game.CheckEvery(2, 10s,
+                                [&]
+                                {
+                                    resized = WindowArea();
+                                    return resized.width == 640 && resized.height == 600;
+                                }))
         << "the window is not resizable: it stayed " << resized.width << " x " << resized.height;
     WaitForTitleIn(resized);
     ClickIn(resized, playNearItsTop);

@@ -2,9 +2,10 @@
 # The Debian package as a player gets it. cpack builds it from the build folder into a scratch
 # folder; its control fields and file list are checked; it is unpacked into a scratch root
 # (nothing is installed on the system) where its desktop entry, AppStream metadata, manual page
-# and program are checked; then the unpacked launcher starts the game with a scratch home on a
-# display of its own: the title screen must come up, and after SIGTERM the score must be in the
-# player's data folder beside the link to the unpacked assets.
+# and program are checked; then zorvants_play_installed (tests/package/play_installed.cpp) has
+# the unpacked launcher start the game with a scratch home on a display of its own: the title
+# screen must come up, and after SIGTERM the score must be in the player's data folder beside
+# the link to the unpacked assets.
 #   tests/package/package_test.sh BUILD_FOLDER VERSION
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,24 +14,11 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 BUILD_FOLDER VERSION" >&2
     exit 2
 fi
-# A display of its own, since the test looks at the whole screen.
-if [ -z "${ZORVANTS_PACKAGE_TEST_INSIDE:-}" ]; then
-    ZORVANTS_PACKAGE_TEST_INSIDE=1 ZORVANTS_SCREEN=512x480x24 exec "$root/scripts/with-display.sh" "$0" "$@"
-fi
 build=$(cd "$1" && pwd)
 version=$2
 
 scratch=$(mktemp -d /tmp/zorvants-package.XXXXXX)
-game_pid=""
-cleanup()
-{
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 failures=0
 fail()
@@ -148,56 +136,9 @@ lexgrog "$tree/usr/share/man/man6/zorvants.6.gz" | grep -q ': "zorvants - ' ||
     fail "the manual page has no NAME line for zorvants"
 
 # The game, started by the unpacked launcher as a player starts it, from a fresh home.
-home="$scratch/home"
-mkdir -p "$home"
-(
-    unset XDG_DATA_HOME
-    export HOME="$home"
-    cd "$scratch"
-    exec "$tree/usr/games/zorvants"
-) </dev/null >"$scratch/stdout" 2>"$scratch/stderr" &
-game_pid=$!
-
-# The title screen: the game's window (the launcher's own process, as it execs the game) fills
-# the display and shows the title drawn.
-source "$root/tests/package/title_screen.sh"
-title=no
-for _ in $(seq 1 600); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    if window_fills_display "$game_pid" && title_on_screen "$scratch/screen.png"; then
-        title=yes
-        break
-    fi
-    sleep 0.1
-done
-if [ "$title" != yes ]; then
-    echo "the game's standard error:" >&2
-    tail -n 20 "$scratch/stderr" >&2
-    stop "no title screen within 60 seconds (game still running: $(kill -0 "$game_pid" 2>/dev/null && echo yes || echo no))"
-fi
-
-# SIGTERM closes the game cleanly, and its score is saved in the player's data folder.
-kill -TERM "$game_pid"
-for _ in $(seq 1 300); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-status=0
-if kill -0 "$game_pid" 2>/dev/null; then
-    fail "the game did not end within 30 seconds of SIGTERM"
-else
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM: $(tail -n 5 "$scratch/stderr")"
-fi
-data="$home/.local/share/zorvants"
-grep -qE '^score\|\|[0-9]+,[0-9]+,[0-9]+,[0-9]+$' "$data/sav" 2>/dev/null ||
-    fail "no score line in $data/sav: $(cat "$data/sav" 2>&1)"
-if [ ! -L "$data/assets" ] || [ "$(readlink "$data/assets")" != "$tree/usr/share/games/zorvants/assets" ]; then
-    fail "$data/assets is not the link to the unpacked assets: $(ls -l "$data" 2>&1)"
-fi
-entries=$(find "$data" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
-[ "$entries" = "assets sav " ] || fail "the data folder holds more than assets and sav: $entries"
+mkdir -p "$scratch/home"
+"$build/zorvants_play_installed" "$tree/usr/games/zorvants" "$scratch/home" "$tree/usr/share/games/zorvants/assets" ||
+    fail "the unpacked game did not play as a player's would"
 
 if [ "$failures" -gt 0 ]; then
     echo "package: $failures failures" >&2

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,28 +25,32 @@ void EndRecorder(pid_t pid)
 }
 } // namespace
 
-SoundRecorder::SoundRecorder(const std::filesystem::path &scratchFile) : file(scratchFile)
+SoundRecorder::SoundRecorder(const std::filesystem::path &scratchFile,
+                             const std::vector<Variable> &soundServer)
+    : file(scratchFile)
 {
-    const char *monitor = std::getenv("ZORVANTS_SOUND_MONITOR");
-    if (monitor == nullptr)
+    const char *ownMonitor = std::getenv("ZORVANTS_SOUND_MONITOR");
+    std::string monitor = (ownMonitor != nullptr) ? ownMonitor : "";
+    for (const Variable &variable : soundServer)
+    {
+        if (variable.name == "ZORVANTS_SOUND_MONITOR")
+        {
+            monitor = variable.value;
+        }
+    }
+    if (monitor.empty())
     {
         return;
     }
-    const std::string rate = "--rate=" + std::to_string(sampleRate);
-    pid = fork();
-    if (pid == 0)
-    {
-        const int output = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (output < 0 || dup2(output, STDOUT_FILENO) < 0)
-        {
-            _exit(127);
-        }
-        close(output);
-        // Short fragments, so the file follows the sound closely and little is held back.
-        execlp("parec", "parec", "-d", monitor, "--raw", "--format=s16le", rate.c_str(), "--channels=2",
-               "--latency-msec=20", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    ProgramStart start;
+    // Short fragments, so the file follows the sound closely and little is held back.
+    start.command = {"parec",          "-d",
+                     monitor,          "--raw",
+                     "--format=s16le", "--rate=" + std::to_string(sampleRate),
+                     "--channels=2",   "--latency-msec=20"};
+    start.environment = soundServer;
+    start.outputFile = file.string();
+    pid = StartProgram(start);
 }
 
 SoundRecorder::~SoundRecorder()

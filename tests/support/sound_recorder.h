@@ -5,9 +5,11 @@
 #include <sys/types.h>
 #include <vector>
 
-// Records everything the test display's sound server plays (its monitor source, named by
-// ZORVANTS_SOUND_MONITOR) with parec into a scratch file. Whatever happens to the test, the
-// recorder is stopped by its pid and the file removed when the object goes.
+#include "support/child_process.h"
+
+// Records everything a sound server plays (its monitor source) with parec into a scratch file.
+// Whatever happens to the test, the recorder is stopped by its pid and the file removed when the
+// object goes.
 struct SoundRecorder
 {
     static constexpr int sampleRate = 44100;
@@ -15,8 +17,11 @@ struct SoundRecorder
     std::filesystem::path file;
     pid_t pid = -1;
 
-    // Starts recording at once; pid stays -1 when there is no monitor to record.
-    explicit SoundRecorder(const std::filesystem::path &scratchFile);
+    // Starts recording at once the server that these changes to the environment name (PULSE_SERVER
+    // and ZORVANTS_SOUND_MONITOR, as a private display gives them), or else the test's own; pid
+    // stays -1 when there is no monitor to record.
+    explicit SoundRecorder(const std::filesystem::path &scratchFile,
+                           const std::vector<Variable> &soundServer = {});
     ~SoundRecorder();
     SoundRecorder(const SoundRecorder &) = delete;
     SoundRecorder &operator=(const SoundRecorder &) = delete;

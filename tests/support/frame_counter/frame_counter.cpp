@@ -1,7 +1,8 @@
-// Preloaded into the game (LD_PRELOAD) by tests and the soak run that must know how many frames
-// it has shown. raylib ends every frame with one buffer swap; each swap appends one byte to the
-// file named by ZORVANTS_FRAME_COUNT_FILE, so that file's size is the number of frames shown.
-// Appending keeps the count readable at any moment without a torn value.
+// Preloaded into the game (LD_PRELOAD) by the harness that tests, the soak and the benchmarks
+// drive it with, so they can count what they wait for in frames shown. raylib ends every frame
+// with one buffer swap; each swap appends one byte to the file named by
+// ZORVANTS_FRAME_COUNT_FILE, so that file's size is the number of frames shown. Appending keeps
+// the count readable at any moment without a torn value.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>

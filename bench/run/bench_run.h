@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/real_game.h"
+#include "verdict.h"
+
+// What the parts of `make bench` share: where the programs are, the scratch folder they run in
+// (with the assets beside them, where the game writes its save), the lengths of the
+// measurements, and the verdict lines so far, printed again together at the end.
+struct BenchRun
+{
+    std::filesystem::path build;
+    std::filesystem::path work;
+    std::chrono::seconds settle{5};  // from the first frame to the start of a measuring window
+    std::chrono::seconds window{10}; // the measuring window of CPU time
+    int starts = 7;                  // starts of each program for the start-up figures
+    std::vector<std::string> verdicts;
+};
+
+// Prints a verdict and keeps its line.
+void Report(BenchRun &run, const Verdict &verdict);
+
+// Starts a program of the build folder in the scratch folder, on the display the run has, through
+// the harness; false (said on standard error) when it did not start.
+bool StartMeasured(const BenchRun &run, RealGame &program, const std::string &name,
+                   const std::vector<Variable> &environment = {});
+// The rest of the first line of the program's output that starts with the word and a space;
+// empty when none came within the limit or the program ended first.
+std::string WaitForLine(const RealGame &program, const std::string &word, std::chrono::milliseconds limit);
+
+// The time from a program's start to its first frame on screen, the game against the floor,
+// taken in turns, with each start-up step's share of it.
+void MeasureStartUp(BenchRun &run);
+// CPU at 24 frames per second on the title screen and on the race screen (at the start and at
+// the circuit's far corners), and resident memory on the race screen, each against the floor.
+void MeasureCpuAndMemory(BenchRun &run);

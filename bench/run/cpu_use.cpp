@@ -1,0 +1,139 @@
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include "bench_run.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// The middle of the Play button, a little to its left, on the virtual screen.
+const Vector2 playButton = {60.0f, 53.0f};
+// How often a click on Play is given: a busy machine may keep the game from seeing one.
+constexpr int playClicks = 3;
+
+// What one run of a program used once it had settled: percent of one core over the measuring
+// window and resident memory at its end; NaN where it could not be measured.
+struct Use
+{
+    double cpu = std::nan("");
+    double residentMib = std::nan("");
+};
+
+Use Measure(const BenchRun &run, const RealGame &program)
+{
+    std::this_thread::sleep_for(run.settle);
+    const long ticksBefore = program.CpuTicks();
+    const auto before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(run.window);
+    const long ticksAfter = program.CpuTicks();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    const long resident = program.ResidentKib();
+    Use use;
+    if (ticksBefore >= 0 && ticksAfter >= 0 && resident >= 0)
+    {
+        use.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
+                  static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        use.residentMib = static_cast<double>(resident) / 1024.0;
+    }
+    return use;
+}
+
+Use MeasureFloor(const BenchRun &run)
+{
+    Use use;
+    RealGame floor;
+    if (StartMeasured(run, floor, "zorvants_floor") && !WaitForLine(floor, "first-frame", 30s).empty())
+    {
+        use = Measure(run, floor);
+    }
+    floor.Stop(5s);
+    std::printf("floor: %.2f%% of a core, %.1f MiB resident\n", use.cpu, use.residentMib);
+    std::fflush(stdout);
+    return use;
+}
+
+// The title screen as the game starts.
+Use MeasureTitle(const BenchRun &run)
+{
+    Use use;
+    RealGame game;
+    if (StartMeasured(run, game, "zorvants") && game.WaitForFrame(1, 30s))
+    {
+        use = Measure(run, game);
+    }
+    game.Stop(5s);
+    return use;
+}
+
+// The race, entered with a click on Play as a player does, with the truck put at the given place
+// (none: the start).
+Use MeasureRace(const BenchRun &run, const std::string &place)
+{
+    Use use;
+    RealGame game;
+    const std::vector<Variable> environment = {{"ZORVANTS_BENCH_TRUCK", place}};
+    if (StartMeasured(run, game, "zorvants_bench_game", environment) &&
+        !WaitForLine(game, "first-frame", 30s).empty())
+    {
+        // Two seconds of frames first, for the window to settle under the pointer.
+        game.WaitForFrames(48, 30s);
+        for (int click = 0; click < playClicks; click++)
+        {
+            game.ClickVirtual(playButton);
+            if (!WaitForLine(game, "race", 5s).empty())
+            {
+                use = Measure(run, game);
+                break;
+            }
+        }
+    }
+    game.Stop(5s);
+    return use;
+}
+
+struct Figure
+{
+    const char *name;
+    const char *place; // where the truck is put in the race; nullptr for the title screen
+};
+
+const Figure figures[] = {
+    {"title CPU at 24 fps", nullptr},
+    {"race CPU at 24 fps, start", ""},
+    {"race CPU at 24 fps, up-left corner", "216,216"},
+    {"race CPU at 24 fps, up-right corner", "-1448,-56"},
+    {"race CPU at 24 fps, down-right corner", "-1448,-328"},
+    {"race CPU at 24 fps, down-left corner", "232,-328"},
+};
+} // namespace
+
+void MeasureCpuAndMemory(BenchRun &run)
+{
+    // The floor is measured between the game's figures, and each figure is held against the mean
+    // of the floor just before and just after it, so that a change in the machine's load while the
+    // run goes on falls on both sides alike.
+    std::printf("== CPU at 24 frames per second: %lld s to settle, then %lld s measured\n",
+                static_cast<long long>(run.settle.count()), static_cast<long long>(run.window.count()));
+    std::vector<Use> floors = {MeasureFloor(run)};
+    std::vector<Use> uses;
+    for (const Figure &figure : figures)
+    {
+        uses.push_back(figure.place == nullptr ? MeasureTitle(run) : MeasureRace(run, figure.place));
+        std::printf("%s%s%s%s: %.2f%% of a core\n", figure.name,
+                    (figure.place != nullptr && figure.place[0] != '\0') ? " (truck at " : "",
+                    (figure.place != nullptr) ? figure.place : "",
+                    (figure.place != nullptr && figure.place[0] != '\0') ? ")" : "", uses.back().cpu);
+        std::fflush(stdout);
+        floors.push_back(MeasureFloor(run));
+    }
+    for (size_t i = 0; i < uses.size(); i++)
+    {
+        const double floor = (floors[i].cpu + floors[i + 1].cpu) / 2.0;
+        Report(run, WithinFactorOfFloor(figures[i].name, "%core", uses[i].cpu, floor, 1.2));
+    }
+    Report(run, WithinMarginOfFloor("resident memory on the race screen", "MiB", uses[1].residentMib,
+                                    floors[0].residentMib, 20.0));
+}

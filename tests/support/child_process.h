@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A change to a program's environment: the variable is set to value, or removed when value is
+// empty.
+struct Variable
+{
+    std::string name;
+    std::string value;
+};
+
+// How a program is started: what it runs, where, with which changes to the environment, and
+// where its standard output and standard error go (an open descriptor, or else a file, or else
+// the test's own when both are left empty). Its standard input is always empty.
+struct ProgramStart
+{
+    std::vector<std::string> command; // the program's path first, then its arguments
+    std::vector<Variable> environment;
+    std::string folder; // the working folder; the test's own when empty
+    int outputFd = -1;
+    int errorFd = -1;
+    std::string outputFile;
+    std::string errorFile;
+    // The signal the program gets when the test ends without stopping it, however it ends.
+    int signalOnTestEnd = 9; // SIGKILL
+};
+
+// Starts the program and returns its pid, or -1 when it could not be started. An exec that
+// fails ends the child with status 127.
+pid_t StartProgram(const ProgramStart &start);
+
+// The status of an ended program as a number: its exit status, or 1000 + the signal that ended it.
+int ExitStatus(int waitStatus);
+
+// Waits up to `limit` for the program to end and reaps it; its ExitStatus, or -1 when it still
+// runs.
+int WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
+
+// Stops a program by its pid: `signal` first, then SIGKILL when it has not ended within `grace`.
+// Returns its ExitStatus.
+int StopProgram(pid_t pid, int signal, std::chrono::milliseconds grace);
+
+struct ProgramRun
+{
+    int status = -1; // ExitStatus, or -1 when it did not end in time and was killed
+    std::string output;
+};
+
+// Runs a program to its end and returns its status and standard output; one that runs past
+// `limit` is killed. Its standard error goes to /dev/null.
+ProgramRun RunProgram(const std::vector<std::string> &command, const std::vector<Variable> &environment = {},
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "raylib.h"
+
+// The whole of an X display as its server shows it, read with xwd (no picture file is written
+// or decoded); no data when it could not be read.
+Image CaptureScreen(const std::string &display);
