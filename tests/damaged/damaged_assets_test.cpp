@@ -23,6 +23,7 @@
 #include "damaged/private_game.h"
 #include "raylib.h"
 #include "support/real_game.h"
+#include "support/save_records.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -280,24 +281,6 @@ std::map<std::string, std::string> FolderContents(const fs::path &folder)
     return contents;
 }
 
-// True when the save holds a score record of four bytes, each 0 to 255.
-bool HasWellFormedScore(const std::string &save)
-{
-    const std::regex record("score\\|\\|([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3})");
-    std::istringstream lines(save);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::smatch match;
-        if (std::regex_match(line, match, record))
-        {
-            return std::all_of(match.begin() + 1, match.end(),
-                               [](const std::ssub_match &byte) { return std::stoi(byte.str()) <= 255; });
-        }
-    }
-    return false;
-}
-
 bool HasWarningWith(const std::string &log, const std::string &text)
 {
     std::istringstream lines(log);
@@ -369,15 +352,9 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     GameStart start;
     start.folder = folder;
     start.screen = "512x480x24";
-    if (damage.withoutFileOverride && geteuid() == 0)
+    if (damage.withoutFileOverride)
     {
-        // Root reads any file whatever its mode; without these two capabilities it does not.
-        start.command = {"setpriv",
-                         "--bounding-set",
-                         "-dac_override,-dac_read_search",
-                         "--inh-caps",
-                         "-dac_override,-dac_read_search",
-                         ZORVANTS_BINARY_DIR "/zorvants"};
+        start.command = WithoutFileOverride(start.command);
     }
     ASSERT_TRUE(game.Start(start)) << game.error;
     ASSERT_TRUE(game.WaitForFrame(12, 120s))

@@ -39,15 +39,9 @@ bool PrivateGame::Start(std::string &error)
     GameStart start;
     start.folder = options.workingFolder;
     start.screen = options.screen;
-    if (options.withoutFileOverride && geteuid() == 0)
+    if (options.withoutFileOverride)
     {
-        // Root reads any file whatever its mode; without these two capabilities it does not.
-        start.command = {"setpriv",
-                         "--bounding-set",
-                         "-dac_override,-dac_read_search",
-                         "--inh-caps",
-                         "-dac_override,-dac_read_search",
-                         ZORVANTS_BINARY_DIR "/zorvants"};
+        start.command = WithoutFileOverride(start.command);
     }
     start.command.insert(start.command.end(), options.arguments.begin(), options.arguments.end());
     const int output = open((options.logFolder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

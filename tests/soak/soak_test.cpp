@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "support/real_game.h"
+#include "support/save_records.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -140,23 +141,6 @@ std::string GrownMappings(const std::map<std::string, Mapping> &baseline,
         text += "  " + grown[i].second + "\n";
     }
     return text;
-}
-
-bool HasWellFormedScore(const std::string &save)
-{
-    const std::regex record("score\\|\\|([0-9]+),([0-9]+),([0-9]+),([0-9]+)");
-    std::istringstream lines(save);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::smatch match;
-        if (std::regex_match(line, match, record))
-        {
-            return std::all_of(match.begin() + 1, match.end(),
-                               [](const std::ssub_match &byte) { return std::stoi(byte.str()) < 256; });
-        }
-    }
-    return false;
 }
 
 // Plays the game at random, the way a restless player would.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "state/game_state.h"
 #include "support/screen_capture.h"
@@ -286,4 +287,16 @@ std::string RealGame::Output() const
 std::string RealGame::Errors() const
 {
     return ReadText(scratch.path / "stderr");
+}
+
+std::vector<std::string> WithoutFileOverride(const std::vector<std::string> &command)
+{
+    if (geteuid() != 0)
+    {
+        return command;
+    }
+    std::vector<std::string> limited = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search",
+                                        "--inh-caps", "-dac_override,-dac_read_search"};
+    limited.insert(limited.end(), command.begin(), command.end());
+    return limited;
 }

@@ -27,6 +27,11 @@ struct GameStart
     int errorFd = -1;
 };
 
+// The command as root runs it when root must play by the files' permission bits like any
+// player: without the two capabilities that let root read and write any file whatever its mode.
+// Anyone else runs the command as it is.
+std::vector<std::string> WithoutFileOverride(const std::vector<std::string> &command);
+
 // The one way tests, the soak and the benchmarks drive the real game. The game runs with the
 // frame counter preloaded, which counts every frame it shows, so every wait and every held key
 // or button is counted in the game's frames, never in wall-clock time: a busy machine makes the
