@@ -236,6 +236,10 @@ Image GameExecutable::WaitForTitleScreen()
     return title;
 }
 
+// The race loads its ground, sounds and map when Play is clicked: a map of many pictures in a
+// sanitized game on a busy machine takes many seconds, and a race that is there returns at once.
+constexpr std::chrono::seconds raceLoadLimit{45};
+
 Image GameExecutable::StartRaceFrom(const Image &titleScreen)
 {
     Click(playButton);
@@ -244,15 +248,16 @@ Image GameExecutable::StartRaceFrom(const Image &titleScreen)
             return ChangedShare(screen, titleScreen) > 0.5f &&
                    WhiteShare(screen, OnDisplay(lapCounter)) > 0.1f;
         },
-        10s);
-    EXPECT_NE(race.data, nullptr) << "no race within 10 seconds of Play";
+        raceLoadLimit);
+    EXPECT_NE(race.data, nullptr) << "no race within " << raceLoadLimit.count() << " seconds of Play";
     return race;
 }
 
 Image GameExecutable::WaitForLapCounterIn(const Geometry &area)
 {
-    return WaitForScreen(
-        [&](const Image &screen) { return WhiteShare(screen, InArea(area, lapCounter)) > 0.1f; }, 10s);
+    return WaitForScreen([&](const Image &screen)
+                         { return WhiteShare(screen, InArea(area, lapCounter)) > 0.1f; },
+                         raceLoadLimit);
 }
 
 Rectangle GameExecutable::OnDisplay(Rectangle virtualArea) const

@@ -111,13 +111,14 @@ protected:
     }
 
     // Waits until the check holds for the latest `window` samples of the recording and returns
-    // where the recording ends at that moment; 0 when it never held within ten seconds.
+    // where the recording ends at that moment; 0 when it never held within thirty seconds, which
+    // a sanitized game on a busy machine may need to reach its music.
     size_t WaitUntilHeard(const SoundRecorder &recorder, size_t window,
                           const std::function<bool(const std::vector<float> &)> &heard)
     {
         size_t end = 0;
         const bool held = PollUntil(
-            10s,
+            30s,
             [&]
             {
                 const std::vector<float> recording = recorder.Recorded();
@@ -187,7 +188,7 @@ TEST_P(ScreenMusicTest, EachScreenPlaysItsOwnMusicAlone)
     // starts once a whole second follows the screen's own music.
     const std::vector<float> music = Asset(c.track);
     const size_t from = WaitUntilMusic(recorder, music);
-    ASSERT_GT(from, 0u) << "no " << c.track << " within ten seconds of the screen";
+    ASSERT_GT(from, 0u) << "no " << c.track << " within thirty seconds of the screen";
     const std::vector<float> recording = RecordedFrom(recorder, from, 5 * second / 2);
 
     ASSERT_GE(recording.size(), 2 * second);
@@ -208,7 +209,7 @@ TEST_F(GameSound, GSoundsTheHornOverTheRaceMusic)
     StartRecording(recorder);
     const std::vector<float> raceMusic = Asset("race1.ogg");
     const size_t from = WaitUntilMusic(recorder, raceMusic);
-    ASSERT_GT(from, 0u) << "no race music within ten seconds of the race";
+    ASSERT_GT(from, 0u) << "no race music within thirty seconds of the race";
     // Once the race music plays alone: 1.2 seconds of it, then G, then two seconds more.
     const size_t before = 6 * second / 5;
     ASSERT_TRUE(recorder.WaitUntilRecorded(from + before, 10s)) << "the recording stalled";
