@@ -367,13 +367,7 @@ TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
     std::ofstream(folder / "sav") << "score||52,158,0,0\n";
     Launch launch;
     launch.arguments = {"--circuit", "assets/circuits/figure8.tmx"};
-    Start(launch);
-    Image title = WaitForTitleScreen();
-    ASSERT_NE(title.data, nullptr);
-    Image race = StartRaceFrom(title);
-    UnloadImage(title);
-    EXPECT_NE(race.data, nullptr) << "the race did not come up";
-    UnloadImage(race);
+    EXPECT_TRUE(StartAndRace(launch)) << "the race did not come up";
 
     ASSERT_TRUE(Signal(SIGTERM));
     EXPECT_EQ(WaitForExit(20s), 0);

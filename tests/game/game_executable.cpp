@@ -253,6 +253,22 @@ Image GameExecutable::StartRaceFrom(const Image &titleScreen)
     return race;
 }
 
+bool GameExecutable::StartAndRace(const Launch &launch)
+{
+    Start(launch);
+    Image title = WaitForTitleScreen();
+    if (title.data == nullptr)
+    {
+        ADD_FAILURE() << "no title screen";
+        return false;
+    }
+    Image race = StartRaceFrom(title);
+    UnloadImage(title);
+    const bool racing = race.data != nullptr;
+    UnloadImage(race);
+    return racing;
+}
+
 Image GameExecutable::WaitForLapCounterIn(const Geometry &area)
 {
     return WaitForScreen([&](const Image &screen)

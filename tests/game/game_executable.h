@@ -93,6 +93,9 @@ protected:
     // Clicks Play on the title screen and waits until the race has replaced it, its lap counter
     // showing; returns the race's screenshot.
     Image StartRaceFrom(const Image &titleScreen);
+    // Starts the game as the launch says, waits for its title screen and clicks Play; true once
+    // the race shows (a failed step has said why).
+    bool StartAndRace(const Launch &launch = {});
     // Waits until the lap counter shows in the virtual screen stretched over `area`; returns
     // that screenshot, or no data when it never did.
     Image WaitForLapCounterIn(const Geometry &area);

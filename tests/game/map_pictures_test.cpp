@@ -20,21 +20,6 @@ namespace
 // The most the game may hold resident, in KiB, on a race over such a map.
 constexpr long residentLimitKiB = 300 * 1024;
 
-// A figure of /proc/PID/status, in KiB; -1 when it cannot be read.
-long StatusKiB(pid_t pid, const std::string &field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind(field + ":", 0) == 0)
-        {
-            return std::stol(line.substr(field.size() + 1));
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST_F(GameExecutable, TilesetsNamingOnePictureHoldItOnce)
@@ -50,17 +35,11 @@ TEST_F(GameExecutable, TilesetsNamingOnePictureHoldItOnce)
         ASSERT_TRUE(WriteOneColourPng(folder / "big.png", 2048, 2048, true));
         Launch launch;
         launch.arguments = {"--circuit", "shared.tmx"};
-        Start(launch);
-        Image title = WaitForTitleScreen();
-        ASSERT_NE(title.data, nullptr);
         // The map, its pictures with it, is loaded as the race begins.
-        Image race = StartRaceFrom(title);
-        UnloadImage(title);
-        ASSERT_NE(race.data, nullptr);
-        UnloadImage(race);
+        ASSERT_TRUE(StartAndRace(launch));
 
-        const long peak = StatusKiB(pid, "VmHWM");
-        const long resident = StatusKiB(pid, "VmRSS");
+        const long peak = game.PeakResidentKib();
+        const long resident = game.ResidentKib();
         std::printf(
             "%d tilesets naming one 2048 x 2048 picture: the racing game holds %ld KiB, at most %ld KiB\n",
             tilesets, resident, peak);

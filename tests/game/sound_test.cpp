@@ -94,13 +94,7 @@ protected:
     void StartRace()
     {
         LinkAssets();
-        Start();
-        Image title = WaitForTitleScreen();
-        ASSERT_NE(title.data, nullptr);
-        Image race = StartRaceFrom(title);
-        UnloadImage(title);
-        ASSERT_NE(race.data, nullptr);
-        UnloadImage(race);
+        ASSERT_TRUE(StartAndRace());
     }
 
     // Starts recording and waits until sound data reaches the recording.

@@ -203,18 +203,28 @@ Image RealGame::Screenshot() const
     return CaptureScreen(display ? display->name : (ownDisplay != nullptr ? ownDisplay : ""));
 }
 
-long RealGame::ResidentKib() const
+long RealGame::StatusKib(const std::string &field) const
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (pid > 0 && std::getline(status, line))
     {
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind(field + ":", 0) == 0)
         {
-            return std::stol(line.substr(6));
+            return std::stol(line.substr(field.size() + 1));
         }
     }
     return -1;
+}
+
+long RealGame::ResidentKib() const
+{
+    return StatusKib("VmRSS");
+}
+
+long RealGame::PeakResidentKib() const
+{
+    return StatusKib("VmHWM");
 }
 
 long RealGame::CpuTicks() const

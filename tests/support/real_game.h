@@ -102,6 +102,8 @@ struct RealGame
     // The game's resident memory (VmRSS) in KiB, and the CPU time of all its threads in clock
     // ticks; -1 when the game has gone.
     long ResidentKib() const;
+    // The most it has held resident so far (VmHWM), in KiB; -1 when the game has gone.
+    long PeakResidentKib() const;
     long CpuTicks() const;
 
     // Sends the game a signal; false when it has ended. Only the game is ever signalled.
@@ -117,4 +119,8 @@ struct RealGame
     // What the game wrote on its standard output and error (when they went to the harness's files).
     std::string Output() const;
     std::string Errors() const;
+
+private:
+    // A figure of the game's /proc status in KiB; -1 when the game has gone.
+    long StatusKib(const std::string &field) const;
 };
