@@ -53,6 +53,29 @@ struct RectangleCase
 
 class TmxReader : public MapFilesTest
 {
+protected:
+    // Pictures load as textures of their own, numbered 1, 2, ... in the order the reader asks for
+    // them, sized from `images`; every texture the reader gives back is recorded in `unloaded`.
+    SeamGuard NumberPictures()
+    {
+        return RayTiled::SetTextureLoader(
+            [this](const std::string &path)
+            {
+                texturePaths.push_back(path);
+                Texture2D texture = {};
+                texture.id = ++picturesNumbered;
+                texture.width = int(images.at(path).x);
+                texture.height = int(images.at(path).y);
+                return texture;
+            });
+    }
+    SeamGuard RecordUnloads()
+    {
+        return RayTiled::SetTextureUnloader([this](Texture2D texture) { unloaded.push_back(texture.id); });
+    }
+
+    unsigned picturesNumbered = 0;
+    std::vector<unsigned> unloaded;
 };
 
 } // namespace
@@ -447,20 +470,10 @@ TEST_F(TmxReader, TilesetsNamingOnePictureShareItsTexture)
 {
     // Forty tilesets name one picture, two ways; one more names another. Each picture is
     // loaded once, and unloaded once.
-    unsigned nextId = 1;
-    std::vector<unsigned> unloaded;
-    const SeamGuard pictures = RayTiled::SetTextureLoader(
-        [&](const std::string &path)
-        {
-            texturePaths.push_back(path);
-            Texture2D texture = {};
-            texture.id = nextId++;
-            texture.width = 2048;
-            texture.height = 2048;
-            return texture;
-        });
-    const SeamGuard recorded =
-        RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    const SeamGuard pictures = NumberPictures();
+    const SeamGuard recorded = RecordUnloads();
+    images["/maps/big.png"] = {2048, 2048};
+    images["/maps/other.png"] = {2048, 2048};
     std::string tilesets;
     for (int i = 0; i < 40; i++)
     {
@@ -485,20 +498,8 @@ TEST_F(TmxReader, PicturesPastThePixelBudgetAreLeftOut)
     // a and b fill the budget of 8192 x 8192 pixels between them; c, however small, passes it
     // and is given back (its tileset has no name, so the message gives its first gid alone). A picture
     // already loaded costs nothing more, and one left out is neither loaded again nor told of again.
-    unsigned nextId = 1;
-    std::vector<unsigned> unloaded;
-    const SeamGuard pictures = RayTiled::SetTextureLoader(
-        [&](const std::string &path)
-        {
-            texturePaths.push_back(path);
-            Texture2D texture = {};
-            texture.id = nextId++;
-            texture.width = int(images.at(path).x);
-            texture.height = int(images.at(path).y);
-            return texture;
-        });
-    const SeamGuard recorded =
-        RayTiled::SetTextureUnloader([&](Texture2D texture) { unloaded.push_back(texture.id); });
+    const SeamGuard pictures = NumberPictures();
+    const SeamGuard recorded = RecordUnloads();
     images["/maps/a.png"] = {8192, 4096};
     images["/maps/b.png"] = {4096, 8192};
     images["/maps/c.png"] = {1, 1};
