@@ -1,8 +1,9 @@
 // The TMX reader on a map and its separate tilesets, all from the input: the map text, then a
 // NUL byte, then the text every separate tileset of the map reads (without a NUL byte, no
 // tileset file exists). Nothing touches files or the GPU: the texts come through the reader's
-// text hook and every texture is empty. The map check's report then walks what was read, with
-// its warnings and the circuit, which read the same texts again. A load that fails must say why.
+// text hook and no picture is loaded. The map check's report then walks what was read, with its
+// warnings on the XML the reader parsed and the circuit, which reads the same texts again. A load
+// that fails must say why.
 #include <cstdlib>
 #include <string>
 
@@ -17,7 +18,6 @@
 namespace
 {
 const std::string mapPath = "fuzz/map.tmx";
-Camera2D camera = {};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text = tilesetText;
             return hasTileset;
         });
-    const SeamGuard pictures = RayTiled::SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, mapPath);
+    RayTiled::XmlFile mapFile;
+    const RayTiled::MapLoad load = RayTiled::ReadMapFile(mapPath, {}, &mapFile);
     if (load.loaded == !load.failure.empty())
     {
         std::abort(); // a load that fails must say why, and one that loads must not
     }
     RayTiled::MapReportExtras extras;
-    extras.warnings = RayTiled::MapWarnings(mapPath, RayTiled::tiledMap, {});
+    extras.warnings = RayTiled::MapWarnings(mapPath, mapFile, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
     const bool read = ReadCircuitFile(mapPath, load.failure, circuit, reason);

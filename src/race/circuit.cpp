@@ -9,12 +9,6 @@ namespace
 const char *const shippedScoreKey = "score";
 } // namespace
 
-std::string MapFileName(const std::string &path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Circuit ShippedCircuit()
 {
     Circuit circuit;

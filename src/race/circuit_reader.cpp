@@ -305,6 +305,14 @@ bool ReadCircuit(pugi::xml_node map, Circuit &circuit, std::string &reason)
     return true;
 }
 
+// Here rather than beside the circuit the race is driven on: the map check reads circuits
+// without the game.
+std::string MapFileName(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Circuit &circuit,
                      std::string &reason)
 {

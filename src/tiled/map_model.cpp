@@ -1,13 +1,11 @@
 #include "tiled/map_model.h"
 #include "tiled/map_model_testing.h"
 
-#include <set>
 #include <utility>
 
 namespace RayTiled
 {
 
-TiledMap tiledMap;
 Camera2D *mapCamera = nullptr;
 
 namespace
@@ -17,36 +15,9 @@ TextureUnloader textureUnloader;
 
 } // namespace
 
-void ClearMap()
-{
-    tiledMap.tilesets.clear();
-    tiledMap.pictures.clear();
-    tiledMap.layers.clear();
-    tiledMap.lastTileset = nullptr;
-}
-
 void UnloadMap()
 {
-    tiledMap.layers.clear();
-    // Tilesets share the textures of the pictures they name; a texture released twice could
-    // take another one loaded since under the same id.
-    std::set<unsigned int> released;
-    const auto releaseOnce = [&](Texture2D texture)
-    {
-        if (released.insert(texture.id).second)
-        {
-            ReleaseTilesetTexture(texture);
-        }
-    };
-    for (const auto &[firstGid, tileset] : tiledMap.tilesets)
-    {
-        releaseOnce(tileset.texture);
-    }
-    for (const auto &[path, texture] : tiledMap.pictures)
-    {
-        releaseOnce(texture);
-    }
-    ClearMap();
+    EmptyMap(ReleaseTilesetTexture);
 }
 
 void ReleaseTilesetTexture(Texture2D texture)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,8 +138,10 @@ extern Camera2D *mapCamera;
 
 // Drops tilesets and pictures (without unloading their textures) and layers.
 void ClearMap();
-// Deletes the layers, unloads every texture of the map once, however many tilesets share it,
-// and empties the map. Needs the window.
+// Deletes the layers, hands every texture of the map to release once, however many tilesets
+// share it, and empties the map.
+void EmptyMap(const std::function<void(Texture2D texture)> &release);
+// EmptyMap with ReleaseTilesetTexture. Needs the window.
 void UnloadMap();
 
 // Unloads a tileset's texture; one that never reached the GPU (id 0) needs nothing.

@@ -11,10 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "state/message_log.h"
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
-#include "tiled/picture_texture.h"
 #include "tiled/regular_file.h"
 #include "tiled/tmx_objects.h"
 
@@ -26,7 +24,10 @@ namespace
 
 FileTextReader fileTextReader;
 TextureLoader textureLoader;
-MapMessageFunction tellMessage = PushMessage;
+MapMessageFunction tellMessage;
+
+// What the load under way does with pictures and messages; emptied when it is over.
+MapReadHooks hooks;
 
 // What the map being read may still take, and what its load has come to; renewed by every load.
 struct LoadBudget
@@ -46,9 +47,26 @@ constexpr size_t maxKeptTilesetBytes = static_cast<size_t>(32) << 20;
 
 void Tell(const std::string &text)
 {
-    if (tellMessage)
+    if (hooks.tell)
     {
-        tellMessage(text);
+        hooks.tell(text);
+    }
+}
+
+void Release(Texture2D texture)
+{
+    if (hooks.releasePicture)
+    {
+        hooks.releasePicture(texture);
+    }
+}
+
+// A map or tileset file the load could not read, told where the program logs its files.
+void TellUnread(const std::string &path, const XmlFile &file)
+{
+    if (hooks.unreadFile && !file.readFailure.empty())
+    {
+        hooks.unreadFile(path, file.readFailure);
     }
 }
 
@@ -90,19 +108,15 @@ Texture2D MapPicture(const std::string &path, const std::string &tilesetLabel, T
         return found->second;
     }
     PictureLoad load;
-    if (textureLoader)
+    if (hooks.loadPicture)
     {
-        load.texture = textureLoader(path);
-    }
-    else
-    {
-        load = LoadPictureTexture(path, budget.pixelsLeft);
+        load = hooks.loadPicture(path, budget.pixelsLeft);
     }
     const uint64_t pixels = static_cast<uint64_t>(std::max(load.texture.width, 0)) *
                             static_cast<uint64_t>(std::max(load.texture.height, 0));
     if (load.tooLarge || pixels > budget.pixelsLeft)
     {
-        ReleaseTilesetTexture(load.texture);
+        Release(load.texture);
         load.texture = {};
         budget.picturesLeftOut.push_back(Shown(path));
         Tell(tilesetLabel + ": no picture, " + Shown(path) +
@@ -133,7 +147,7 @@ void ReleaseUnheldPictures(TiledMap &target)
     {
         if (picture->second.id != 0 && held.count(picture->second.id) == 0)
         {
-            ReleaseTilesetTexture(picture->second);
+            Release(picture->second);
             picture = target.pictures.erase(picture);
         }
         else
@@ -210,54 +224,81 @@ SeamGuard SetTextureLoader(TextureLoader loader)
 
 SeamGuard SetMapMessageFunction(MapMessageFunction tell)
 {
-    tellMessage = tell ? std::move(tell) : MapMessageFunction(PushMessage);
-    return SeamGuard([] { tellMessage = PushMessage; });
+    tellMessage = std::move(tell);
+    return SeamGuard([] { tellMessage = nullptr; });
+}
+
+MapReadHooks WithReaderSeams(MapReadHooks given)
+{
+    if (textureLoader)
+    {
+        given.loadPicture = [loader = textureLoader](const std::string &path, uint64_t)
+        {
+            PictureLoad load;
+            load.texture = loader(path);
+            return load;
+        };
+    }
+    if (tellMessage)
+    {
+        given.tell = tellMessage;
+    }
+    return given;
+}
+
+std::string MapFolder(const std::string &path)
+{
+    const bool rooted = path.size() > 1 && path[1] == ':';
+    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    const std::string prefix = rooted || absolute ? "" : "./";
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos)
+    {
+        return prefix;
+    }
+    if (slash == 0)
+    {
+        return path.substr(0, 1);
+    }
+    return prefix + path.substr(0, slash);
 }
 
 std::string MapFailureWithoutPictures(const std::string &path)
 {
-    const SeamGuard noPictures = SetTextureLoader([](const std::string &) { return Texture2D{}; });
-    const SeamGuard silent = SetMapMessageFunction([](const std::string &) {});
-    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    const MapLoad load = LoadMapFile(&camera, path);
+    const MapLoad load = ReadMapFile(path, {});
     ClearMap();
-    mapCamera = nullptr;
     return load.failure;
 }
 
-bool LoadMap(Camera2D *camera)
+MapLoad ReadMapFile(const std::string &path, const MapReadHooks &given, XmlFile *keptFile)
 {
-    return LoadMapFrom(camera, gameMapPath);
-}
-
-bool LoadMapFrom(Camera2D *camera, const std::string &path)
-{
-    return LoadMapFile(camera, path).loaded;
-}
-
-MapLoad LoadMapFile(Camera2D *camera, const std::string &path)
-{
-    mapCamera = camera;
+    hooks = given;
     ClearMap();
     budget = {};
     MapLoad outcome;
+    bool mapParsed = false;
     // Out of memory is the one exception the reader expects (a map as large as the budget
     // allows, on a machine short of memory); it fails the load instead of the program.
     try
     {
-        XmlFile mapFile;
+        XmlFile ownFile;
+        XmlFile &mapFile = keptFile != nullptr ? *keptFile : ownFile;
         const pugi::xml_parse_result parsed = LoadXmlFile("", path, mapFile);
+        mapParsed = parsed.status == pugi::status_ok;
         const pugi::xml_node map = mapFile.document.child("map");
-        if (parsed.status != pugi::status_ok)
+        if (!mapParsed)
         {
+            TellUnread(path, mapFile);
             outcome.failure = XmlFileFailure("the file", parsed, mapFile);
+            // What pugixml parsed before the XML went wrong is no map to keep.
+            mapFile.document.reset();
         }
         else if (!map)
         {
             outcome.failure = "no map element, so not a Tiled map";
         }
         // Separate tilesets and pictures are looked up in the map's own folder.
-        else if (ReadMap(map, GetDirectoryPath(path.c_str()), tiledMap))
+        else if (ReadMap(map, MapFolder(path), tiledMap))
         {
             outcome.loaded = true;
         }
@@ -278,7 +319,12 @@ MapLoad LoadMapFile(Camera2D *camera, const std::string &path)
     if (outcome.failure == "out of memory")
     {
         // What is left is not worth keeping, and memory is short.
-        UnloadMap();
+        EmptyMap(Release);
+        // A parse that ran out of memory left part of a document.
+        if (keptFile != nullptr && !mapParsed)
+        {
+            keptFile->document.reset();
+        }
     }
     outcome.picturesLeftOut = std::move(budget.picturesLeftOut);
     budget.picturesLeftOut.clear();
@@ -286,6 +332,7 @@ MapLoad LoadMapFile(Camera2D *camera, const std::string &path)
     {
         Tell("Map " + path + " not loaded: " + outcome.failure);
     }
+    hooks = {};
     return outcome;
 }
 
@@ -304,12 +351,6 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
     else
     {
         read = ReadRegularFile(path, maxXmlFileBytes, fromDisk, failure);
-        if (!read)
-        {
-            // Where raylib's own reader would have said so.
-            TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open text file: it %s", path.c_str(),
-                     failure.c_str());
-        }
     }
     if (!read)
     {
@@ -391,6 +432,7 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
                 const pugi::xml_parse_result parsed = LoadXmlFile(folder, source, *read);
                 if (parsed.status != pugi::status_ok)
                 {
+                    TellUnread(ResolvePath(folder, source), *read);
                     budget.failure = XmlFileFailure("its tileset file " + Shown(ResolvePath(folder, source)),
                                                     parsed, *read);
                     return false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,15 @@
 
 #include "raylib.h"
 #include "tiled/map_model.h"
+#include "tiled/picture_texture.h"
 #include "tiled/regular_file.h"
 
 // Reading of the game's TMX map: the map element, its tilesets (in the map or in separate
-// files) and its tile layers; object groups go to tmx_objects.
+// files) and its tile layers; object groups go to tmx_objects. The reading itself needs no
+// window, sound or input: the map check runs it without them. What a load does with the map's
+// pictures and its messages comes from whoever starts it (MapReadHooks); LoadMap, LoadMapFrom
+// and LoadMapFile, the game's loads, make textures of them and are in map_load.cpp, with the
+// game.
 namespace RayTiled
 {
 
@@ -33,13 +39,17 @@ constexpr size_t maxXmlFileBytes = static_cast<size_t>(1) << 28;
 // The game's own map, the shipped circuit.
 constexpr const char *gameMapPath = "./assets/map1.tmx";
 
-// Reads gameMapPath into the map and registers the camera for the renderer. True when
-// the map was read and holds at least one tileset. Running out of memory is a failed load that
-// leaves the map empty.
-bool LoadMap(Camera2D *camera);
-
-// LoadMap for any map file: separate tilesets and images are resolved against its folder.
-bool LoadMapFrom(Camera2D *camera, const std::string &path);
+// A parsed XML file. The document is parsed in place, so its nodes point into the file's text:
+// read once, never copied, and kept here as long as the document.
+struct XmlFile
+{
+    std::string servedText; // what a replaceable file text reader handed over
+    FileBytes readText;     // what was read from disk
+    pugi::xml_document document;
+    // Why the file could not be read, as words that follow its name ("cannot be read: ...",
+    // "is not a regular file"); empty once it was read.
+    std::string readFailure;
+};
 
 // What a load of a map file came to.
 struct MapLoad
@@ -53,20 +63,51 @@ struct MapLoad
     std::vector<std::string> picturesLeftOut;
 };
 
-// LoadMapFrom, telling what the load came to.
-MapLoad LoadMapFile(Camera2D *camera, const std::string &path);
-
-// A parsed XML file. The document is parsed in place, so its nodes point into the file's text:
-// read once, never copied, and kept here as long as the document.
-struct XmlFile
+// What a map load asks of the program around it. The game loads every picture as a texture and
+// tells its message log; the map check takes only the pictures' sizes and tells its standard
+// error. One left empty is done without: no picture (every tileset's texture empty), nothing to
+// release, nothing told.
+struct MapReadHooks
 {
-    std::string servedText; // what a replaceable file text reader handed over
-    FileBytes readText;     // what was read from disk
-    pugi::xml_document document;
-    // Why the file could not be read, as words that follow its name ("cannot be read: ...",
-    // "is not a regular file"); empty once it was read.
-    std::string readFailure;
+    // The picture file at path, when it holds at most maxPixels pixels.
+    std::function<PictureLoad(const std::string &path, uint64_t maxPixels)> loadPicture;
+    // Gives back a texture of loadPicture's that the map does not keep.
+    std::function<void(Texture2D texture)> releasePicture;
+    // One line about what the reader left out of the map, or why the load failed.
+    std::function<void(const std::string &text)> tell;
+    // The map's file or a separate tileset's could not be read: its path, and why as words that
+    // follow its name. A program that logs the files it opens says so here.
+    std::function<void(const std::string &path, const std::string &reason)> unreadFile;
 };
+
+// Reads the map file at path into the map, emptied first; separate tilesets and pictures are
+// looked up in its folder (MapFolder). Loaded when the map was read and holds at least one
+// tileset. Running out of memory is a failed load that leaves the map empty, its textures
+// released. No camera is registered. Given keptFile, the map's file is read and parsed into it
+// and left there, for a caller that looks at the XML after the reader, without reading and
+// parsing it again; its document is empty unless the file parsed.
+MapLoad ReadMapFile(const std::string &path, const MapReadHooks &hooks, XmlFile *keptFile = nullptr);
+
+// The hooks of the game's loads: those given, with the test seams of tmx_reader_testing.h in
+// place of their own where the seams are set.
+MapReadHooks WithReaderSeams(MapReadHooks hooks);
+
+// The folder a map's separate tilesets and pictures are looked up in, as raylib's
+// GetDirectoryPath gives it: "./" before a relative path ("./" alone for a bare file name),
+// "/" for a file at the root, and either slash or backslash ends a folder.
+std::string MapFolder(const std::string &path);
+
+// Reads gameMapPath into the map and registers the camera for the renderer. True when
+// the map was read and holds at least one tileset. Running out of memory is a failed load that
+// leaves the map empty. Needs the window.
+bool LoadMap(Camera2D *camera);
+
+// LoadMap for any map file: separate tilesets and images are resolved against its folder.
+bool LoadMapFrom(Camera2D *camera, const std::string &path);
+
+// LoadMapFrom, telling what the load came to: ReadMapFile with the game's hooks, whose
+// pictures become textures and whose messages go to the message log.
+MapLoad LoadMapFile(Camera2D *camera, const std::string &path);
 
 // Reads the file name, looked up in folder unless folder is empty, and parses it into the
 // file's document; a file that cannot be read leaves it as it was. Only a regular file is

@@ -5,78 +5,35 @@
 // What the reader left out of the map, and why a load failed, goes to standard error.
 // Exit status 0 when the map loaded, 1 when it did not (out of memory included), 2 on a usage
 // error; with --strict, 3 for a map that loaded with warnings or whose circuit is refused.
-#include <cstdarg>
+// It links only the map reading, none of the game's display, sound or input libraries, so it
+// starts in the time a program that only parses XML does.
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "mapcheck/map_check_options.h"
 #include "mapcheck/map_report.h"
 #include "mapcheck/map_warnings.h"
 #include "mapcheck/picture_header.h"
 #include "race/circuit_reader.h"
-#include "raylib.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
-#include "tiled/tmx_reader_testing.h"
 
 namespace
 {
 
-const char *const usage = "usage: zorvants-mapcheck [--circuit] [--strict] MAP.tmx\n";
-constexpr int strictFailure = 3;
-
-struct Arguments
-{
-    std::string map;
-    bool circuit = false;
-    bool strict = false;
-};
-
-// The options in any order around the one map; false on anything else.
-bool ReadArguments(int argc, char **argv, Arguments &arguments)
-{
-    int maps = 0;
-    for (int i = 1; i < argc; i++)
-    {
-        const std::string argument = argv[i];
-        if (argument == "--circuit")
-        {
-            arguments.circuit = true;
-        }
-        else if (argument == "--strict")
-        {
-            arguments.strict = true;
-        }
-        else if (argument.rfind("--", 0) == 0)
-        {
-            return false;
-        }
-        else
-        {
-            arguments.map = argument;
-            maps++;
-        }
-    }
-    return maps == 1;
-}
-
-// raylib's warnings (a missing map or tileset file) help a map author; they go to
-// standard error so standard output holds only the JSON.
-void LogToStandardError(int level, const char *text, va_list args)
-{
-    if (level < LOG_WARNING)
-    {
-        return;
-    }
-    std::vfprintf(stderr, text, args);
-    std::fputc('\n', stderr);
-}
-
 void TellOnStandardError(const std::string &text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// A missing map or tileset file helps a map author, as it did when raylib read the files; it
+// goes to standard error so standard output holds only the JSON.
+void TellUnreadFile(const std::string &path, const std::string &reason)
+{
+    std::fprintf(stderr, "FILEIO: [%s] Failed to open text file: it %s\n", path.c_str(), reason.c_str());
 }
 
 // The header of every picture the reader asked for. Only their sizes matter here, so no GPU is
@@ -84,17 +41,17 @@ void TellOnStandardError(const std::string &text)
 // does in the game.
 RayTiled::PictureHeaders pictures;
 
-Texture2D ReadPictureSize(const std::string &path)
+RayTiled::PictureLoad ReadPictureSize(const std::string &path, uint64_t)
 {
     const RayTiled::PictureHeader &header = pictures[path] = RayTiled::ReadPictureHeader(path);
-    Texture2D texture = {};
+    RayTiled::PictureLoad load;
     if (header.verdict == RayTiled::PictureVerdict::Readable)
     {
-        texture.width = header.width;
-        texture.height = header.height;
-        texture.mipmaps = 1;
+        load.texture.width = header.width;
+        load.texture.height = header.height;
+        load.texture.mipmaps = 1;
     }
-    return texture;
+    return load;
 }
 
 // The pictures the game would leave out of the map, named up to a few.
@@ -119,58 +76,59 @@ std::string PicturesLeftOutWarning(const std::vector<std::string> &pictures)
 
 int main(int argc, char **argv)
 {
-    Arguments arguments;
-    if (!ReadArguments(argc, argv, arguments))
+    const MapCheckOptions options = ReadMapCheckOptions(argc, argv);
+    if (!options.runCheck)
     {
-        std::fputs(usage, stderr);
-        return 2;
+        std::fputs(options.standardOutput.c_str(), stdout);
+        std::fputs(options.standardError.c_str(), stderr);
+        return options.exitStatus;
     }
-    SetTraceLogCallback(LogToStandardError);
-    // For the whole run the reader takes only the pictures' sizes and tells the map's author.
-    const SeamGuard pictureSizes = RayTiled::SetTextureLoader(ReadPictureSize);
-    const SeamGuard messages = RayTiled::SetMapMessageFunction(TellOnStandardError);
-    Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
-    // A load that fails tells why on standard error, through the reader's message function.
-    const RayTiled::MapLoad load = RayTiled::LoadMapFile(&camera, arguments.map);
+    // The reader takes only the pictures' sizes and tells the map's author. A load that fails
+    // tells why on standard error.
+    RayTiled::MapReadHooks hooks;
+    hooks.loadPicture = ReadPictureSize;
+    hooks.tell = TellOnStandardError;
+    hooks.unreadFile = TellUnreadFile;
+    // The warnings look at the XML the reader parsed, not at a second reading of the file.
+    RayTiled::XmlFile mapFile;
+    const RayTiled::MapLoad load = RayTiled::ReadMapFile(options.map, hooks, &mapFile);
     const bool loaded = load.loaded;
-    // The warnings and the circuit read the files again; raylib has told about them already.
-    SetTraceLogLevel(LOG_NONE);
     bool circuitRefused = false;
     // The reader fails a load that runs out of memory; the report of a map that did load can
     // still need more than is left.
     try
     {
         RayTiled::MapReportExtras extras;
-        extras.warnings = RayTiled::MapWarnings(arguments.map, RayTiled::tiledMap, pictures);
+        extras.warnings = RayTiled::MapWarnings(options.map, mapFile, RayTiled::tiledMap, pictures);
         if (!load.picturesLeftOut.empty())
         {
             extras.warnings.push_back(PicturesLeftOutWarning(load.picturesLeftOut));
         }
-        if (arguments.circuit)
+        if (options.circuit)
         {
             Circuit circuit;
             std::string reason;
-            circuitRefused = !ReadCircuitFile(arguments.map, load.failure, circuit, reason);
+            circuitRefused = !ReadCircuitFile(options.map, load.failure, circuit, reason);
             extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
         }
         std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
         RayTiled::ClearMap();
-        if (loaded && arguments.strict && (!extras.warnings.empty() || circuitRefused))
+        if (loaded && options.strict && (!extras.warnings.empty() || circuitRefused))
         {
-            return strictFailure;
+            return strictFailureStatus;
         }
     }
     catch (const std::bad_alloc &)
     {
         std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n",
-                     arguments.map.c_str());
-        return 1;
+                     options.map.c_str());
+        return mapNotLoadedStatus;
     }
     catch (const std::length_error &)
     {
         std::fprintf(stderr, "zorvants-mapcheck: out of memory writing the report of %s\n",
-                     arguments.map.c_str());
-        return 1;
+                     options.map.c_str());
+        return mapNotLoadedStatus;
     }
-    return loaded ? 0 : 1;
+    return loaded ? mapLoadedStatus : mapNotLoadedStatus;
 }

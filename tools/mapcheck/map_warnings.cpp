@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "mapcheck/tileset_warnings.h"
-#include "raylib.h"
 #include "tiled/tmx_reader.h"
 
 namespace RayTiled
@@ -289,13 +288,19 @@ std::string FolderOf(const std::string &path)
 std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,
                                      const PictureHeaders &pictures)
 {
-    std::vector<std::string> warnings;
     XmlFile file;
     if (LoadXmlFile("", path, file).status != pugi::status_ok)
     {
-        return warnings;
+        return {};
     }
-    const pugi::xml_node root = file.document.child("map");
+    return MapWarnings(path, file, map, pictures);
+}
+
+std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &mapFile, const TiledMap &map,
+                                     const PictureHeaders &pictures)
+{
+    std::vector<std::string> warnings;
+    const pugi::xml_node root = mapFile.document.child("map");
     if (!root)
     {
         return warnings;
@@ -312,7 +317,7 @@ std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &ma
     }
 
     // The reader's folder and its tile layers, one for each layer element in order.
-    const std::string folder = GetDirectoryPath(path.c_str());
+    const std::string folder = MapFolder(path);
     std::vector<const TileLayer *> tileLayers;
     for (const auto &layer : map.layers)
     {
