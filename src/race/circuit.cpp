@@ -1,5 +1,6 @@
 #include "race/circuit.h"
 
+#include "race/circuit_id.h"
 #include "race/race_points.h"
 #include "state/game_state.h"
 #include "tiled/tmx_reader.h"
@@ -7,6 +8,8 @@
 namespace
 {
 const char *const shippedScoreKey = "score";
+const char *const scoreKeyPrefix = "best:";
+const char *const timeKeyPrefix = "time:";
 } // namespace
 
 std::string MapFileName(const std::string &path)
@@ -15,12 +18,19 @@ std::string MapFileName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+void KeyCircuitRecords(Circuit &circuit, bool shipped)
+{
+    circuit.id = CircuitId(circuit);
+    circuit.scoreKey = shipped ? shippedScoreKey : scoreKeyPrefix + circuit.id;
+    circuit.legacyScoreKey = shipped ? "" : scoreKeyPrefix + circuit.name;
+    circuit.timeKey = timeKeyPrefix + circuit.id;
+}
+
 Circuit ShippedCircuit()
 {
     Circuit circuit;
     circuit.mapPath = RayTiled::gameMapPath;
     circuit.name = MapFileName(circuit.mapPath);
-    circuit.scoreKey = shippedScoreKey;
     for (size_t i = 0; i < checkpointPositions.size(); i++)
     {
         circuit.checkpoints.push_back({"cp" + std::to_string(i + 1), checkpointPositions[i]});
@@ -28,6 +38,8 @@ Circuit ShippedCircuit()
     circuit.finish = finishPos;
     circuit.start = raceStartPos;
     circuit.startHeading = raceStartHeading;
+    circuit.title = CircuitFileTitle(circuit.mapPath);
+    KeyCircuitRecords(circuit, true);
     return circuit;
 }
 
