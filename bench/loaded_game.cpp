@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "race/race_rules.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
+#include "state/message_log.h"
 
 void EnsureGameWindow()
 {
@@ -31,6 +33,21 @@ void EnsureGameLoaded()
         LoadGame();
         FinishLoading();
     }
+}
+
+void ResetBenchFrameState()
+{
+    game = GameState{};
+    messageLog = MessageLog{};
+}
+
+void EnterBenchRace(Vector2 truckPos)
+{
+    ResetBenchFrameState();
+    game.screen = ScreenState::Race;
+    game.heading = 180.0f;
+    StartRace();
+    game.truckPos = truckPos;
 }
 
 InputSource IdleInput()

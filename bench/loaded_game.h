@@ -11,6 +11,14 @@ void EnsureGameWindow();
 // as after the first frame.
 void EnsureGameLoaded();
 
+// Every field of the frames' shared record, and the message log, fresh, while what was loaded
+// stays: one measurement never inherits the speed, clock, lap or screen another left behind.
+void ResetBenchFrameState();
+
+// A race just begun on the loaded game, with the truck placed and heading as at the start, from a
+// fresh frame state.
+void EnterBenchRace(Vector2 truckPos);
+
 // Where the race is measured: the start, and the four far corners of the circuit (the road
 // cells furthest up-left, up-right, down-right and down-left), as truck positions.
 struct RacePlace

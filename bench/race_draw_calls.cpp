@@ -115,11 +115,7 @@ void PrintRaceDrawCallVerdicts()
     glad_glDrawArrays = CountDrawArrays;
     for (const RacePlace &place : racePlaces)
     {
-        game = GameState{};
-        game.screen = ScreenState::Race;
-        game.heading = 180.0f;
-        StartRace();
-        game.truckPos = place.truckPos;
+        EnterBenchRace(place.truckPos);
         RunFrame();
         drawCalls = 0;
         for (int frame = 0; frame < measuredFrames; frame++)
@@ -138,5 +134,5 @@ void PrintRaceDrawCallVerdicts()
     }
     glad_glDrawElements = realDrawElements;
     glad_glDrawArrays = realDrawArrays;
-    game = GameState{};
+    ResetBenchFrameState();
 }

@@ -43,8 +43,7 @@ void BM_NoiseGround(benchmark::State &state)
     EnsureGameLoaded();
     bool culled = state.range(0) != 0;
     RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    game = GameState{};
-    game.screen = ScreenState::Race;
+    EnterBenchRace(TruckOnLoop(0));
     int64_t frame = 0;
     int64_t tiles = 0;
     for (auto _ : state)
@@ -77,9 +76,7 @@ BENCHMARK(BM_NoiseGround)
 template <typename Work> void RunRaceFrames(benchmark::State &state, Work work)
 {
     const SeamGuard idle = SetInputSource(IdleInput());
-    game.screen = ScreenState::Race;
-    game.heading = 180.0f;
-    StartRace();
+    EnterBenchRace(TruckOnLoop(0));
     // The first frames of a kind compile the renderer's shaders; they are not what is measured.
     for (int warmUp = 0; warmUp < 3; warmUp++)
     {

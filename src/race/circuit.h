@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,15 @@ struct CircuitCheckpoint
 struct Circuit
 {
     std::string name;     // the map's file name, shown in the debug view
-    std::string mapPath;  // read at start-up, with its tilesets and pictures from its folder
+    std::string mapPath;  // read when a race starts, with its tilesets and pictures from its folder
+    std::string id;       // the hash of its layout, which its records follow
+    std::string title;    // shown on the title screen
     std::string scoreKey; // the save file's key of the circuit's best score
+    std::string timeKey;  // the save file's key of its best race time, in hundredths of a second
+    // The key an older version of the game kept this circuit's best score under (the file name),
+    // taken over while the circuit has no line of its own; empty for the shipped circuit.
+    std::string legacyScoreKey;
+    std::optional<float> targetTime;            // seconds, when the map's author set one
     std::vector<CircuitCheckpoint> checkpoints; // in the order of their numbers
     Vector2 finish = {0.0f, 0.0f};
     Vector2 start = {0.0f, 0.0f};
@@ -28,6 +36,10 @@ struct Circuit
 
 // The file name of a map path, the part after its last "/": the name of a circuit.
 std::string MapFileName(const std::string &path);
+
+// Fills the circuit's id from its layout, and the save file's keys of its records: the shipped
+// circuit keeps its best score under "score", any other under "best:" and its id.
+void KeyCircuitRecords(Circuit &circuit, bool shipped);
 
 // The shipped circuit: the race's fixed points and the game's own map, whose best score is
 // the save file's "score".

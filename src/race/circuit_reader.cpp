@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "race/circuit_id.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
@@ -17,7 +18,8 @@ const char *const finishName = "finish";
 const char *const startName = "start";
 const char *const headingName = "heading";
 constexpr float defaultHeading = 180.0f;
-const char *const scoreKeyPrefix = "best:";
+const char *const nameProperty = "name";
+const char *const targetTimeProperty = "targetTime";
 
 std::string Quoted(const std::string &text)
 {
@@ -130,6 +132,50 @@ bool ReadHeading(pugi::xml_node start, float &heading, std::string &reason)
         heading = OneTurn(value);
         return true;
     }
+    return true;
+}
+
+// The map's own property of that name, or an empty handle.
+pugi::xml_node MapProperty(pugi::xml_node map, const char *name)
+{
+    for (pugi::xml_node property : map.child("properties").children("property"))
+    {
+        if (std::string_view(property.attribute("name").value()) == name)
+        {
+            return property;
+        }
+    }
+    return {};
+}
+
+// The name and target time the map's author gave the circuit; false with the reason when the
+// target time is not a positive number of seconds.
+bool ReadAuthorProperties(pugi::xml_node map, const std::string &path, Circuit &circuit, std::string &reason)
+{
+    const pugi::xml_node name = MapProperty(map, nameProperty);
+    // A string property keeps its value as an attribute, or as text when it spans lines.
+    const std::string given =
+        name ? (name.attribute("value") ? name.attribute("value").value() : name.text().get()) : "";
+    circuit.title = CircuitTitle(given);
+    if (circuit.title.empty())
+    {
+        circuit.title = CircuitFileTitle(path);
+    }
+    const pugi::xml_node target = MapProperty(map, targetTimeProperty);
+    if (!target)
+    {
+        return true;
+    }
+    const char *text = target.attribute("value").value();
+    char *end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 || seconds > 86400.0)
+    {
+        reason =
+            "the map's targetTime is " + Quoted(text) + ", not a number of seconds above 0 and up to a day";
+        return false;
+    }
+    circuit.targetTime = static_cast<float>(seconds);
     return true;
 }
 
@@ -305,14 +351,6 @@ bool ReadCircuit(pugi::xml_node map, Circuit &circuit, std::string &reason)
     return true;
 }
 
-// Here rather than beside the circuit the race is driven on: the map check reads circuits
-// without the game.
-std::string MapFileName(const std::string &path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Circuit &circuit,
                      std::string &reason)
 {
@@ -347,13 +385,13 @@ bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Cir
         return false;
     }
     Circuit read;
-    if (!ReadCircuit(map, read, reason))
+    if (!ReadCircuit(map, read, reason) || !ReadAuthorProperties(map, path, read, reason))
     {
         return false;
     }
     read.name = name;
     read.mapPath = path;
-    read.scoreKey = scoreKeyPrefix + name;
+    KeyCircuitRecords(read, false);
     circuit = read;
     return true;
 }

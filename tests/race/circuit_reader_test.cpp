@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "race/circuit.h"
+#include "race/circuit_id.h"
 #include "race/circuit_reader.h"
 #include "race/race_points.h"
 #include "support/memory_files.h"
@@ -100,7 +101,11 @@ TEST_F(CircuitReader, TakesEllipseCentresAndTheStartPointInRaceCoordinates)
     EXPECT_EQ(circuit.startHeading, 180.0f);
     EXPECT_EQ(circuit.name, "oval.tmx");
     EXPECT_EQ(circuit.mapPath, mapPath);
-    EXPECT_EQ(circuit.scoreKey, "best:oval.tmx");
+    EXPECT_EQ(circuit.title, "OVAL");
+    EXPECT_FALSE(circuit.targetTime.has_value());
+    EXPECT_EQ(circuit.scoreKey, "best:" + circuit.id);
+    EXPECT_EQ(circuit.timeKey, "time:" + circuit.id);
+    EXPECT_EQ(circuit.legacyScoreKey, "best:oval.tmx");
 }
 
 TEST_F(CircuitReader, CheckpointsGoInTheOrderOfTheirNumbers)
@@ -292,7 +297,152 @@ TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
     EXPECT_TRUE(SamePosition(circuit.start, raceStartPos)) << circuit.start.x << ", " << circuit.start.y;
     EXPECT_EQ(circuit.startHeading, raceStartHeading);
     EXPECT_EQ(circuit.name, shipped.name);
-    // Raced from its file, even the shipped map is another circuit with a best score of its own.
-    EXPECT_EQ(circuit.scoreKey, "best:map1.tmx");
+    // Its file and the race's own points are one layout, so one id.
+    EXPECT_EQ(circuit.id, shipped.id);
     EXPECT_EQ(shipped.scoreKey, "score");
+    EXPECT_EQ(shipped.timeKey, "time:" + shipped.id);
+    EXPECT_EQ(shipped.legacyScoreKey, "");
+}
+
+namespace
+{
+std::string MapWithProperties(const std::string &properties, const std::string &objects)
+{
+    return Map("<properties>" + properties + "</properties>\n" + Group(objects));
+}
+
+const std::string ovalObjects =
+    Ellipse("cp1", 548.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) + finish + start;
+} // namespace
+
+// The id follows the layout the race is driven on, and nothing else: not the file's name or
+// folder, not its author's name for it, not what else the group holds or the order it is in.
+TEST_F(CircuitReader, IdFollowsTheLayoutAlone)
+{
+    Circuit base;
+    std::string reason;
+    ASSERT_TRUE(Read(Map(Group(ovalObjects)), base, reason)) << reason;
+    ASSERT_EQ(base.id.size(), 16u);
+    EXPECT_EQ(base.id.find_first_not_of("0123456789abcdef"), std::string::npos) << base.id;
+
+    struct Case
+    {
+        const char *what;
+        std::string map;
+        bool sameId;
+    };
+    const Case cases[] = {
+        {"a name and a target time",
+         MapWithProperties("<property name=\"name\" value=\"Ring\"/>"
+                           "<property name=\"targetTime\" type=\"float\" value=\"61\"/>",
+                           ovalObjects),
+         true},
+        {"objects in another order with a tree among them",
+         Map(Group(start + "<object name=\"tree\" x=\"5\" y=\"5\"/>\n" + finish +
+                   Ellipse("cp2", 300.0f, 80.5f) + Ellipse("cp1", 548.0f, 53.0f))),
+         true},
+        {"a checkpoint moved by a pixel",
+         Map(Group(Ellipse("cp1", 549.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) + finish + start)), false},
+        {"two checkpoints swapped",
+         Map(Group(Ellipse("cp2", 548.0f, 53.0f) + Ellipse("cp1", 300.0f, 80.5f) + finish + start)), false},
+        {"the finish moved",
+         Map(Group(Ellipse("cp1", 548.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) +
+                   Ellipse("finish", 101.0f, 50.0f) + start)),
+         false},
+        {"the start moved",
+         Map(Group(Ellipse("cp1", 548.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) + finish +
+                   Point("start", 120.0f, 41.0f))),
+         false},
+        {"the start turned",
+         Map(Group(Ellipse("cp1", 548.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) + finish +
+                   Point("start", 120.0f, 40.0f, Heading("90")))),
+         false},
+        {"a heading a whole turn round",
+         Map(Group(Ellipse("cp1", 548.0f, 53.0f) + Ellipse("cp2", 300.0f, 80.5f) + finish +
+                   Point("start", 120.0f, 40.0f, Heading("540")))),
+         true},
+        {"a third checkpoint", Map(Group(ovalObjects + Ellipse("cp3", 10.0f, 10.0f))), false},
+    };
+    for (const Case &c : cases)
+    {
+        Circuit circuit;
+        ASSERT_TRUE(Read(c.map, circuit, reason)) << c.what << ": " << reason;
+        EXPECT_EQ(circuit.id == base.id, c.sameId) << c.what;
+    }
+
+    // The same layout in another file and folder is the same circuit; another layout under the
+    // same file name in another folder is not, and the two never share a record.
+    files = {{"/elsewhere/renamed.tmx", Map(Group(ovalObjects))},
+             {"/other/oval.tmx", Map(Group(Ellipse("cp1", 10.0f, 10.0f) + finish + start))}};
+    Circuit renamed;
+    Circuit namesake;
+    ASSERT_TRUE(ReadCircuitFile("/elsewhere/renamed.tmx", "", renamed, reason)) << reason;
+    ASSERT_TRUE(ReadCircuitFile("/other/oval.tmx", "", namesake, reason)) << reason;
+    EXPECT_EQ(renamed.id, base.id);
+    EXPECT_EQ(renamed.scoreKey, base.scoreKey);
+    EXPECT_NE(namesake.id, base.id);
+    EXPECT_NE(namesake.scoreKey, base.scoreKey);
+    EXPECT_NE(namesake.timeKey, base.timeKey);
+}
+
+// The id is the same on every machine and in every build: records and shared files carry it.
+TEST(CircuitIdValue, IsFixedForAGivenLayout)
+{
+    Circuit circuit;
+    circuit.checkpoints = {{"cp1", {1.0f, 2.0f}}};
+    circuit.finish = {3.0f, 4.0f};
+    circuit.start = {5.0f, 6.0f};
+    circuit.startHeading = 0.0f;
+    const std::string id = CircuitId(circuit);
+    circuit.startHeading = -0.0f;
+    EXPECT_EQ(CircuitId(circuit), id) << "-0 and 0 are one heading";
+    // 64-bit FNV-1a over the words 1 (one checkpoint), then the bits of 1, 2, 3, 4, 5, 6 and 0
+    // as floats, each low byte first, worked out apart from the game.
+    EXPECT_EQ(id, "3e2d73cc4e30c8a9");
+}
+
+TEST_F(CircuitReader, NameAndTargetTimeComeFromTheMapsProperties)
+{
+    struct Case
+    {
+        const char *what;
+        std::string properties;
+        bool read;
+        std::string title;
+        float target; // 0 for none
+    };
+    const Case cases[] = {
+        {"no properties", "", true, "OVAL", 0.0f},
+        {"a name in small letters", "<property name=\"name\" value=\"Dusty ring 2\"/>", true, "DUSTY RING 2",
+         0.0f},
+        {"characters the font lacks", "<property name=\"name\" value=\"Lake-side: \xc3\xa9t\xc3\xa9!\"/>",
+         true, "LAKE SIDE   T", 0.0f},
+        {"only characters the font lacks", "<property name=\"name\" value=\"!?!\"/>", true, "OVAL", 0.0f},
+        {"a name past twenty characters", "<property name=\"name\" value=\"abcdefghijklmnopqrstuvwxyz\"/>",
+         true, "ABCDEFGHIJKLMNOPQRST", 0.0f},
+        {"an empty name", "<property name=\"name\" value=\"\"/>", true, "OVAL", 0.0f},
+        {"a target time", "<property name=\"targetTime\" type=\"float\" value=\"65.5\"/>", true, "OVAL",
+         65.5f},
+        {"a target time of nothing", "<property name=\"targetTime\" type=\"float\" value=\"0\"/>", false, "",
+         0.0f},
+        {"a negative target time", "<property name=\"targetTime\" type=\"float\" value=\"-3\"/>", false, "",
+         0.0f},
+        {"a target time in words", "<property name=\"targetTime\" value=\"soon\"/>", false, "", 0.0f},
+        {"a target time past a day", "<property name=\"targetTime\" type=\"float\" value=\"1e9\"/>", false,
+         "", 0.0f},
+    };
+    for (const Case &c : cases)
+    {
+        Circuit circuit;
+        std::string reason;
+        const bool read = Read(MapWithProperties(c.properties, ovalObjects), circuit, reason);
+        ASSERT_EQ(read, c.read) << c.what << ": " << reason;
+        if (!read)
+        {
+            EXPECT_NE(reason.find("targetTime"), std::string::npos) << c.what << ": " << reason;
+            continue;
+        }
+        EXPECT_EQ(circuit.title, c.title) << c.what;
+        EXPECT_EQ(circuit.targetTime.value_or(0.0f), c.target) << c.what;
+    }
 }

@@ -14,6 +14,7 @@
 
 #include "state/game_state.h"
 #include "support/address_sanitizer.h"
+#include "support/child_process.h"
 #include "support/game_stores.h"
 
 namespace fs = std::filesystem;
@@ -82,28 +83,27 @@ ChildRun RunInChild(bool asOtherUser, const std::function<int()> &body)
     {
         return run;
     }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        dup2(channel[1], STDERR_FILENO);
-        close(channel[0]);
-        close(channel[1]);
-        alarm(childSeconds);
-        // An address sanitizer has reserved terabytes already; there the alarm alone stops a
-        // read without end.
-        if (!addressSanitizer)
+    const pid_t pid = StartChild(
+        [&]
         {
-            const rlimit memory = {childMemory, childMemory};
-            setrlimit(RLIMIT_AS, &memory);
-        }
-        if (asOtherUser && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(OtherGroupId()) != 0 || setuid(OtherUserId()) != 0))
-        {
-            _exit(cannotSwitchUser);
-        }
-        _exit(body());
-    }
+            close(channel[0]);
+            close(channel[1]);
+            alarm(childSeconds);
+            // An address sanitizer has reserved terabytes already; there the alarm alone stops a
+            // read without end.
+            if (!addressSanitizer)
+            {
+                const rlimit memory = {childMemory, childMemory};
+                setrlimit(RLIMIT_AS, &memory);
+            }
+            if (asOtherUser && geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(OtherGroupId()) != 0 || setuid(OtherUserId()) != 0))
+            {
+                return cannotSwitchUser;
+            }
+            return body();
+        },
+        channel[1]);
     close(channel[1]);
     if (pid < 0)
     {

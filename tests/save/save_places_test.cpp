@@ -21,6 +21,7 @@
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -584,16 +585,16 @@ TEST_F(SavePlaceTest, KilledSavesNeverDamageTheFile)
     std::uniform_int_distribution<int> delay(0, 20000);
     for (int round = 0; round < 40; round++)
     {
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-        {
-            for (int32_t score = 40500;; score = score == 40500 ? -11200 : 40500)
+        const pid_t pid = StartChild(
+            []
             {
-                SaveSetInt("score", score);
-            }
-        }
+                for (int32_t score = 40500;; score = score == 40500 ? -11200 : 40500)
+                {
+                    SaveSetInt("score", score);
+                }
+                return 0;
+            });
+        ASSERT_GE(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;

@@ -15,6 +15,7 @@
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
+#include "support/child_process.h"
 #include "support/sorted_lines.h"
 
 namespace
@@ -46,24 +47,23 @@ bool CloseTogether(const std::vector<ClosingGame> &games)
     {
         return false;
     }
-    std::fflush(nullptr);
     std::vector<pid_t> children;
     for (const ClosingGame &closing : games)
     {
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            alarm(60);
-            close(gate[1]);
-            char byte = 0;
-            while (read(gate[0], &byte, 1) < 0)
+        const pid_t pid = StartChild(
+            [&]
             {
-            }
-            game.bestScoreKey = closing.key;
-            game.bestScore = closing.best;
-            SaveBestScore();
-            _exit(0);
-        }
+                alarm(60);
+                close(gate[1]);
+                char byte = 0;
+                while (read(gate[0], &byte, 1) < 0)
+                {
+                }
+                game.bestScoreKey = closing.key;
+                game.bestScore = closing.best;
+                SaveBestScore();
+                return 0;
+            });
         if (pid > 0)
         {
             children.push_back(pid);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,18 @@ pid_t StartProgram(const ProgramStart &start)
     {
         _exit(127);
     }
+    for (const int ignored : start.ignoredSignals)
+    {
+        signal(ignored, SIG_IGN);
+    }
+    for (const ResourceLimit &limit : start.limits)
+    {
+        const rlimit value = {limit.value, limit.value};
+        if (setrlimit(limit.resource, &value) != 0)
+        {
+            _exit(127);
+        }
+    }
     // Only the three standard descriptors go along: a pipe the test reads must see its end when
     // the program ends, not when some other process that inherited it does.
     close_range(3, ~0u, 0);
@@ -81,6 +94,24 @@ pid_t StartProgram(const ProgramStart &start)
     }
     execvp(argv[0], argv.data());
     _exit(127);
+}
+
+pid_t StartChild(const std::function<int()> &body, int errorFd)
+{
+    // What the test has buffered must not be written twice, once by each copy.
+    std::fflush(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+    {
+        return pid;
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent || (errorFd >= 0 && dup2(errorFd, STDERR_FILENO) < 0))
+    {
+        _exit(127);
+    }
+    _exit(body());
 }
 
 int ExitStatus(int waitStatus)
@@ -118,62 +149,110 @@ int StopProgram(pid_t pid, int signal, std::chrono::milliseconds grace)
     return ExitStatus(killed);
 }
 
-ProgramRun RunProgram(const std::vector<std::string> &command, const std::vector<Variable> &environment,
-                      std::chrono::milliseconds limit)
+ProgramRun RunProgram(const ProgramStart &start, std::chrono::milliseconds limit)
 {
+    using Clock = std::chrono::steady_clock;
     ProgramRun run;
     int output[2] = {-1, -1};
+    int errors[2] = {-1, -1};
     if (pipe2(output, O_CLOEXEC) != 0)
     {
         return run;
     }
-    ProgramStart start;
-    start.command = command;
-    start.environment = environment;
-    start.outputFd = output[1];
-    start.errorFile = "/dev/null";
-    const pid_t pid = StartProgram(start);
+    if (pipe2(errors, O_CLOEXEC) != 0)
+    {
+        close(output[0]);
+        close(output[1]);
+        return run;
+    }
+    ProgramStart piped = start;
+    piped.outputFd = output[1];
+    piped.errorFd = errors[1];
+    piped.outputFile.clear();
+    piped.errorFile.clear();
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = StartProgram(piped);
     close(output[1]);
+    close(errors[1]);
     if (pid < 0)
     {
         close(output[0]);
+        close(errors[0]);
         return run;
     }
-    // Reads until the program closes its output or the time is up, whichever comes first.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Both pipes are read as the program writes, so neither fills up and stalls it, until it
+    // closes them; past the deadline it is killed, which closes them.
+    const Clock::time_point deadline = started + limit;
+    pollfd pipes[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+    std::string *targets[2] = {&run.output, &run.errors};
+    int open = 2;
+    bool killed = false;
     char buffer[65536];
-    while (true)
+    while (open > 0)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 && !killed)
+        {
+            killed = true;
+            kill(pid, SIGKILL);
+        }
+        const int ready = poll(pipes, 2, killed ? -1 : static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
         {
             break;
         }
-        pollfd ready = {output[0], POLLIN, 0};
-        const int events = poll(&ready, 1, static_cast<int>(left.count()));
-        if (events < 0 && errno == EINTR)
+        for (int i = 0; ready > 0 && i < 2; i++)
         {
-            continue;
+            if (pipes[i].fd < 0 || pipes[i].revents == 0)
+            {
+                continue;
+            }
+            const ssize_t count = read(pipes[i].fd, buffer, sizeof(buffer));
+            if (count > 0)
+            {
+                targets[i]->append(buffer, static_cast<size_t>(count));
+            }
+            else if (count == 0 || errno != EINTR)
+            {
+                close(pipes[i].fd);
+                pipes[i].fd = -1;
+                open--;
+            }
         }
-        if (events <= 0)
-        {
-            break;
-        }
-        const ssize_t count = read(output[0], buffer, sizeof(buffer));
-        if (count <= 0)
-        {
-            break;
-        }
-        run.output.append(buffer, static_cast<size_t>(count));
     }
-    close(output[0]);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    run.status = WaitForProgram(pid, std::max(left, std::chrono::milliseconds(0)));
-    if (run.status == -1)
+    for (const pollfd &pipe : pipes)
     {
-        StopProgram(pid, SIGKILL, std::chrono::milliseconds(0));
+        if (pipe.fd >= 0)
+        {
+            close(pipe.fd);
+        }
     }
+    // A program that closed its output but goes on running past the deadline is killed too.
+    int status = 0;
+    rusage usage = {};
+    const bool ended = PollUntil(
+        std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                 std::chrono::milliseconds(0)),
+        [&] { return wait4(pid, &status, WNOHANG, &usage) == pid; }, std::chrono::milliseconds(10));
+    if (!ended)
+    {
+        killed = true;
+        kill(pid, SIGKILL);
+        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+        {
+        }
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.status = killed ? -1 : ExitStatus(status);
     return run;
+}
+
+ProgramRun RunProgram(const std::vector<std::string> &command, const std::vector<Variable> &environment,
+                      std::chrono::milliseconds limit)
+{
+    ProgramStart start;
+    start.command = command;
+    start.environment = environment;
+    return RunProgram(start, limit);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -11,6 +13,15 @@ struct Variable
 {
     std::string name;
     std::string value;
+};
+
+// A cap on what the program may use (setrlimit's resource and value): RLIMIT_AS to tell a run
+// that stays bounded from one that would not, RLIMIT_FSIZE to make its writes fail as on a full
+// disk.
+struct ResourceLimit
+{
+    int resource;
+    rlim_t value;
 };
 
 // How a program is started: what it runs, where, with which changes to the environment, and
@@ -27,11 +38,21 @@ struct ProgramStart
     std::string errorFile;
     // The signal the program gets when the test ends without stopping it, however it ends.
     int signalOnTestEnd = 9; // SIGKILL
+    std::vector<ResourceLimit> limits;
+    // Signals the program starts out ignoring: SIGXFSZ, so that a write past RLIMIT_FSIZE fails
+    // with an error the program must notice instead of ending it.
+    std::vector<int> ignoredSignals;
 };
 
 // Starts the program and returns its pid, or -1 when it could not be started. An exec that
 // fails ends the child with status 127.
 pid_t StartProgram(const ProgramStart &start);
+
+// Runs body in a forked copy of the test, which ends with body's result as its exit status;
+// returns its pid, or -1. For tests of what several processes of the game's code do at once.
+// Its standard error goes to errorFd when one is given; like a program, it gets SIGKILL when the
+// test ends without stopping it.
+pid_t StartChild(const std::function<int()> &body, int errorFd = -1);
 
 // The status of an ended program as a number: its exit status, or 1000 + the signal that ended it.
 int ExitStatus(int waitStatus);
@@ -48,9 +69,13 @@ struct ProgramRun
 {
     int status = -1; // ExitStatus, or -1 when it did not end in time and was killed
     std::string output;
+    std::string errors;
+    double seconds = 0.0; // from start to end, on the wall clock
+    long peakKiB = 0;     // the most memory it held resident
 };
 
-// Runs a program to its end and returns its status and standard output; one that runs past
-// `limit` is killed. Its standard error goes to /dev/null.
+// Runs a program to its end and returns its status, standard output and standard error (the
+// start's own descriptors and files are not used); one that runs past `limit` is killed.
+ProgramRun RunProgram(const ProgramStart &start, std::chrono::milliseconds limit = std::chrono::seconds(20));
 ProgramRun RunProgram(const std::vector<std::string> &command, const std::vector<Variable> &environment = {},
                       std::chrono::milliseconds limit = std::chrono::seconds(20));

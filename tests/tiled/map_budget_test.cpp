@@ -146,19 +146,24 @@ TEST_F(MapBudget, AMapWithoutCellsKeepsNoData)
     }
 }
 
-TEST_F(MapBudget, AMapAsLargeAsTheBudgetLoadsWholeInEveryEncoding)
+// One test per encoding: each builds and reads a layer of the whole budget, which takes a while,
+// and the encodings have no reason to wait for one another.
+class MapAsLargeAsTheBudget : public MapBudget, public ::testing::WithParamInterface<std::string>
 {
+};
+
+TEST_P(MapAsLargeAsTheBudget, LoadsWhole)
+{
+    const std::string &form = GetParam();
     const std::vector<uint32_t> values = Values(size_t(budgetSide) * budgetSide);
-    for (const std::string &form : forms)
-    {
-        files["/m/map.tmx"] = Map(budgetSide, budgetSide, Layer(1, Data(form, values)));
-        ASSERT_TRUE(Load("/m/map.tmx")) << form;
-        EXPECT_TRUE(HoldsValues(TileLayerAt(0), values.size())) << form;
-        EXPECT_TRUE(messages.empty()) << form << ": " << messages.front();
-        files.clear();
-        ResetGameStores();
-    }
+    files["/m/map.tmx"] = Map(budgetSide, budgetSide, Layer(1, Data(form, values)));
+    ASSERT_TRUE(Load("/m/map.tmx"));
+    EXPECT_TRUE(HoldsValues(TileLayerAt(0), values.size()));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, MapAsLargeAsTheBudget, ::testing::ValuesIn(forms),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 TEST_F(MapBudget, LayersPastTheBudgetGetNoCells)
 {

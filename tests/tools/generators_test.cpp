@@ -2,18 +2,16 @@
 // (so regenerating never changes the game by accident), and a write that fails must fail the
 // tool, never leave a truncated file behind a status of 0.
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -44,35 +42,20 @@ std::string ReadBytes(const fs::path &path)
     return bytes.str();
 }
 
-// Runs a generator into a folder, optionally with a file-size limit; returns its exit status,
-// or -1 when it did not exit normally. SIGXFSZ is ignored so a write past the limit fails with
-// an error the tool must notice, as a full disk would.
+// Runs a generator into a folder, optionally with a file-size limit; returns its exit status.
+// A write past the limit fails with an error the tool must notice, as on a full disk.
 int RunGenerator(const Generator &generator, const fs::path &folder, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    const std::string executable = std::string(ZORVANTS_BINARY_DIR) + "/" + generator.executable;
-    const pid_t child = fork();
-    if (child == 0)
+    ProgramStart start;
+    start.command = {std::string(ZORVANTS_BINARY_DIR) + "/" + generator.executable};
+    if (generator.option != nullptr)
     {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {fileSizeLimit, fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        if (generator.option != nullptr)
-        {
-            execl(executable.c_str(), executable.c_str(), generator.option, folder.c_str(),
-                  static_cast<char *>(nullptr));
-        }
-        else
-        {
-            execl(executable.c_str(), executable.c_str(), folder.c_str(), static_cast<char *>(nullptr));
-        }
-        _exit(127);
+        start.command.push_back(generator.option);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    start.command.push_back(folder.string());
+    start.limits = {{RLIMIT_FSIZE, fileSizeLimit}};
+    start.ignoredSignals = {SIGXFSZ};
+    return RunProgram(start, std::chrono::minutes(2)).status;
 }
 
 } // namespace
