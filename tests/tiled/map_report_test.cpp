@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "mapcheck/map_report.h"
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "support/scratch_folder.h"
 #include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
@@ -94,7 +98,8 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
 }
 
 // The circuit as the game would race it, in race coordinates: for the shipped map exactly the
-// race's own points, for the figure eight the ones its generator placed.
+// race's own points, for the figure eight the ones its generator placed. Their ids are what the
+// players' records are kept under, so they never change unnoticed.
 TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
 {
     struct Case
@@ -104,11 +109,13 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
     };
     const std::vector<Case> cases = {
         {"assets/map1.tmx",
-         R"({"start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
+         R"({"id": "f1456aa1b65f892c", "name": "MAP1", "targetTime": null, )"
+         R"("start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
          R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
          R"("y": 201}], "finish": {"x": 88, "y": 201}})"},
         {"assets/circuits/figure8.tmx",
-         R"({"start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
+         R"({"id": "7d97ae75641ac7c6", "name": "FIGURE8", "targetTime": null, )"
+         R"("start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
          R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
          R"(-344, "y": 201}})"},
@@ -120,6 +127,85 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
         const std::string expected = std::string("\n \"circuit\": ") + c.circuit + "}\n";
         ASSERT_GE(run.output.size(), expected.size()) << c.map;
         EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected) << c.map;
+    }
+}
+
+// The shipped circuit's id as the map check reads it from the map is the one the game keys its
+// records with, from the race's own points.
+TEST(MapCheckTool, TheShippedCircuitsIdIsTheGames)
+{
+    const ToolRun run = RunMapCheck({"--circuit", std::string(ZORVANTS_SOURCE_DIR) + "/assets/map1.tmx"});
+    EXPECT_NE(run.output.find("\"circuit\": {\"id\": \"" + ShippedCircuit().id + "\", "), std::string::npos)
+        << run.output;
+}
+
+// A circuit's author names it and sets its target time in the map's properties: the report shows
+// the name as the title screen does, the target time in seconds, and the id the circuit's records
+// follow, the same however the file is called and whatever its author wrote.
+TEST(MapCheckTool, ReportsTheCircuitsIdNameAndTargetTime)
+{
+    struct Case
+    {
+        const char *what;
+        const char *file;
+        std::string properties;
+        std::string name;
+        std::string targetTime;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", "dune_loop.tmx", "", "DUNE LOOP", "null"},
+        {"a name and a target time", "oval.tmx",
+         "<property name=\"name\" value=\"Sea-side 2\"/><property name=\"targetTime\" type=\"float\" "
+         "value=\"65.5\"/>",
+         "SEA SIDE 2", "65.5"},
+        {"a whole target time", "oval.tmx", "<property name=\"targetTime\" type=\"float\" value=\"61\"/>",
+         "OVAL", "61"},
+        {"a name longer than the line", "oval.tmx",
+         "<property name=\"name\" value=\"twenty one characters\"/>", "TWENTY ONE CHARACTER", "null"},
+    };
+    ScratchFolder scratch("zorvants-circuit-fields");
+    ASSERT_FALSE(scratch.path.empty());
+    std::string firstId;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scratch.Empty();
+        const std::string map = (scratch.path / c.file).string();
+        std::ofstream(map) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+                              "tilewidth=\"16\" tileheight=\"16\">\n"
+                              " <properties>"
+                           << c.properties
+                           << "</properties>\n"
+                              " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"16\" tileheight=\"16\">\n"
+                              "  <image source=\"tiles.png\" width=\"32\" height=\"16\"/>\n"
+                              " </tileset>\n"
+                              " <layer id=\"1\" name=\"road\" width=\"2\" height=\"2\">\n"
+                              "  <data encoding=\"csv\">1,2,\n2,1</data>\n"
+                              " </layer>\n"
+                              " <objectgroup id=\"2\" name=\"checkpoints\">\n"
+                              "  <object id=\"1\" name=\"cp1\" x=\"10\" y=\"20\" width=\"60\" "
+                              "height=\"60\"><ellipse/></object>\n"
+                              "  <object id=\"2\" name=\"finish\" x=\"200\" y=\"20\" width=\"60\" "
+                              "height=\"60\"><ellipse/></object>\n"
+                              "  <object id=\"3\" name=\"start\" x=\"230\" y=\"50\"><point/></object>\n"
+                              " </objectgroup>\n"
+                              "</map>\n";
+        Circuit circuit;
+        std::string reason;
+        ASSERT_TRUE(ReadCircuitFile(map, "", circuit, reason)) << reason;
+        ASSERT_EQ(circuit.id.size(), 16u);
+        if (firstId.empty())
+        {
+            firstId = circuit.id;
+        }
+        EXPECT_EQ(circuit.id, firstId) << "one layout, one id";
+
+        const ToolRun run = RunMapCheck({"--circuit", map});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::string expected = "\n \"circuit\": {\"id\": \"" + circuit.id + "\", \"name\": \"" +
+                                     c.name + "\", \"targetTime\": " + c.targetTime + ", \"start\": {";
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
 }
 

@@ -241,6 +241,18 @@ std::string CircuitJson(bool read, const Circuit &circuit, const std::string &re
         CloseFields(out);
         return out + "}";
     }
+    AppendField(out, "id", circuit.id);
+    AppendField(out, "name", circuit.title);
+    AppendKey(out, "targetTime");
+    if (circuit.targetTime)
+    {
+        AppendNumber(out, *circuit.targetTime);
+    }
+    else
+    {
+        out += "null";
+    }
+    out += ", ";
     AppendKey(out, "start");
     out += '{';
     AppendPosition(out, circuit.start);

@@ -21,9 +21,11 @@ struct MapReportExtras
 // the load's result, then the warnings and the circuit. Ends with a line break.
 std::string MapReportJson(bool loaded, const MapReportExtras &extras = {});
 
-// The circuit in race coordinates, checkpoints in the order of their numbers, as an object:
-// {"start": {"x", "y", "heading"}, "checkpoints": [{"name", "x", "y"}, ...], "finish": {"x", "y"}};
-// or {"error": reason} for a circuit that was not read.
+// The circuit as an object: the id its records follow, the name the title screen shows, the
+// target time its author set in seconds (null without one), then its points in race coordinates,
+// checkpoints in the order of their numbers: {"id", "name", "targetTime", "start": {"x", "y",
+// "heading"}, "checkpoints": [{"name", "x", "y"}, ...], "finish": {"x", "y"}}; or {"error": reason}
+// for a circuit that was not read.
 std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason);
 
 } // namespace RayTiled
