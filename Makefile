@@ -9,7 +9,8 @@
 # make soak     plays the game for ten minutes under random input, watching its memory
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 #               and the desktop icons in packaging/icons
-# make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game alone
+# make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game and its
+#               map check
 # make test-package installs that package with apt on minimal Debian 12 (bookworm) and 13
 #               (trixie) roots made with debootstrap, and plays it there as a new user; as root,
 #               with Debian's archive reachable; a few minutes a suite, so not part of make test
@@ -70,11 +71,11 @@ bench: build
 soak: build
 	SOAK_SECONDS=$${SOAK_SECONDS:-600} ./$(BUILD)/tests_soak
 
-# Only the game and the package's compressed pages are built; cpack installs them with the
-# assets into the package.
+# Only the game, the map check and the package's compressed pages are built; cpack installs them
+# with the assets into the package.
 package: $(SETUP_STAMP)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants_package_files
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants-mapcheck zorvants_package_files
 	cd $(BUILD) && cpack
 
 # The script builds the package with make package itself.

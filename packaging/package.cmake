@@ -1,20 +1,24 @@
 # The Debian package (make package, or cpack in the build folder): the game under
 # /usr/lib/games/zorvants, started by the launcher /usr/games/zorvants from the player's own data
-# folder, where it finds a link to the assets under /usr/share/games/zorvants and keeps its save.
-# Only the game is installed, never the tools, tests or benchmarks.
+# folder, where it finds a link to the assets under /usr/share/games/zorvants and keeps its save;
+# and the map check for circuit authors, /usr/games/zorvants-mapcheck, which runs where it is
+# started. Of the tools only the map check is installed, never the tests or benchmarks.
 
-# Packaging installs only what is already built: make package builds the game alone first,
-# and the package test runs after the whole build.
+# Packaging installs only what is already built: make package builds the game and the map check
+# alone first, and the package test runs after the whole build.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS zorvants RUNTIME DESTINATION lib/games/zorvants)
+install(TARGETS zorvants-mapcheck RUNTIME DESTINATION games)
 # A stripped install (the package's) also drops the compilers' version notes, as Debian's own
 # packaging tools do.
 install(CODE "set(ZORVANTS_OBJCOPY \"${CMAKE_OBJCOPY}\")")
 install(CODE [[
     if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND "${ZORVANTS_OBJCOPY}" --remove-section=.comment
-            "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/games/zorvants/zorvants" COMMAND_ERROR_IS_FATAL ANY)
+        foreach(program lib/games/zorvants/zorvants games/zorvants-mapcheck)
+            execute_process(COMMAND "${ZORVANTS_OBJCOPY}" --remove-section=.comment
+                "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${program}" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
     endif()
 ]])
 install(PROGRAMS packaging/zorvants.sh DESTINATION games RENAME zorvants)
@@ -31,7 +35,7 @@ endforeach()
 # apart from itself, so its changelog is plain changelog.gz.
 set(PACKAGE_FILES_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(compressed)
-foreach(source zorvants.6 changelog)
+foreach(source zorvants.6 zorvants-mapcheck.6 changelog)
     add_custom_command(OUTPUT ${PACKAGE_FILES_DIR}/${source}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${source} ${PACKAGE_FILES_DIR}/${source}
         COMMAND gzip -9nf ${PACKAGE_FILES_DIR}/${source}
@@ -39,7 +43,8 @@ foreach(source zorvants.6 changelog)
     list(APPEND compressed ${PACKAGE_FILES_DIR}/${source}.gz)
 endforeach()
 add_custom_target(zorvants_package_files ALL DEPENDS ${compressed})
-install(FILES ${PACKAGE_FILES_DIR}/zorvants.6.gz DESTINATION share/man/man6)
+install(FILES ${PACKAGE_FILES_DIR}/zorvants.6.gz ${PACKAGE_FILES_DIR}/zorvants-mapcheck.6.gz
+    DESTINATION share/man/man6)
 install(FILES packaging/copyright ${PACKAGE_FILES_DIR}/changelog.gz DESTINATION share/doc/zorvants)
 
 set(CPACK_GENERATOR DEB)
@@ -56,7 +61,10 @@ ranked on the title screen's leaderboard.
 
 The game is pixel art on a 256 x 240 screen stretched over the monitor, with
 its own music and sound effects, played with the keyboard, the mouse or a
-gamepad.")
+gamepad.
+
+zorvants-mapcheck checks a circuit made in the Tiled map editor as the game
+reads it, for the authors of circuits.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZORVANTS developers <zorvants@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

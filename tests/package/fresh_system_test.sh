@@ -5,7 +5,8 @@
 # starts /usr/games/zorvants on a private X display: the title screen must come up, and SIGTERM
 # must end the game with status 0 and leave a save in the user's ~/.local/share/zorvants. Then,
 # with Mesa's libgl1 taken away, the game must end at once with status 1 and one line naming the
-# package, the save untouched. Each suite prints what the game opened at run time and its time.
+# package, the save untouched, while the map check, which needs no display, still checks the
+# installed circuit. Each suite prints what the game opened at run time and its time.
 #   tests/package/fresh_system_test.sh [SUITE...]
 # Runs as root (debootstrap, chroot and mounts need it) on a machine that reaches Debian's
 # archive, whose address is read from the machine's own apt configuration. What a root needs
@@ -170,6 +171,18 @@ in_root()
     ! grep -q FATAL "$printed" || fail "without libgl1 raylib still ended the game: $(grep FATAL "$printed")"
     cmp -s "$logs/sav.before" "$data/sav" && [ "$(stat -c %Y "$logs/sav.before")" = "$(stat -c %Y "$data/sav")" ] ||
         fail "without libgl1 the game touched the save"
+
+    # The map check as the player runs it from a terminal, with no display and no OpenGL driver.
+    local circuit=/usr/share/games/zorvants/assets/map1.tmx
+    if chroot --userspec="$uid:$gid" --groups="$gid" "$root" env -i HOME=/home/player USER=player \
+        PATH=/usr/local/bin:/usr/bin:/bin:/usr/games zorvants-mapcheck --circuit --strict "$circuit" \
+        </dev/null >"$logs/mapcheck.stdout" 2>"$logs/mapcheck.stderr"; then
+        grep -q '"circuit": {"id": "' "$logs/mapcheck.stdout" ||
+            fail "the map check did not report the installed circuit: $(cat "$logs/mapcheck.stdout")"
+        echo "fresh system: $suite: zorvants-mapcheck checks the installed circuit without a display"
+    else
+        fail "the map check refused the installed circuit: $(cat "$logs/mapcheck.stderr" "$logs/mapcheck.stdout")"
+    fi
 
     [ "$failures" = 0 ] || stop "$suite: $failures failures"
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it. cpack builds it from the build folder into a scratch
 # folder; its control fields and file list are checked; it is unpacked into a scratch root
-# (nothing is installed on the system) where its desktop entry, AppStream metadata, manual page
-# and program are checked; then zorvants_play_installed (tests/package/play_installed.cpp) has
+# (nothing is installed on the system) where its desktop entry, AppStream metadata, manual pages
+# and programs are checked, the map check run on the unpacked circuit; then zorvants_play_installed (tests/package/play_installed.cpp) has
 # the unpacked launcher start the game with a scratch home on a display of its own: the title
 # screen must come up, and after SIGTERM the score must be in the player's data folder beside
 # the link to the unpacked assets.
@@ -64,10 +64,12 @@ done
 expected="$scratch/expected"
 {
     echo "-rwxr-xr-x ./usr/games/zorvants"
+    echo "-rwxr-xr-x ./usr/games/zorvants-mapcheck"
     echo "-rwxr-xr-x ./usr/lib/games/zorvants/zorvants"
     echo "-rw-r--r-- ./usr/share/applications/zorvants.desktop"
     echo "-rw-r--r-- ./usr/share/metainfo/org.zorvants.zorvants.metainfo.xml"
     echo "-rw-r--r-- ./usr/share/man/man6/zorvants.6.gz"
+    echo "-rw-r--r-- ./usr/share/man/man6/zorvants-mapcheck.6.gz"
     echo "-rw-r--r-- ./usr/share/doc/zorvants/copyright"
     echo "-rw-r--r-- ./usr/share/doc/zorvants/changelog.gz"
     for size in 16 32 48 64 128 256; do
@@ -102,7 +104,7 @@ for size in 16 32 48 64 128 256; do
     cmp "$root/packaging/icons/zorvants-$size.png" "$tree/usr/share/icons/hicolor/${size}x${size}/apps/zorvants.png" ||
         fail "the packaged icon of $size differs"
 done
-for page in man/man6/zorvants.6 doc/zorvants/changelog; do
+for page in man/man6/zorvants.6 man/man6/zorvants-mapcheck.6 doc/zorvants/changelog; do
     source="$root/packaging/$(basename "$page")"
     gzip -9nc "$source" | cmp - "$tree/usr/share/$page.gz" || fail "$page.gz is not $source as gzip -9n makes it"
 done
@@ -111,14 +113,25 @@ readelf -d "$program" >"$scratch/dynamic" || fail "readelf cannot read the progr
 grep -q 'NEEDED.*libSDL2' "$scratch/dynamic" || fail "the program does not name its shared libraries"
 ! grep -qi 'NEEDED.*raylib' "$scratch/dynamic" || fail "the program needs a shared raylib"
 ! readelf -S "$program" | grep -qE '\.symtab|\.debug_' || fail "the program is not stripped"
+# The map check reads maps and nothing else: none of the game's display, sound or input libraries.
+mapcheck="$tree/usr/games/zorvants-mapcheck"
+readelf -d "$mapcheck" >"$scratch/mapcheck-dynamic" || fail "readelf cannot read the map check"
+grep -q 'NEEDED.*libpugixml' "$scratch/mapcheck-dynamic" || fail "the map check does not name its shared libraries"
+! grep -qiE 'NEEDED.*(raylib|SDL2|libGL|libEGL|libX11|libasound|libpulse)' "$scratch/mapcheck-dynamic" ||
+    fail "the map check needs a display, sound or input library: $(grep NEEDED "$scratch/mapcheck-dynamic")"
+! readelf -S "$mapcheck" | grep -qE '\.symtab|\.debug_|\.comment' || fail "the map check is not stripped"
 
 # The version is the same everywhere a player or a tool reads it.
 changelog_version=$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's last version is $changelog_version"
 grep -q "<release version=\"$version\"" "$tree/usr/share/metainfo/org.zorvants.zorvants.metainfo.xml" ||
     fail "the metadata has no release $version"
-zcat "$tree/usr/share/man/man6/zorvants.6.gz" | head -n 1 | grep -q "\"zorvants $version\"" ||
-    fail "the manual page is not of version $version"
+for page in zorvants zorvants-mapcheck; do
+    zcat "$tree/usr/share/man/man6/$page.6.gz" | head -n 1 | grep -q "\"zorvants $version\"" ||
+        fail "the manual page of $page is not of version $version"
+done
+[ "$("$mapcheck" --version)" = "zorvants-mapcheck $version" ] ||
+    fail "zorvants-mapcheck --version says '$("$mapcheck" --version 2>&1)', not zorvants-mapcheck $version"
 
 # The desktop entry, the metadata and the manual page as the tools of a desktop read them.
 desktop="$tree/usr/share/applications/zorvants.desktop"
@@ -130,10 +143,21 @@ appstreamcli validate-tree --no-net "$tree" >"$scratch/as-tree.log" 2>&1 ||
 exec_path=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$tree$exec_path" ] || fail "the desktop entry starts $exec_path, which the package does not hold"
 grep -qx 'Icon=zorvants' "$desktop" || fail "the desktop entry does not use the zorvants icon"
-warnings=$(zcat "$tree/usr/share/man/man6/zorvants.6.gz" | groff -man -Tutf8 -ww -z 2>&1)
-[ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
-lexgrog "$tree/usr/share/man/man6/zorvants.6.gz" | grep -q ': "zorvants - ' ||
-    fail "the manual page has no NAME line for zorvants"
+for page in zorvants zorvants-mapcheck; do
+    warnings=$(zcat "$tree/usr/share/man/man6/$page.6.gz" | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the manual page of $page: $warnings"
+    lexgrog "$tree/usr/share/man/man6/$page.6.gz" | grep -q ": \"$page - " ||
+        fail "the manual page has no NAME line for $page"
+done
+
+# The unpacked map check finds no fault in the unpacked circuit and reads its circuit.
+if "$mapcheck" --circuit --strict "$tree/usr/share/games/zorvants/assets/map1.tmx" >"$scratch/map1.json" \
+    2>"$scratch/map1.errors"; then
+    grep -q '"loaded": true' "$scratch/map1.json" && grep -q '"circuit": {"id": "' "$scratch/map1.json" ||
+        fail "the map check's report of the unpacked circuit lacks the map or its circuit: $(cat "$scratch/map1.json")"
+else
+    fail "the map check refuses the unpacked circuit: $(cat "$scratch/map1.errors" "$scratch/map1.json")"
+fi
 
 # The game, started by the unpacked launcher as a player starts it, from a fresh home.
 mkdir -p "$scratch/home"
@@ -144,4 +168,4 @@ if [ "$failures" -gt 0 ]; then
     echo "package: $failures failures" >&2
     exit 1
 fi
-echo "package: $(basename "$deb") builds, holds what it should and plays from a scratch home"
+echo "package: $(basename "$deb") builds, holds what it should, checks its circuit and plays from a scratch home"
