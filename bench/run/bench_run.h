@@ -38,3 +38,6 @@ void MeasureStartUp(BenchRun &run);
 // CPU at 24 frames per second on the title screen and on the race screen (at the start and at
 // the circuit's far corners), and resident memory on the race screen, each against the floor.
 void MeasureCpuAndMemory(BenchRun &run);
+// The map check's whole-process CPU on a 1000 x 1000 CSV map it writes into the scratch folder,
+// against zorvants_xml_floor, which only reads the file and parses it with pugixml.
+void MeasureMapCheck(BenchRun &run);

@@ -10,11 +10,14 @@
 //     stretch, both driven through the tests' harness: time from start to the first frame on
 //     screen, CPU at 24 frames per second on the title screen and on the race screen (at the
 //     start and at the circuit's far corners), and resident memory on the race screen;
+//   - the map check's whole-process CPU on a 1000 x 1000 CSV map against zorvants_xml_floor, a
+//     program that only reads the file and parses it with pugixml;
 //   - every other verdict program of the benchmarks that was built (zorvants_bench_load).
 // Every program runs in a scratch folder (the game writes its save file there) and is stopped
 // by its pid; the folder is removed however the run ends.
 // ZORVANTS_BENCH_SETTLE, ZORVANTS_BENCH_WINDOW (seconds) and ZORVANTS_BENCH_STARTS (starts of
-// each program) change how long the figures are measured.
+// each program) change how long the figures are measured. ZORVANTS_BENCH_ONLY, a list of the
+// parts "benchmarks", "startup", "cpu", "mapcheck" and "load", runs only those.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +36,25 @@ int Setting(const char *name, int fallback)
 {
     const char *value = std::getenv(name);
     return (value != nullptr && std::atoi(value) > 0) ? std::atoi(value) : fallback;
+}
+
+// Whether the part runs: all of them do unless ZORVANTS_BENCH_ONLY lists some.
+bool PartWanted(const std::string &part)
+{
+    const char *only = std::getenv("ZORVANTS_BENCH_ONLY");
+    if (only == nullptr || *only == '\0')
+    {
+        return true;
+    }
+    std::istringstream parts(only);
+    for (std::string listed; std::getline(parts, listed, ',');)
+    {
+        if (listed == part)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Runs a program that prints verdict lines of its own, shows what it printed and keeps its
@@ -67,7 +89,8 @@ int main(int argc, char **argv)
     run.settle = std::chrono::seconds(Setting("ZORVANTS_BENCH_SETTLE", 5));
     run.window = std::chrono::seconds(Setting("ZORVANTS_BENCH_WINDOW", 10));
     run.starts = Setting("ZORVANTS_BENCH_STARTS", 7);
-    for (const char *program : {"zorvants", "zorvants_bench_game", "zorvants_floor"})
+    for (const char *program :
+         {"zorvants", "zorvants_bench_game", "zorvants_floor", "zorvants-mapcheck", "zorvants_xml_floor"})
     {
         if (access((run.build / program).c_str(), X_OK) != 0)
         {
@@ -90,7 +113,10 @@ int main(int argc, char **argv)
     run.work = work.path;
     fs::create_directory_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets", run.work / "assets");
 
-    if (access((run.build / "zorvants_bench").c_str(), X_OK) == 0)
+    if (!PartWanted("benchmarks"))
+    {
+    }
+    else if (access((run.build / "zorvants_bench").c_str(), X_OK) == 0)
     {
         std::printf("== zorvants_bench\n");
         std::fflush(stdout);
@@ -103,11 +129,21 @@ int main(int argc, char **argv)
             stderr,
             "bench: zorvants_bench was not built (Google Benchmark missing); its verdicts are skipped\n");
     }
-    MeasureStartUp(run);
-    MeasureCpuAndMemory(run);
+    if (PartWanted("startup"))
+    {
+        MeasureStartUp(run);
+    }
+    if (PartWanted("cpu"))
+    {
+        MeasureCpuAndMemory(run);
+    }
+    if (PartWanted("mapcheck"))
+    {
+        MeasureMapCheck(run);
+    }
     for (const char *program : {"zorvants_bench_load"})
     {
-        if (access((run.build / program).c_str(), X_OK) == 0)
+        if (PartWanted("load") && access((run.build / program).c_str(), X_OK) == 0)
         {
             std::printf("== %s\n", program);
             std::fflush(stdout);

@@ -244,6 +244,8 @@ ProgramRun RunProgram(const ProgramStart &start, std::chrono::milliseconds limit
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     run.peakKiB = usage.ru_maxrss;
+    const auto seconds = [](timeval time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.status = killed ? -1 : ExitStatus(status);
     return run;
 }

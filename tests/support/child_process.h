@@ -70,8 +70,9 @@ struct ProgramRun
     int status = -1; // ExitStatus, or -1 when it did not end in time and was killed
     std::string output;
     std::string errors;
-    double seconds = 0.0; // from start to end, on the wall clock
-    long peakKiB = 0;     // the most memory it held resident
+    double seconds = 0.0;    // from start to end, on the wall clock
+    long peakKiB = 0;        // the most memory it held resident
+    double cpuSeconds = 0.0; // the processor time it used, in its own code and in the kernel
 };
 
 // Runs a program to its end and returns its status, standard output and standard error (the
