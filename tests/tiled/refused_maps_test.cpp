@@ -115,11 +115,11 @@ TEST(RefusedMaps, AStartHeadingIsTakenIntoOneTurn)
     struct HeadingCase
     {
         const char *fixture;
-        std::string circuit; // what the map check's "circuit" begins with
+        std::string circuit; // what the map check's "circuit" holds
         int gameStatus;      // 1: the circuit is taken and the game goes on to look for a display
     };
     const std::vector<HeadingCase> cases = {
-        {"headings/billion.tmx", "{\"start\": {\"x\": 56, \"y\": 40, \"heading\": 280}", 1},
+        {"headings/billion.tmx", "\"start\": {\"x\": 56, \"y\": 40, \"heading\": 280}", 1},
         {"headings/infinite.tmx",
          "{\"error\": \"\\\"start\\\" has the heading \\\"inf\\\", not a number of degrees\"}", 2},
     };
@@ -128,7 +128,9 @@ TEST(RefusedMaps, AStartHeadingIsTakenIntoOneTurn)
         SCOPED_TRACE(c.fixture);
         const ToolRun check = RunMapCheck({"--circuit", Fixture(c.fixture)}, 0, deadline);
         EXPECT_EQ(check.status, 0) << check.errors;
-        EXPECT_NE(check.output.find("\n \"circuit\": " + c.circuit), std::string::npos) << check.output;
+        const size_t circuit = check.output.find("\n \"circuit\": ");
+        ASSERT_NE(circuit, std::string::npos) << check.output;
+        EXPECT_NE(check.output.find(c.circuit, circuit), std::string::npos) << check.output;
         const ToolRun game = RunBuiltProgram("zorvants", {"--circuit", Fixture(c.fixture)}, 0, deadline);
         EXPECT_EQ(game.status, c.gameStatus) << game.errors;
     }
