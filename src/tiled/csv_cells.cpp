@@ -167,7 +167,7 @@ uint32_t ItemValue(const char *item, size_t length)
 CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<TileCell> &cells)
 {
     // Each cell takes at least one character of the text, a digit or a separator.
-    cells.reserve(cells.size() + std::min(maxCells, text.size()));
+    ReserveCells(cells, cells.size() + std::min(maxCells, text.size()));
     // Cells are gathered in a block of their own and appended a block at a time: written
     // straight into the vector, each store would make the compiler fetch the vector's end anew.
     constexpr size_t blockCells = 256;

@@ -13,6 +13,8 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include "tiled/large_room.h"
+
 namespace RayTiled
 {
 
@@ -451,11 +453,21 @@ size_t ZstdBound(const std::vector<uint8_t> &bytes)
     return bound;
 }
 
+// The window a Zstandard frame's header asks for, from its window descriptor; a frame in a single
+// segment has none, its window being its content.
+uint64_t ZstdWindowSize(const std::vector<uint8_t> &bytes)
+{
+    const uint8_t descriptor = bytes[5];
+    const uint64_t base = static_cast<uint64_t>(1) << (10 + (descriptor >> 3));
+    return base + base / 8 * (descriptor & 7);
+}
+
 // Whether the data can be decompressed at once, with nothing but its outcome lost: exactly one
 // gzip stream whose header carries no checksum of its own (libdeflate skips it unchecked), one
-// zlib stream, or exactly one Zstandard frame in a single segment, whose window is its content
-// and so never wider than the streaming decoder allows.
-bool DecompressibleAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression)
+// zlib stream, or exactly one Zstandard frame of a stated size whose window is no wider than the
+// streaming decoder allows: in a single segment the window is the content, otherwise the header
+// says how wide it is.
+bool DecompressibleAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression, size_t maxBytes)
 {
     if (compression == "zlib")
     {
@@ -469,10 +481,11 @@ bool DecompressibleAtOnce(const std::vector<uint8_t> &bytes, std::string_view co
     if (compression == "zstd")
     {
         constexpr uint8_t singleSegment = 0x20;
-        return bytes.size() >= 5 &&
+        return bytes.size() >= 6 &&
                ZSTD_findFrameCompressedSize(bytes.data(), bytes.size()) == bytes.size() &&
                ZSTD_getFrameContentSize(bytes.data(), bytes.size()) != ZSTD_CONTENTSIZE_UNKNOWN &&
-               (bytes[4] & singleSegment) != 0;
+               ((bytes[4] & singleSegment) != 0 || ZstdWindowSize(bytes) <= static_cast<uint64_t>(1)
+                                                                                << WindowLogMax(maxBytes));
     }
     return false;
 }
@@ -574,7 +587,7 @@ AtOnce DecompressInto(const std::vector<uint8_t> &bytes, std::string_view compre
 bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compression, size_t maxBytes,
                       std::vector<TileCell> &cells, CellDecoding &outcome)
 {
-    if (!DecompressibleAtOnce(bytes, compression))
+    if (!DecompressibleAtOnce(bytes, compression, maxBytes))
     {
         return false;
     }
@@ -589,6 +602,8 @@ bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compre
     AtOnce result = AtOnce::Failed;
     for (;;)
     {
+        // The room is zeroed as it is made, so all of it is made at once.
+        ReserveCells(cells, firstCell + (room + 3) / 4);
         cells.resize(firstCell + (room + 3) / 4);
         // Cells are plain bytes to the decompressors.
         auto *const out = reinterpret_cast<uint8_t *>(cells.data() + firstCell);
@@ -625,6 +640,16 @@ bool DecompressAtOnce(const std::vector<uint8_t> &bytes, std::string_view compre
 
 } // namespace
 
+void ReserveCells(std::vector<TileCell> &cells, size_t count)
+{
+    if (count <= cells.capacity())
+    {
+        return;
+    }
+    cells.reserve(count);
+    PrepareRoom(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(TileCell));
+}
+
 CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compression, size_t maxCells,
                                std::vector<TileCell> &cells)
 {
@@ -635,7 +660,7 @@ CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compressi
     if (compression.empty())
     {
         // The bytes are the values: they become cells as they are decoded, never held whole.
-        cells.reserve(firstCell + std::min(textBytes, sink.maxBytes) / 4);
+        ReserveCells(cells, firstCell + std::min(textBytes, sink.maxBytes) / 4);
         if (!DecodeBase64(text, [&](const uint8_t *bytes, size_t count) { return Feed(sink, bytes, count); }))
         {
             cells.resize(firstCell);
@@ -646,6 +671,7 @@ CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compressi
     // The base64 text is part of the map file, so its bytes cost no more than the file.
     std::vector<uint8_t> bytes;
     bytes.reserve(textBytes);
+    PrepareRoom(bytes.data(), bytes.capacity());
     const auto keep = [&](const uint8_t *chunk, size_t count)
     {
         bytes.insert(bytes.end(), chunk, chunk + count);
@@ -661,7 +687,8 @@ CellDecoding DecodeBase64Cells(std::string_view text, std::string_view compressi
         return outcome;
     }
     // Room for the cells the data states it holds, but never for more than it can really give
-    // nor than is allowed: a true size spares the copies of room grown as the cells come.
+    // nor than is allowed: a true size spares the copies of room grown as the cells come. It is
+    // made as the cells come, since the data may give far fewer than it could.
     cells.reserve(firstCell +
                   std::min({StatedSize(bytes, compression), TrueBound(bytes, compression), sink.maxBytes}) /
                       4);

@@ -41,6 +41,10 @@ struct CellDecoding
     size_t decoded = 0;
 };
 
+// Room for count cells in all, which the data is about to fill: large room is made at once
+// (PrepareRoom), not a page at a time as the cells come.
+void ReserveCells(std::vector<TileCell> &cells, size_t count);
+
 // Appends the cells of CSV text, line by line, as Tiled writes it; at most maxCells.
 CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<TileCell> &cells);
 

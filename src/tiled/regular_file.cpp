@@ -50,7 +50,7 @@ std::string TooLarge(size_t maxBytes)
 bool ReadToEnd(int fd, size_t expected, size_t maxBytes, FileBytes &bytes, std::string &reason)
 {
     size_t room = std::min(expected, maxBytes) + 1;
-    bytes.data.reset(new char[room]);
+    bytes.data = AllocateRoom(room);
     size_t used = 0;
     for (;;)
     {
@@ -62,7 +62,7 @@ bool ReadToEnd(int fd, size_t expected, size_t maxBytes, FileBytes &bytes, std::
                 return false;
             }
             const size_t larger = std::min(maxBytes + 1, std::max<size_t>(room * 2, 4096));
-            std::unique_ptr<char[]> grown(new char[larger]);
+            Room grown = AllocateRoom(larger);
             std::memcpy(grown.get(), bytes.data.get(), used);
             bytes.data = std::move(grown);
             room = larger;

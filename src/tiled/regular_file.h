@@ -5,16 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "tiled/large_room.h"
+
 // The files a map names (the map itself, its separate tilesets, its pictures) are read only when
 // they are regular files: a named pipe would block the reader before any window opens, and a
 // device could give bytes forever.
 namespace RayTiled
 {
 
-// The bytes of a file as read, in a buffer of their own: never zeroed nor copied on the way.
+// The bytes of a file as read, in a buffer of their own: never zeroed nor copied on the way, and
+// in huge pages when large.
 struct FileBytes
 {
-    std::unique_ptr<char[]> data;
+    Room data;
     size_t size = 0;
 
     std::string_view View() const

@@ -417,8 +417,9 @@ TEST(Base64Cells, DataThatDoesNotDecodeGivesNoCells)
 
 TEST(Base64Cells, FormsLeftToTheStreamDecodersGiveTheSameCells)
 {
-    // Data Tiled writes is decompressed at once; these forms, valid too, are not, and must give
-    // the same cells all the same.
+    // Data Tiled writes is decompressed at once; these forms, valid too, are not (but for the
+    // frame with a window narrower than its content, which is decompressed at once as Tiled's
+    // frames of large layers are), and must give the same cells all the same.
     std::vector<uint32_t> values;
     for (uint32_t i = 0; i < 1000; i++)
     {
@@ -460,6 +461,42 @@ TEST(Base64Cells, FormsLeftToTheStreamDecodersGiveTheSameCells)
             RayTiled::DecodeBase64Cells(Base64(c.bytes), c.compression, values.size(), cells);
         EXPECT_EQ(decoding.end, DataEnd::Whole) << c.name;
         EXPECT_EQ(Simplify(cells), expected) << c.name;
+    }
+}
+
+// A frame may ask for a window wider than the stream decoder sets aside for the allowed cells;
+// the stream decoder refuses one whose content outgrows its output chunk, and so must the
+// decoding at once, which would need no window.
+TEST(Base64Cells, AZstandardWindowWiderThanAllowedIsRefused)
+{
+    std::vector<uint32_t> values;
+    for (uint32_t i = 0; i < 20000; i++)
+    {
+        values.push_back(i % 9 + 1);
+    }
+    const std::string raw = RawValues(values);
+    std::string frame = ZstdFrame(raw, ZSTD_c_windowLog, 10);
+    ASSERT_EQ(frame[4] & 0x20, 0); // the window descriptor follows
+    ASSERT_EQ(frame[5], 0);        // a window of 2^10 bytes
+    struct Case
+    {
+        const char *name;
+        int windowLog;
+        DataEnd end;
+    };
+    // The header alone changes; 2^23 bytes is the window allowed for these cells.
+    const std::vector<Case> cases = {
+        {"the window it was written with", 10, DataEnd::Whole},
+        {"the widest window allowed", 23, DataEnd::Whole},
+        {"a window past the one allowed", 24, DataEnd::Invalid},
+    };
+    for (const Case &c : cases)
+    {
+        frame[5] = static_cast<char>((c.windowLog - 10) << 3);
+        std::vector<TileCell> cells;
+        EXPECT_EQ(RayTiled::DecodeBase64Cells(Base64(frame), "zstd", values.size(), cells).end, c.end)
+            << c.name;
+        EXPECT_EQ(cells.size(), c.end == DataEnd::Whole ? values.size() : 0u) << c.name;
     }
 }
 

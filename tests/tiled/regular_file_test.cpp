@@ -1,6 +1,7 @@
 // Map, tileset and picture files are read only when they are regular files, and a named pipe
 // is refused at once instead of blocking the reader before any window opens.
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
@@ -30,7 +31,8 @@ bool ReadWithoutBlocking(const std::string &path, size_t maxBytes, std::string &
                                       return RayTiled::CheckRegularFile(path, reason);
                                   }
                                   RayTiled::FileBytes bytes;
-                                  bytes.data.reset(new char[4]{'o', 'l', 'd', '!'});
+                                  bytes.data = RayTiled::AllocateRoom(4);
+                                  std::memcpy(bytes.data.get(), "old!", 4);
                                   bytes.size = 4;
                                   const bool read = RayTiled::ReadRegularFile(path, maxBytes, bytes, reason);
                                   contents = std::string(bytes.View());
