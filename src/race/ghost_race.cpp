@@ -4,6 +4,7 @@
 
 #include "race/circuit.h"
 #include "race/race_recorder.h"
+#include "rlgl.h"
 #include "save/save_file.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
@@ -97,8 +98,14 @@ void DrawGhostTruck()
         return;
     }
     const Vector2 corner = GhostTruckCorner({frame->x, frame->y});
+    // Blended over the world as usual, but the virtual screen stays opaque under it: the stretch
+    // over the display blends too, and would darken the ghost where the screen let black through.
+    rlSetBlendFactorsSeparate(RL_SRC_ALPHA, RL_ONE_MINUS_SRC_ALPHA, RL_ONE, RL_ONE_MINUS_SRC_ALPHA,
+                              RL_FUNC_ADD, RL_FUNC_ADD);
+    BeginBlendMode(BLEND_CUSTOM_SEPARATE);
     DrawTexturePro(*truck, truckSource, {corner.x, corner.y, truckSize, truckSize}, {0.0f, 0.0f},
                    frame->heading, ghostTint);
+    EndBlendMode();
 }
 
 void KeepRaceAsGhost(const Ghost &race)

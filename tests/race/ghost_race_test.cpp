@@ -2,8 +2,6 @@
 // and at which of its frames, the player's choice to hide it, and the times under the clock.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,26 +21,13 @@
 #include "state/game_state.h"
 #include "support/game_stores.h"
 #include "support/scratch_folder.h"
+#include "support/text_file.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
 const Vector2 screenCentre = {128.0f, 120.0f};
-
-std::string ReadText(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path &path, const std::string &text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A ghost of the shipped circuit: three laps of 3, 3.4 and 4 seconds, its hits at the
 // checkpoints away from the finish and at each lap's end.
@@ -160,7 +145,7 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
 {
     // A friend's race, made elsewhere and dropped into the folder under the circuit's id.
     const Ghost friends = ShippedGhost();
-    WriteText(ghostPath, GhostText(friends));
+    WriteWholeFile(ghostPath, GhostText(friends));
     EXPECT_TRUE(StartWithGhost().empty());
     ASSERT_TRUE(ghostRace.loaded);
     EXPECT_EQ(ghostRace.ghost.time, 1040);
@@ -170,7 +155,7 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
     fs::remove(ghostPath);
     Ghost other = ShippedGhost();
     other.circuitId = "fedcba9876543210";
-    WriteText(scratch.path / "ghosts" / (other.circuitId + ".ghost"), GhostText(other));
+    WriteWholeFile(scratch.path / "ghosts" / (other.circuitId + ".ghost"), GhostText(other));
     EXPECT_TRUE(StartWithGhost().empty());
     EXPECT_FALSE(ghostRace.loaded);
 }
@@ -240,7 +225,7 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
     for (const DamagedCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        WriteText(ghostPath, c.text);
+        WriteWholeFile(ghostPath, c.text);
         struct stat before = {};
         ASSERT_EQ(stat(ghostPath.c_str(), &before), 0);
 
@@ -251,7 +236,7 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
 
         struct stat after = {};
         ASSERT_EQ(stat(ghostPath.c_str(), &after), 0);
-        EXPECT_EQ(ReadText(ghostPath), c.text);
+        EXPECT_EQ(ReadWholeFile(ghostPath), c.text);
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
@@ -259,12 +244,12 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
 
 TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
 {
-    std::ofstream(game.saveFileName) << "score||52,158,0,0\n";
+    WriteWholeFile(game.saveFileName, "score||52,158,0,0\n");
     StartWithGhost();
     EXPECT_TRUE(ghostRace.shown) << "shown until the player hides it";
     ToggleGhostShown();
     EXPECT_FALSE(ghostRace.shown);
-    EXPECT_EQ(ReadText(game.saveFileName), "score||52,158,0,0\nghost||0,0,0,0\n");
+    EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||0,0,0,0\n");
 
     // The next run reads the choice at its first race, and turns it back on.
     ResetGameStores();
@@ -274,7 +259,7 @@ TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
     EXPECT_FALSE(ghostRace.shown);
     ToggleGhostShown();
     EXPECT_TRUE(ghostRace.shown);
-    EXPECT_EQ(ReadText(game.saveFileName), "score||52,158,0,0\nghost||1,0,0,0\n");
+    EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||1,0,0,0\n");
 }
 
 struct SplitCase
@@ -292,7 +277,7 @@ bool SameColor(Color a, Color b)
 
 TEST_F(GhostRaceTest, EachHitShowsTheDifferenceToTheGhostForThreeSeconds)
 {
-    WriteText(ghostPath, GhostText(ShippedGhost()));
+    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
     const SplitCase cases[] = {
         {"ahead", 0.75f, "-0.25", GREEN}, {"ahead by half of it", 0.5f, "-0.50", GREEN},
         {"behind", 1.5f, "+0.50", RED},   {"over a minute behind", 62.5f, "+61.50", RED},
@@ -324,7 +309,7 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
         fs::remove_all(scratch.path / "ghosts");
         if (withGhost)
         {
-            WriteText(ghostPath, GhostText(ShippedGhost()));
+            WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
         }
         StartWithGhost();
         // The checkpoint on the finish is reached again at each lap's start: it is no hit of its own.
@@ -357,7 +342,7 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
 
 TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
 {
-    WriteText(ghostPath, GhostText(ShippedGhost()));
+    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
     const struct
     {
         const char *name;
@@ -371,7 +356,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string before = ReadText(ghostPath);
+        const std::string before = ReadWholeFile(ghostPath);
         StartWithGhost();
         game.truckPos = {100.0f, 150.0f};
         game.heading = 90.0f;
@@ -405,7 +390,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         }
         else
         {
-            EXPECT_EQ(ReadText(ghostPath), before);
+            EXPECT_EQ(ReadWholeFile(ghostPath), before);
         }
     }
 }

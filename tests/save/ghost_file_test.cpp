@@ -2,9 +2,7 @@
 // never over a file that cannot be read), kept only when faster, and read within its bounds.
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <locale>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "save/ghost_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
+#include "support/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -30,20 +29,6 @@ Ghost SmallGhost(int32_t time)
     ghost.hits = {120, 300, 450, 640, time};
     ghost.frames = {{114.6f, 198.4f, 180.0f}, {112.6f, 198.4f, 176.4f}, {-1442.0f, -0.25f, 0.0f}};
     return ghost;
-}
-
-std::string ReadText(const fs::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path &path, const std::string &text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A decimal comma, as many of the players' own locales have.
@@ -108,7 +93,7 @@ TEST_F(GhostFileTest, WrittenInAFolderMadeForItAndReadBackTheSame)
     std::string reason;
     ASSERT_EQ(WriteGhostIfFaster(path, written, reason), GhostWrite::Written) << reason;
     EXPECT_TRUE(fs::is_directory(folder / "ghosts"));
-    EXPECT_EQ(ReadText(path), GhostText(written));
+    EXPECT_EQ(ReadWholeFile(path), GhostText(written));
 
     Ghost read;
     ASSERT_EQ(ReadGhostFile(path, circuitId, read, reason), GhostRead::Loaded) << reason;
@@ -170,12 +155,12 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
         fs::remove_all(folder / "ghosts");
         if (c.before != nullptr)
         {
-            WriteText(path, c.before);
+            WriteWholeFile(path, c.before);
         }
         const Ghost race = SmallGhost(c.newTime);
         std::string reason;
         EXPECT_EQ(WriteGhostIfFaster(path, race, reason), c.expected) << reason;
-        EXPECT_EQ(ReadText(path),
+        EXPECT_EQ(ReadWholeFile(path),
                   c.expected == GhostWrite::Written ? GhostText(race) : std::string(c.before));
     }
 }
@@ -184,13 +169,13 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
 TEST_F(GhostFileTest, WrittenThroughASymbolicLink)
 {
     const fs::path shared = folder / "shared" / "best.ghost";
-    WriteText(shared, GhostText(SmallGhost(1100)));
+    WriteWholeFile(shared, GhostText(SmallGhost(1100)));
     fs::create_directories(path.parent_path());
     fs::create_symlink("../shared/best.ghost", path);
     std::string reason;
     ASSERT_EQ(WriteGhostIfFaster(path, SmallGhost(1040), reason), GhostWrite::Written) << reason;
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(ReadText(shared), GhostText(SmallGhost(1040)));
+    EXPECT_EQ(ReadWholeFile(shared), GhostText(SmallGhost(1040)));
 }
 
 // A ghost file the disk fails to give whole may hold a faster race than what can be seen of it:
@@ -198,7 +183,7 @@ TEST_F(GhostFileTest, WrittenThroughASymbolicLink)
 TEST_F(GhostFileTest, NeverWrittenOverAFileThatCannotBeRead)
 {
     const std::string before = GhostText(SmallGhost(1100));
-    WriteText(path, before);
+    WriteWholeFile(path, before);
     SetFileReadFunction(
         [](int, void *, size_t) -> ssize_t
         {
@@ -210,16 +195,16 @@ TEST_F(GhostFileTest, NeverWrittenOverAFileThatCannotBeRead)
     SetFileReadFunction(nullptr);
     EXPECT_EQ(outcome, GhostWrite::Failed);
     EXPECT_NE(reason.find("cannot be read"), std::string::npos) << reason;
-    EXPECT_EQ(ReadText(path), before);
+    EXPECT_EQ(ReadWholeFile(path), before);
 }
 
 TEST_F(GhostFileTest, NotWrittenWhereNoFolderCanBeMade)
 {
-    WriteText(folder / "ghosts", "a file where the folder goes\n");
+    WriteWholeFile(folder / "ghosts", "a file where the folder goes\n");
     std::string reason;
     EXPECT_EQ(WriteGhostIfFaster(path, SmallGhost(1040), reason), GhostWrite::Failed);
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(ReadText(folder / "ghosts"), "a file where the folder goes\n");
+    EXPECT_EQ(ReadWholeFile(folder / "ghosts"), "a file where the folder goes\n");
 }
 
 // What the game would refuse to race is never written: a race over an hour, or a truck so far out
