@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "loaded_game.h"
+#include "race/ghost_race.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
@@ -114,6 +115,38 @@ BENCHMARK(BM_RaceFrame)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Repetitions(frameRepetitions);
+// The race frame as above with a ghost shown: an hour-long ghost that follows the truck round
+// the loop a few frames behind, so it is drawn on screen every frame.
+void BM_RaceFrameWithGhost(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    constexpr int64_t framesBehind = 4;
+    Ghost ghost;
+    for (size_t frame = 0; frame < maxGhostFrames; frame++)
+    {
+        const Vector2 place = TruckOnLoop(static_cast<int64_t>(frame) - framesBehind + 240);
+        ghost.frames.push_back({place.x, place.y, 180.0f});
+    }
+    RunRaceFrames(state,
+                  [&]
+                  {
+                      // Race set-up forgets any ghost; this one is the race's from its first frame.
+                      if (!ghostRace.loaded)
+                      {
+                          ghostRace.loaded = true;
+                          ghostRace.shown = true;
+                          ghostRace.ghost = ghost;
+                      }
+                  });
+    ghostRace = GhostRace{};
+    state.SetLabel("hour-long ghost shown");
+}
+BENCHMARK(BM_RaceFrameWithGhost)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
+
 // The shipped circuit's layers repeated over a map of 1000 x 1000 tiles, three layers as the
 // shipped map has, with its tilesets.
 std::vector<std::unique_ptr<RayTiled::LayerInfo>> BigLayers()

@@ -73,6 +73,23 @@ def save_file():
         write("save_file", name, text)
 
 
+def ghost_file():
+    # Ghosts of the circuit the target reads for: whole, cut short, and damaged in the ways a
+    # shared file may be.
+    header = "zorvants ghost 1\ncircuit 0123456789abcdef\ntime 1040\nlaps 300 340 400\nhits 120 300 450 640 800 1040\n"
+    frames = "frames 4\n114.60 198.40 180.00\n112.60 198.40 180.00\n-0.05 7.25 359.99\n-1442.00 -188.00 0.00\n"
+    for name, text in {
+        "whole": header + frames,
+        "no_hits": header.replace("hits 120 300 450 640 800 1040", "hits") + frames,
+        "truncated": (header + frames)[:-30],
+        "crlf": (header + frames).replace("\n", "\r\n"),
+        "other_circuit": (header + frames).replace("0123456789abcdef", "fedcba9876543210"),
+        "too_long": header + "frames 86401\n1.00 2.00 3.00\n",
+        "wide_numbers": header + "frames 2\n-99999999.99 99999995.99 -0.00\n9.99 -1000000000.00 0.01\n",
+    }.items():
+        write("ghost_file", name, text)
+
+
 def bitmap_text():
     # Box x, box y and scale as three floats, then the text.
     for name, (x, y, scale, text) in {
@@ -99,5 +116,6 @@ if __name__ == "__main__":
     layer_data()
     points()
     save_file()
+    ghost_file()
     bitmap_text()
     picture_header()

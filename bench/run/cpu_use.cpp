@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "bench_run.h"
+#include "race/circuit.h"
+#include "save/ghost_file.h"
 
 using namespace std::chrono_literals;
 
@@ -98,11 +100,36 @@ struct Figure
 {
     const char *name;
     const char *place; // where the truck is put in the race; nullptr for the title screen
+    bool ghost = false;
 };
+
+// An hour-long ghost of the shipped circuit that circles the start 40 units out, once every
+// ten seconds, so it is on screen all the time the race is measured.
+void WriteCirclingGhost(const BenchRun &run)
+{
+    Ghost ghost;
+    ghost.circuitId = ShippedCircuit().id;
+    ghost.time = 360000;
+    ghost.laps = {120000, 120000, 120000};
+    for (size_t frame = 0; frame < maxGhostFrames; frame++)
+    {
+        const double angle = static_cast<double>(frame % 240) / 240.0 * 2.0 * PI;
+        ghost.frames.push_back({static_cast<float>(114.6 + 40.0 * std::cos(angle)),
+                                static_cast<float>(198.4 + 40.0 * std::sin(angle)),
+                                static_cast<float>(angle * 180.0 / PI + 90.0)});
+    }
+    std::string reason;
+    const std::filesystem::path path = run.work / "ghosts" / (ghost.circuitId + ".ghost");
+    if (WriteGhostIfFaster(path.string(), ghost, reason) == GhostWrite::Failed)
+    {
+        std::fprintf(stderr, "bench: no ghost: %s\n", reason.c_str());
+    }
+}
 
 const Figure figures[] = {
     {"title CPU at 24 fps", nullptr},
     {"race CPU at 24 fps, start", ""},
+    {"race CPU at 24 fps, start, a ghost shown", "", true},
     {"race CPU at 24 fps, up-left corner", "216,216"},
     {"race CPU at 24 fps, up-right corner", "-1448,-56"},
     {"race CPU at 24 fps, down-right corner", "-1448,-328"},
@@ -121,7 +148,12 @@ void MeasureCpuAndMemory(BenchRun &run)
     std::vector<Use> uses;
     for (const Figure &figure : figures)
     {
+        if (figure.ghost)
+        {
+            WriteCirclingGhost(run);
+        }
         uses.push_back(figure.place == nullptr ? MeasureTitle(run) : MeasureRace(run, figure.place));
+        std::filesystem::remove_all(run.work / "ghosts");
         std::printf("%s%s%s%s: %.2f%% of a core\n", figure.name,
                     (figure.place != nullptr && figure.place[0] != '\0') ? " (truck at " : "",
                     (figure.place != nullptr) ? figure.place : "",

@@ -1,4 +1,7 @@
 #pragma once
 
-// The lap counter and the race clock, drawn on the virtual screen during a race.
+// The lap counter, the race clock and the times under it, drawn on the virtual screen during a
+// race.
 void DrawRaceHud();
+// "PAUSED" at the display's top left, and under it the keys that restart the race and leave it.
+void DrawPauseSign();

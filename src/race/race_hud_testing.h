@@ -8,3 +8,5 @@
 std::string FormatRaceClock(float raceClock);
 // Left edge of a text of the given width centred on the virtual screen.
 int CentredTextX(int textWidth);
+// The keys under "PAUSED".
+extern const char *const pauseKeysText;

@@ -7,6 +7,7 @@
 
 #include "race/circuit.h"
 #include "race/race_points.h"
+#include "race/race_times.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -39,6 +40,7 @@ void FinishRace()
     {
         return;
     }
+    NoteRaceFinished();
     game.transitionTarget = ScreenState::Title;
     game.transitionTimeLeft = endOfRaceSeconds;
     game.transitionActive = true;
@@ -58,6 +60,17 @@ void StartRace()
 {
     game.lap = 1;
     ResetCheckpoints();
+    StartRaceTimes();
+}
+
+void ResetRaceToStart()
+{
+    game.heading = raceCircuit.startHeading;
+    game.truckPos = raceCircuit.start;
+    game.speed = 0.0f;
+    game.raceSeconds = 0;
+    game.raceClock = 0.0f;
+    StartRace();
 }
 
 void UpdateRace()
@@ -73,6 +86,7 @@ void UpdateRace()
         {
             checkpoint.hit = true;
             PushMessage("checkpoint hit");
+            NoteCheckpointHit({checkpoint.x, checkpoint.y});
         }
     }
 
@@ -91,6 +105,7 @@ void UpdateRace()
     game.lap = game.lap + 1;
     ResetCheckpoints();
     PushMessage("lap finished");
+    NoteLapFinished();
 }
 
 int ComputeScore()

@@ -61,11 +61,11 @@ ssize_t ReadSome(int fd, void *buffer, size_t size)
 
 // Reads from the descriptor's position to the end; 0 or errno. Any error fails the whole read,
 // even one after the first lines: a part taken for the whole would be written back without the
-// rest.
-int ReadToEnd(int fd, std::string &content)
+// rest. More than `limit` bytes fail it too, before anything is read when the size shows it.
+int ReadToEnd(int fd, std::string &content, off_t limit = maxContentBytes)
 {
     struct stat status = {};
-    if (fstat(fd, &status) == 0 && status.st_size > maxContentBytes)
+    if (fstat(fd, &status) == 0 && status.st_size > limit)
     {
         return EFBIG;
     }
@@ -88,7 +88,7 @@ int ReadToEnd(int fd, std::string &content)
             return 0;
         }
         // The file may grow while it is read.
-        if (content.size() + static_cast<size_t>(n) > static_cast<size_t>(maxContentBytes))
+        if (content.size() + static_cast<size_t>(n) > static_cast<size_t>(limit))
         {
             content.clear();
             return EFBIG;
@@ -370,6 +370,11 @@ void SetFileReadFunction(FileReadFunction read)
 
 ReadResult ReadRegularFile(const std::string &path)
 {
+    return ReadRegularFile(path, static_cast<size_t>(maxContentBytes));
+}
+
+ReadResult ReadRegularFile(const std::string &path, size_t maxBytes)
+{
     ReadResult result;
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0)
@@ -385,7 +390,7 @@ ReadResult ReadRegularFile(const std::string &path)
     // A file rewritten in place is read only once the rewrite is done. A lock held past the wait is
     // no writer's, and the file is read as it is.
     Lock(file.fd, LOCK_SH, Clock::now() + lockWait);
-    result.error = ReadToEnd(file.fd, result.content);
+    result.error = ReadToEnd(file.fd, result.content, static_cast<off_t>(maxBytes));
     return result;
 }
 

@@ -46,6 +46,8 @@ struct ReadResult
 
 // The content of a regular file, its symbolic links followed.
 ReadResult ReadRegularFile(const std::string &path);
+// The same, with a file of more than maxBytes refused as too large (EFBIG).
+ReadResult ReadRegularFile(const std::string &path, size_t maxBytes);
 
 // Makes a file's new content from its old content ("" for a file not made yet).
 using ContentChange = std::function<std::string(const std::string &old)>;

@@ -10,8 +10,11 @@
 #include "race/circuit.h"
 #include "race/debug_overlay.h"
 #include "race/driving.h"
+#include "race/ghost_race.h"
 #include "race/noise_ground.h"
 #include "race/race_hud.h"
+#include "race/race_keys.h"
+#include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "save/save_file.h"
 #include "shell/circuit_option.h"
@@ -185,6 +188,7 @@ bool DrawWorld()
         {
             return false;
         }
+        DrawGhostTruck();
         DrawTruck();
     }
     ServiceMusic();
@@ -291,7 +295,7 @@ void DrawMonitorFrame()
     DrawMessageLog();
     if (game.paused && game.screen != ScreenState::Title)
     {
-        DrawText("PAUSED", 0, 0, 32, WHITE);
+        DrawPauseSign();
     }
 }
 
@@ -326,8 +330,14 @@ void RunFrame()
         FinishLoading();
     }
     BeginTextureMode(virtualScreen);
+    if (Input().isWindowFocused())
+    {
+        HandleRaceKeys();
+    }
 
-    if (!game.paused && !game.transitionActive && game.screen != ScreenState::Title)
+    // The frames in which the clock runs are the race's frames, which a ghost replays.
+    const bool raceFrame = !game.paused && !game.transitionActive && game.screen != ScreenState::Title;
+    if (raceFrame)
     {
         game.raceClock += Input().getFrameTime();
         game.raceSeconds = static_cast<int32_t>(game.raceClock);
@@ -340,6 +350,10 @@ void RunFrame()
     if (Input().isWindowFocused())
     {
         UpdateTruck();
+    }
+    if (raceFrame)
+    {
+        RecordRaceFrame();
     }
     const bool frameDrawn = DrawWorld();
 

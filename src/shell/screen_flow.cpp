@@ -29,12 +29,7 @@ bool IsHovered(Rectangle button, Vector2 pointer)
 // once the timed change has run out.
 void SetUpRace()
 {
-    game.heading = raceCircuit.startHeading;
-    game.truckPos = raceCircuit.start;
-    game.speed = 0.0f;
-    game.raceSeconds = 0;
-    game.raceClock = 0.0f;
-    StartRace();
+    ResetRaceToStart();
     if (!game.transitionActive)
     {
         game.transitionTarget = ScreenState::Race;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "raylib.h"
+#include "state/game_state.h"
 #include "state/input_source.h"
 
 namespace
@@ -37,6 +38,13 @@ struct AxisControl
     bool negative;
 };
 
+// A gamepad has few buttons: some of them do one thing while driving and another in the pause.
+enum class When
+{
+    Always,
+    Paused,
+};
+
 struct Binding
 {
     Action action;
@@ -44,6 +52,7 @@ struct Binding
     std::vector<KeyControl> keys;
     std::vector<int> buttons;
     std::vector<AxisControl> axes;
+    When buttonsWork = When::Always;
 };
 
 // Every control of every action, in one place.
@@ -82,6 +91,16 @@ const std::vector<Binding> bindings = {
      {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}},
      {},
      {}},
+    // The horn's button while driving.
+    {Action::Restart, "restart the race", {{KEY_R}}, {GAMEPAD_BUTTON_RIGHT_FACE_UP}, {}, When::Paused},
+    // The brake's button while driving.
+    {Action::LeaveRace,
+     "leave a paused race for the title screen",
+     {{KEY_Q}},
+     {GAMEPAD_BUTTON_RIGHT_FACE_RIGHT},
+     {},
+     When::Paused},
+    {Action::ToggleGhost, "show or hide the ghost", {{KEY_H}}, {GAMEPAD_BUTTON_LEFT_TRIGGER_1}, {}},
 };
 
 const Binding &BindingOf(Action action)
@@ -122,6 +141,9 @@ const std::vector<ControlName> keyNames = {
     {KEY_F11, "F11"},
     {KEY_ENTER, "Enter"},
     {KEY_KP_ENTER, "keypad Enter"},
+    {KEY_R, "R"},
+    {KEY_Q, "Q"},
+    {KEY_H, "H"},
 };
 
 const std::vector<ControlName> buttonNames = {
@@ -133,6 +155,7 @@ const std::vector<ControlName> buttonNames = {
     {GAMEPAD_BUTTON_LEFT_FACE_RIGHT, "D-pad"},
     {GAMEPAD_BUTTON_MIDDLE_RIGHT, "Start"},
     {GAMEPAD_BUTTON_MIDDLE_LEFT, "Back"},
+    {GAMEPAD_BUTTON_LEFT_TRIGGER_1, "left shoulder (LB, L1)"},
 };
 
 std::string NameOf(const std::vector<ControlName> &names, int code)
@@ -209,9 +232,10 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         return false;
     }
+    const bool buttonsWork = binding.buttonsWork == When::Always || game.paused;
     for (int button : binding.buttons)
     {
-        if (buttonOn(gamepad, button))
+        if (buttonsWork && buttonOn(gamepad, button))
         {
             return true;
         }
@@ -240,7 +264,8 @@ std::vector<ActionControlNames> NameControls()
         }
         for (int button : binding.buttons)
         {
-            names.gamepad.push_back(NameOf(buttonNames, button));
+            const std::string name = NameOf(buttonNames, button);
+            names.gamepad.push_back(binding.buttonsWork == When::Paused ? name + " while paused" : name);
         }
         for (const AxisControl &control : binding.axes)
         {

@@ -20,6 +20,12 @@ enum class Action
     Play,
     // Between full screen and a window.
     SwitchFullScreen,
+    // Starts the race again from the start, at any moment of it.
+    Restart,
+    // Leaves a paused race for the title screen, without a score.
+    LeaveRace,
+    // Shows or hides the ghost of the circuit's best race.
+    ToggleGhost,
 };
 
 // The controls of one action as a player reads them in the help, the README and the manual,
@@ -31,7 +37,8 @@ struct ActionControlNames
     std::string purpose;
     // Key names, "W", "Up", "Alt+Enter".
     std::vector<std::string> keys;
-    // Gamepad controls in SDL's standard layout, "south button (A, Cross)", "right trigger".
+    // Gamepad controls in SDL's standard layout, "south button (A, Cross)", "right trigger",
+    // with " while paused" after a button that acts only then.
     std::vector<std::string> gamepad;
 };
 std::vector<ActionControlNames> NameControls();

@@ -1,3 +1,4 @@
+// Whole races through the real frame steps: from the title screen, three laps, and back.
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -9,163 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include "autopilot/autopilot_race.h"
+
 #include "race/circuit.h"
 #include "race/leaderboard.h"
 #include "race/race_rules.h"
 #include "save/save_file.h"
 #include "shell/circuit_option.h"
-#include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 #include "support/game_stores.h"
-#include "support/gl_context.h"
 #include "support/scratch_folder.h"
-#include "support/scripted_input.h"
+#include "support/text_file.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_reader.h"
 
 namespace
 {
-constexpr float frameTime = 1.0f / 24.0f;
-constexpr int frameLimit = 6000;
-
-// Drives like a player would: towards the first checkpoint not yet hit, in the order of their
-// numbers, then to the finish; steering with A and D, slowing down for sharp turns and boosting
-// on long straights. A checkpoint on the finish is left for the way back to the finish.
-std::set<int> AutopilotKeys()
-{
-    const Vector2 finish = raceCircuit.finish;
-    Vector2 target = finish;
-    for (const Checkpoint &checkpoint : checkpoints)
-    {
-        const bool onFinish = checkpoint.x == finish.x && checkpoint.y == finish.y;
-        if (!checkpoint.hit && !onFinish)
-        {
-            target = {checkpoint.x, checkpoint.y};
-            break;
-        }
-    }
-    double dx = target.x - game.truckPos.x;
-    double dy = target.y - game.truckPos.y;
-    double wanted = std::atan2(dy, dx) * 180.0 / PI;
-    double off = std::remainder(wanted - game.heading, 360.0);
-    double speed = std::fabs(game.speed);
-    double ratio = std::min(1.0, speed / game.topSpeed);
-    double turnPerFrame = (8.0 * ratio + 2.0) * std::min(1.0, speed);
-
-    std::set<int> keys;
-    if (off > turnPerFrame / 2.0)
-    {
-        keys.insert(KEY_D);
-    }
-    else if (off < -turnPerFrame / 2.0)
-    {
-        keys.insert(KEY_A);
-    }
-    if (std::fabs(off) < 45.0 || speed < 2.0)
-    {
-        keys.insert(KEY_W);
-    }
-    if (std::fabs(off) < 10.0 && std::hypot(dx, dy) > 150.0)
-    {
-        keys.insert(KEY_LEFT_SHIFT);
-    }
-    return keys;
-}
-
-std::string ReadText(const std::filesystem::path &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class AutopilotRaceTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::current_path(ZORVANTS_SOURCE_DIR);
-        EnsureGlContext();
-        if (!IsAudioDeviceReady())
-        {
-            InitAudioDevice();
-        }
-    }
-
-    // The game as after its first frame: everything loaded, the shipped circuit's map included.
-    void SetUp() override
-    {
-        OpenVirtualScreen();
-        ASSERT_TRUE(LoadGame());
-        FinishLoading();
-    }
-
-    // The circuit's map in place of the one loaded before, as start-up loads the chosen
-    // circuit's map.
-    static void LoadCircuitMap()
-    {
-        RayTiled::UnloadMap();
-        RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
-    }
-
-    // One frame of the game; returns the log lines it posted.
-    std::vector<std::string> Frame()
-    {
-        TakeMessages();
-        RunFrame();
-        script.EndFrame();
-        return TakeMessages();
-    }
-
-    // From the title screen, a click on Play and the timed change to the race screen.
-    void ClickPlay()
-    {
-        script.frameTime = frameTime;
-        script.focused = true;
-        // The pointer rests on Play for a frame, so the next frame's hover test sees it, then clicks.
-        script.mouse = MonitorPoint({60.0f, 53.0f});
-        Frame();
-        script.buttonsPressed = {MOUSE_BUTTON_LEFT};
-        Frame();
-        script.buttonsPressed.clear();
-    }
-
-    // Every frame until the screen is not the one it was, at most the given time; the time
-    // counted, from the frame before the first one run.
-    float RunWhileOn(ScreenState screen, float limit)
-    {
-        float time = frameTime;
-        while (game.screen == screen && time < limit)
-        {
-            Frame();
-            time += frameTime;
-        }
-        return time;
-    }
-
-    // The race, driven through the keys alone until the end of the race starts the change back.
-    std::vector<std::string> DriveRace(int &raceFrames)
-    {
-        std::vector<std::string> log;
-        raceFrames = 0;
-        while (!game.transitionActive && raceFrames < frameLimit)
-        {
-            script.held = AutopilotKeys();
-            for (const std::string &line : Frame())
-            {
-                log.push_back(line);
-            }
-            raceFrames++;
-        }
-        return log;
-    }
-
-    ScriptedInput script;
-};
-
 TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 {
     ASSERT_TRUE(messageLog.lines.empty()) << "start-up reported: " << messageLog.lines.front();
@@ -307,6 +169,6 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
     const std::string figureEightLine = "best:figure8.tmx||" + std::to_string(bytes[0]) + "," +
                                         std::to_string(bytes[1]) + "," + std::to_string(bytes[2]) + "," +
                                         std::to_string(bytes[3]) + "\n";
-    EXPECT_EQ(ReadText(save), shippedLine + figureEightLine + otherLines);
+    EXPECT_EQ(ReadWholeFile(save), shippedLine + figureEightLine + otherLines);
 }
 } // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "race/number_text.h"
+#include "race/race_hud.h"
 #include "race/race_hud_testing.h"
+#include "race/race_times.h"
 #include "raylib.h"
+#include "state/game_state.h"
 #include "support/gl_context.h"
 
 namespace
@@ -72,5 +75,81 @@ TEST(RaceClock, IsCentredOnTheVirtualScreen)
     const int width = MeasureText("01:15.50", 8);
     EXPECT_EQ(width, 33);
     EXPECT_EQ(CentredTextX(width), 112);
+}
+
+// Where the pixels of one colour lie in a band of rows of a picture: how many, and their mean x.
+struct ColourInBand
+{
+    int count = 0;
+    float meanX = 0.0f;
+};
+
+ColourInBand FindColour(const Image &picture, Color colour, int top, int bottom)
+{
+    ColourInBand found;
+    float sumX = 0.0f;
+    for (int y = top; y < bottom; y++)
+    {
+        for (int x = 0; x < picture.width; x++)
+        {
+            const Color pixel = GetImageColor(picture, x, y);
+            if (pixel.r == colour.r && pixel.g == colour.g && pixel.b == colour.b)
+            {
+                found.count++;
+                sumX += static_cast<float>(x);
+            }
+        }
+    }
+    found.meanX = found.count > 0 ? sumX / static_cast<float>(found.count) : 0.0f;
+    return found;
+}
+
+// The race display drawn on a black virtual screen, the right way up.
+Image DrawnHud()
+{
+    RenderTexture2D screen = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    BeginTextureMode(screen);
+    ClearBackground(BLACK);
+    DrawRaceHud();
+    EndTextureMode();
+    Image picture = LoadImageFromTexture(screen.texture);
+    ImageFlipVertical(&picture);
+    UnloadRenderTexture(screen);
+    return picture;
+}
+
+// Under the clock (y 60 to 70): the split in its colour from y 70, the lap's time in white from
+// y 80, both centred, for three seconds of race time.
+TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
+{
+    EnsureGlContext();
+    const struct
+    {
+        const char *split;
+        Color colour;
+    } cases[] = {{"-1.25", GREEN}, {"+0.40", RED}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.split);
+        game.raceClock = 10.0f;
+        raceNotices.split = {c.split, c.colour, 10.0f, true};
+        raceNotices.lap = {"LAP 21.05", WHITE, 10.0f, true};
+        game.raceClock = 12.9f;
+        Image picture = DrawnHud();
+        const ColourInBand split = FindColour(picture, c.colour, 70, 80);
+        const ColourInBand lap = FindColour(picture, WHITE, 80, 90);
+        EXPECT_GT(split.count, 10);
+        EXPECT_NEAR(split.meanX, 128.0f, 3.0f);
+        EXPECT_GT(lap.count, 10);
+        EXPECT_NEAR(lap.meanX, 128.0f, 3.0f);
+        EXPECT_EQ(FindColour(picture, c.colour, 80, 240).count, 0);
+        UnloadImage(picture);
+
+        game.raceClock = 13.0f;
+        picture = DrawnHud();
+        EXPECT_EQ(FindColour(picture, c.colour, 70, 80).count, 0);
+        EXPECT_EQ(FindColour(picture, WHITE, 70, 240).count, 0);
+        UnloadImage(picture);
+    }
 }
 } // namespace

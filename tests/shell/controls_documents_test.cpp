@@ -121,6 +121,8 @@ TEST(ControlsDocuments, TheHelpListsEachActionWithItsControlsOnOneLine)
         {"    left button                                 Play or Quit on the title screen\n"},
         {"    south button (A, Cross) or right trigger    accelerate\n"},
         {"    D-pad or left stick                         steer left\n"},
+        {"    north button (Y, Triangle) while paused     restart the race\n"},
+        {"    R                                           restart the race\n"},
     };
     for (const Case &c : cases)
     {

@@ -8,8 +8,10 @@
 
 #include "race/circuit.h"
 #include "race/race_hud.h"
+#include "race/race_hud_testing.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 #include "support/game_stores.h"
@@ -163,9 +165,21 @@ struct PauseCase
 };
 
 // "PAUSED" in font size 32 from the monitor's top-left corner, not stretched with the virtual
-// screen, and only over a paused race.
+// screen, and only over a paused race; under it, in font size 16, the keys that restart the race
+// and leave it.
 TEST_F(MonitorOverlays, PausedShowsAtTheMonitorsTopLeftOverAPausedRace)
 {
+    for (Action action : {Action::Restart, Action::LeaveRace})
+    {
+        for (const ActionControlNames &names : NameControls())
+        {
+            if (names.action == action)
+            {
+                EXPECT_NE(std::string(pauseKeysText).find(names.keys.front() + ":"), std::string::npos)
+                    << names.purpose;
+            }
+        }
+    }
     const std::vector<PauseCase> cases = {
         {"paused race", ScreenState::Race, true, true},
         {"running race", ScreenState::Race, false, false},
@@ -179,7 +193,8 @@ TEST_F(MonitorOverlays, PausedShowsAtTheMonitorsTopLeftOverAPausedRace)
         game.paused = c.paused;
         Image picture = MonitorPicture();
         Image expected =
-            Expected(reference, c.shown ? std::vector<Text>{{"PAUSED", 0, 0, 32}} : std::vector<Text>{});
+            Expected(reference, c.shown ? std::vector<Text>{{"PAUSED", 0, 0, 32}, {pauseKeysText, 0, 36, 16}}
+                                        : std::vector<Text>{});
         EXPECT_TRUE(SameRows(picture, expected, 0, monitorHeight));
         EXPECT_EQ(WhiteCount(picture) > 0, c.shown);
         UnloadImage(expected);

@@ -1,5 +1,6 @@
-// The soak: the real game played by random keys (W, A, S, D, G, Shift, Escape, F3, each held a
-// third of a second to a second) and random clicks (Play among them, never Quit) for
+// The soak: the real game played by random keys (W, A, S, D, G, Shift, Escape, F3, and R, Q and H
+// that restart the race, leave it from the pause and hide the ghost, each held a third of a
+// second to a second) and random clicks (Play among them, never Quit) for
 // SOAK_SECONDS, with its resident memory (VmRSS) sampled every few seconds. It fails when the
 // game crashes, ends early or stops drawing, when it does not close cleanly at the end, or when
 // its resident memory has grown by more than 1 MiB after the warm-up: the first minute, or the
@@ -39,7 +40,7 @@ constexpr int shortSeconds = 20;
 const Vector2 playButton = {65.0f, 53.0f};
 // The Quit button (55, 75, 30 x 10) with the 4 x 4 pointer's reach around it.
 const Rectangle nearQuit = {48.0f, 68.0f, 41.0f, 21.0f};
-const char *const keys[] = {"w", "a", "s", "d", "g", "Shift_L", "Escape", "F3"};
+const char *const keys[] = {"w", "a", "s", "d", "g", "Shift_L", "r", "q", "h", "Escape", "F3"};
 // Mesa's software renderer streams data through a 1 MiB buffer of its own, page-aligned with 48
 // bytes of slack, so in an anonymous mapping of 1032 KiB. When the first one is full (after 8192
 // frames of this game) it takes another and from then on keeps both: memory of the renderer,

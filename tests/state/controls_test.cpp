@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "race/ghost_race.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/game_audio.h"
@@ -54,6 +55,8 @@ struct Effect
     int hornPlays = 0;
     int boostPlays = 0;
     bool raceSetUp = false;
+    bool leftRace = false;
+    bool ghostShown = true;
 };
 
 Controls With(std::set<int> Controls::*field, const std::set<int> &values)
@@ -170,6 +173,28 @@ Effect TitleUnchanged()
     return Speed(startSpeed);
 }
 
+// A paused race that stays paused: nothing drives.
+Effect StillPaused()
+{
+    Effect effect = Speed(startSpeed);
+    effect.paused = true;
+    return effect;
+}
+
+// Left for the title screen at the end of the frame, unpaused; nothing drove in the frame.
+Effect LeftRace()
+{
+    Effect effect = Speed(startSpeed);
+    effect.leftRace = true;
+    return effect;
+}
+
+Effect GhostHidden(Effect effect)
+{
+    effect.ghostShown = false;
+    return effect;
+}
+
 struct ControlCase
 {
     const char *name;
@@ -177,6 +202,7 @@ struct ControlCase
     Controls controls;
     Effect expected;
     float speed = startSpeed;
+    bool paused = false;
 };
 
 // The horn and the boost are told apart by their frame counts; no real sound is loaded.
@@ -214,6 +240,7 @@ protected:
         gameAudio.horn.frameCount = 1;
         gameAudio.boost.frameCount = 2;
         game.screen = c.screen;
+        game.paused = c.paused;
         game.speed = c.speed;
         game.heading = startHeading;
         game.truckPos = {114.6f, 198.4f};
@@ -329,6 +356,30 @@ TEST_F(ControlsTest, EachControlActsInTheFrameItIsUsed)
         {"left trigger below half-way", ScreenState::Race, Tilt(GAMEPAD_AXIS_LEFT_TRIGGER, 0.4f), {}},
         {"left trigger released after a pull", ScreenState::Race, Tilt(GAMEPAD_AXIS_LEFT_TRIGGER, 0.0f), {}},
 
+        // Restart, leaving the race and the ghost. The horn's and the brake's buttons restart and
+        // leave only in the pause.
+        {"R restarts the race", ScreenState::Race, Press({KEY_R}), RaceSetUp()},
+        {"R held from an earlier frame does not", ScreenState::Race, Hold({KEY_R}), {}},
+        {"R restarts a paused race, unpaused", ScreenState::Race, Press({KEY_R}), RaceSetUp(), startSpeed,
+         true},
+        {"north button restarts a paused race", ScreenState::Race,
+         PressButtons({GAMEPAD_BUTTON_RIGHT_FACE_UP}), RaceSetUp(), startSpeed, true},
+        {"Q leaves a paused race", ScreenState::Race, Press({KEY_Q}), LeftRace(), startSpeed, true},
+        {"Q in a race that is not paused does nothing", ScreenState::Race, Press({KEY_Q}), {}},
+        {"east button in a race that is not paused brakes", ScreenState::Race,
+         PressButtons({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}), Speed(2.0f)},
+        {"east button leaves a paused race", ScreenState::Race,
+         PressButtons({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}), LeftRace(), startSpeed, true},
+        {"east button held in the pause from an earlier frame does not", ScreenState::Race,
+         HoldButtons({GAMEPAD_BUTTON_RIGHT_FACE_RIGHT}), StillPaused(), startSpeed, true},
+        {"H hides the ghost", ScreenState::Race, Press({KEY_H}), GhostHidden({})},
+        {"H hides the ghost in the pause", ScreenState::Race, Press({KEY_H}), GhostHidden(StillPaused()),
+         startSpeed, true},
+        {"left shoulder hides the ghost", ScreenState::Race, PressButtons({GAMEPAD_BUTTON_LEFT_TRIGGER_1}),
+         GhostHidden({})},
+        {"R on the title screen does nothing", ScreenState::Title, Press({KEY_R}), TitleUnchanged()},
+        {"H on the title screen does nothing", ScreenState::Title, Press({KEY_H}), TitleUnchanged()},
+
         // Which gamepad is read.
         {"no gamepad connected: nothing of one is read",
          ScreenState::Race,
@@ -351,6 +402,9 @@ TEST_F(ControlsTest, EachControlActsInTheFrameItIsUsed)
         EXPECT_EQ(hornPlays, c.expected.hornPlays);
         EXPECT_EQ(boostPlays, c.expected.boostPlays);
         EXPECT_EQ(game.transitionActive && game.transitionTarget == ScreenState::Race, c.expected.raceSetUp);
+        // Leaving takes effect at the end of the frame it was asked for.
+        EXPECT_EQ(game.screen == ScreenState::Title && c.screen == ScreenState::Race, c.expected.leftRace);
+        EXPECT_EQ(ghostRace.shown, c.expected.ghostShown);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "support/game_stores.h"
 
 #include "race/circuit.h"
+#include "race/ghost_race.h"
 #include "race/noise_ground.h"
 #include "race/noise_ground_testing.h"
+#include "race/race_recorder.h"
 #include "race/race_rules.h"
+#include "race/race_times.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "shell/title_picture.h"
@@ -47,6 +50,10 @@ void ResetGameStores()
     ForgetGroundTileCheck();
     raceGround = {{}, raceGroundSeed};
     checkpoints.clear();
+    raceRecord = RaceRecord{};
+    raceNotices = RaceNotices{};
+    lastRace = LastRace{};
+    ghostRace = GhostRace{};
     raceCircuit = ShippedCircuit();
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);

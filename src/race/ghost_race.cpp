@@ -1,0 +1,123 @@
+#include "race/ghost_race.h"
+
+#include <algorithm>
+
+#include "race/circuit.h"
+#include "race/race_recorder.h"
+#include "rlgl.h"
+#include "save/save_file.h"
+#include "sprites/sprite_registry.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
+
+GhostRace ghostRace;
+
+namespace
+{
+const char *const ghostShownKey = "ghost";
+// Half the player's opacity: the ghost is there, but it is not the truck being driven.
+const Color ghostTint = {255, 255, 255, 128};
+// The truck's source cell and its size on the virtual screen, as the player's truck is drawn.
+const Rectangle truckSource = {0.0f, 0.0f, 48.0f, 48.0f};
+constexpr float truckSize = 16.0f;
+
+void ReadGhostChoice()
+{
+    if (ghostRace.choiceRead || !game.saveEnabled)
+    {
+        return;
+    }
+    ghostRace.choiceRead = true;
+    if (SaveHasKey(ghostShownKey))
+    {
+        ghostRace.shown = SaveGetInt(ghostShownKey) != 0;
+    }
+}
+} // namespace
+
+void LoadCircuitGhost()
+{
+    ReadGhostChoice();
+    ghostRace.loaded = false;
+    ghostRace.ghost = Ghost{};
+    if (!game.saveEnabled)
+    {
+        return;
+    }
+    const std::string path = GhostFilePath(raceCircuit.id);
+    std::string reason;
+    switch (ReadGhostFile(path, raceCircuit.id, ghostRace.ghost, reason))
+    {
+        case GhostRead::Loaded:
+            ghostRace.loaded = true;
+            break;
+        case GhostRead::Refused:
+            PushMessage("ghost " + path + " not raced: " + reason);
+            ghostRace.ghost = Ghost{};
+            break;
+        case GhostRead::Missing:
+            break;
+    }
+}
+
+void ToggleGhostShown()
+{
+    ghostRace.shown = !ghostRace.shown;
+    ghostRace.choiceRead = true;
+    if (game.saveEnabled)
+    {
+        SaveSetInt(ghostShownKey, ghostRace.shown ? 1 : 0);
+    }
+}
+
+Vector2 GhostTruckCorner(Vector2 ghostPosition)
+{
+    // The world is drawn shifted by the player's position with the player's truck at the centre,
+    // so a ghost that is ahead by (dx, dy) in race coordinates lands (dx, dy) the other way.
+    return {game.virtualWidth / 2.0f + game.truckPos.x - ghostPosition.x,
+            game.virtualHeight / 2.0f + game.truckPos.y - ghostPosition.y};
+}
+
+const GhostFrame *CurrentGhostFrame()
+{
+    if (!ghostRace.loaded || ghostRace.ghost.frames.empty())
+    {
+        return nullptr;
+    }
+    // The frame just recorded is the one on screen; before the first, the ghost waits at its start.
+    const size_t raced = raceRecord.frames.empty() ? 0 : raceRecord.frames.size() - 1;
+    return &ghostRace.ghost.frames[std::min(raced, ghostRace.ghost.frames.size() - 1)];
+}
+
+void DrawGhostTruck()
+{
+    const GhostFrame *frame = CurrentGhostFrame();
+    Texture2D *truck = FindSpriteTexture(truckSprite);
+    if (!ghostRace.shown || frame == nullptr || truck == nullptr)
+    {
+        return;
+    }
+    const Vector2 corner = GhostTruckCorner({frame->x, frame->y});
+    // Blended over the world as usual, but the virtual screen stays opaque under it: the stretch
+    // over the display blends too, and would darken the ghost where the screen let black through.
+    rlSetBlendFactorsSeparate(RL_SRC_ALPHA, RL_ONE_MINUS_SRC_ALPHA, RL_ONE, RL_ONE_MINUS_SRC_ALPHA,
+                              RL_FUNC_ADD, RL_FUNC_ADD);
+    BeginBlendMode(BLEND_CUSTOM_SEPARATE);
+    DrawTexturePro(*truck, truckSource, {corner.x, corner.y, truckSize, truckSize}, {0.0f, 0.0f},
+                   frame->heading, ghostTint);
+    EndBlendMode();
+}
+
+void KeepRaceAsGhost(const Ghost &race)
+{
+    if (!game.saveEnabled)
+    {
+        return;
+    }
+    const std::string path = GhostFilePath(race.circuitId);
+    std::string reason;
+    if (WriteGhostIfFaster(path, race, reason) == GhostWrite::Failed)
+    {
+        PushMessage("ghost " + path + " " + reason);
+    }
+}

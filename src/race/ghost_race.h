@@ -1,0 +1,41 @@
+#pragma once
+
+#include "raylib.h"
+#include "save/ghost_file.h"
+
+// The ghost of the raced circuit's best race, drawn where that race's truck was at the same race
+// frame, so the player races their best.
+struct GhostRace
+{
+    // A ghost of the raced circuit was read at the race's start.
+    bool loaded = false;
+    Ghost ghost;
+    // The player's choice, kept in the save file as "ghost" (1 shown, 0 hidden); shown until the
+    // player hides it.
+    bool shown = true;
+    // The choice is read from the save file once, at the first race: a save that cannot be
+    // written must not take back a choice made since.
+    bool choiceRead = false;
+};
+
+extern GhostRace ghostRace;
+
+// Race set-up: reads the raced circuit's ghost from its file, if there is one. A file that is no
+// ghost of the circuit is not raced, and one line in the message log says why.
+void LoadCircuitGhost();
+// Shows the ghost when hidden and hides it when shown, and keeps the choice in the save file.
+void ToggleGhostShown();
+
+// The top-left corner of the ghost's truck on the virtual screen, for a ghost at a race
+// position: where the player's truck would be drawn if the player were there.
+Vector2 GhostTruckCorner(Vector2 ghostPosition);
+// The ghost's frame for the race frame on screen (its last one once they run out); nullptr
+// without a ghost.
+const GhostFrame *CurrentGhostFrame();
+// Draws the ghost's truck at half opacity, when there is one and it is shown. Drawn after the
+// map and before the player's truck, so it passes beneath the player.
+void DrawGhostTruck();
+
+// A finished race: kept as the circuit's ghost when its file holds no ghost of the circuit as
+// fast. A race that cannot be kept says why in one line of the message log.
+void KeepRaceAsGhost(const Ghost &race);

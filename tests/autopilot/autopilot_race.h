@@ -1,0 +1,49 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "state/game_state.h"
+#include "support/scripted_input.h"
+
+// Races driven whole through the real frame steps, by an autopilot at the keys.
+
+constexpr float frameTime = 1.0f / 24.0f;
+// Far more frames than three laps of any shipped circuit take the autopilot.
+constexpr int frameLimit = 6000;
+
+// Drives like a player would: towards the first checkpoint not yet hit, in the order of their
+// numbers, then to the finish; steering with A and D, slowing down for sharp turns and boosting
+// on long straights. A checkpoint on the finish is left for the way back to the finish.
+std::set<int> AutopilotKeys();
+
+class AutopilotRaceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+
+    // The game as after its first frame: everything loaded, the shipped circuit's map included.
+    void SetUp() override;
+
+    // The circuit's map in place of the one loaded before, as start-up loads the chosen
+    // circuit's map.
+    static void LoadCircuitMap();
+
+    // One frame of the game; returns the log lines it posted.
+    std::vector<std::string> Frame();
+
+    // From the title screen, a click on Play and the timed change to the race screen.
+    void ClickPlay();
+
+    // Every frame until the screen is not the one it was, at most the given time; the time
+    // counted, from the frame before the first one run.
+    float RunWhileOn(ScreenState screen, float limit);
+
+    // The race, driven through the keys alone until the end of the race starts the change back.
+    std::vector<std::string> DriveRace(int &raceFrames);
+
+    ScriptedInput script;
+};

@@ -1,0 +1,422 @@
+// Racing the circuit's ghost: which file is raced and which is refused, where its truck is drawn
+// and at which of its frames, the player's choice to hide it, and the times under the clock.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/circuit.h"
+#include "race/ghost_race.h"
+#include "race/number_text.h"
+#include "race/race_hud_testing.h"
+#include "race/race_points.h"
+#include "race/race_recorder.h"
+#include "race/race_rules.h"
+#include "race/race_times.h"
+#include "save/ghost_file.h"
+#include "save/save_file.h"
+#include "state/game_state.h"
+#include "support/game_stores.h"
+#include "support/scratch_folder.h"
+#include "support/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const Vector2 screenCentre = {128.0f, 120.0f};
+
+// A ghost of the shipped circuit: three laps of 3, 3.4 and 4 seconds, its hits at the
+// checkpoints away from the finish and at each lap's end.
+Ghost ShippedGhost()
+{
+    Ghost ghost;
+    ghost.circuitId = raceCircuit.id;
+    ghost.time = 1040;
+    ghost.laps = {300, 340, 400};
+    ghost.hits = {100, 200, 250, 300, 400, 500, 600, 640, 700, 800, 900, 1040};
+    ghost.frames = {{114.6f, 198.4f, 180.0f}, {110.0f, 198.4f, 180.0f}, {100.0f, 190.0f, 170.0f}};
+    return ghost;
+}
+
+class GhostRaceTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch{"zorvants-ghost"};
+    fs::path ghostPath;
+
+    // A race on the shipped circuit, saving into the scratch folder.
+    void SetUp() override
+    {
+        ASSERT_FALSE(scratch.path.empty());
+        ResetGameStores();
+        game.saveFileName = (scratch.path / "sav").string();
+        game.saveEnabled = true;
+        game.screen = ScreenState::Race;
+        ghostPath = scratch.path / "ghosts" / (raceCircuit.id + ".ghost");
+    }
+
+    // Race set-up with the ghost file as it is, and the log lines it posted.
+    std::vector<std::string> StartWithGhost()
+    {
+        TakeMessages();
+        ResetRaceToStart();
+        return TakeMessages();
+    }
+};
+
+TEST_F(GhostRaceTest, TheGhostsTruckIsWhereThePlayersWouldBeAtTheGhostsPlace)
+{
+    const struct
+    {
+        Vector2 player;
+        Vector2 ghost;
+        Vector2 corner;
+    } cases[] = {
+        {{114.6f, 198.4f}, {114.6f, 198.4f}, {128.0f, 120.0f}},
+        // Driving along +x moves the world to the right under the truck: a ghost further along +x
+        // is to the left.
+        {{114.6f, 198.4f}, {74.6f, 198.4f}, {168.0f, 120.0f}},
+        {{0.0f, 0.0f}, {50.0f, -30.0f}, {78.0f, 150.0f}},
+        {{-1442.0f, -188.0f}, {-1400.0f, -200.0f}, {86.0f, 132.0f}},
+    };
+    for (const auto &c : cases)
+    {
+        game.truckPos = c.player;
+        const Vector2 corner = GhostTruckCorner(c.ghost);
+        EXPECT_NEAR(corner.x, c.corner.x, 1e-3f) << c.ghost.x;
+        EXPECT_NEAR(corner.y, c.corner.y, 1e-3f) << c.ghost.y;
+        // The ghost sits on the map pixel the player's truck sat on when the player was there.
+        const Vector2 underGhost = MapPointOf(c.ghost);
+        const Vector2 underPlayer = MapPointOf(c.player);
+        EXPECT_NEAR(corner.x - screenCentre.x, underGhost.x - underPlayer.x, 1e-3f);
+        EXPECT_NEAR(corner.y - screenCentre.y, underGhost.y - underPlayer.y, 1e-3f);
+    }
+}
+
+TEST_F(GhostRaceTest, TheGhostKeepsPaceWithTheRaceFramesAndWaitsAtItsLastPlace)
+{
+    EXPECT_EQ(CurrentGhostFrame(), nullptr) << "no ghost, nothing to draw";
+    ghostRace.loaded = true;
+    ghostRace.ghost = ShippedGhost();
+    const struct
+    {
+        size_t recorded;
+        size_t frame;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {500, 2}};
+    for (const auto &c : cases)
+    {
+        raceRecord.frames.assign(c.recorded, GhostFrame{});
+        const GhostFrame *frame = CurrentGhostFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame, &ghostRace.ghost.frames[c.frame]) << c.recorded << " race frames recorded";
+    }
+}
+
+TEST_F(GhostRaceTest, TheRecordKeepsEachRaceFrameWithItsHeadingInOneTurnAndStopsAtAnHour)
+{
+    const struct
+    {
+        float heading;
+        float kept;
+    } cases[] = {{180.0f, 180.0f}, {-10.0f, 350.0f}, {725.0f, 5.0f}, {-720.0f, 0.0f}};
+    for (const auto &c : cases)
+    {
+        game.truckPos = {-3.5f, 7.25f};
+        game.heading = c.heading;
+        RecordRaceFrame();
+        EXPECT_EQ(raceRecord.frames.back().x, -3.5f);
+        EXPECT_EQ(raceRecord.frames.back().y, 7.25f);
+        EXPECT_NEAR(raceRecord.frames.back().heading, c.kept, 1e-3f) << c.heading;
+    }
+    raceRecord.frames.resize(maxGhostFrames);
+    RecordRaceFrame();
+    EXPECT_EQ(raceRecord.frames.size(), maxGhostFrames);
+    EXPECT_TRUE(raceRecord.overlong);
+    ClearRaceRecord();
+    EXPECT_TRUE(raceRecord.frames.empty());
+    EXPECT_FALSE(raceRecord.overlong);
+}
+
+TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
+{
+    // A friend's race, made elsewhere and dropped into the folder under the circuit's id.
+    const Ghost friends = ShippedGhost();
+    WriteWholeFile(ghostPath, GhostText(friends));
+    EXPECT_TRUE(StartWithGhost().empty());
+    ASSERT_TRUE(ghostRace.loaded);
+    EXPECT_EQ(ghostRace.ghost.time, 1040);
+    EXPECT_EQ(ghostRace.ghost.frames.size(), 3u);
+
+    // One for another circuit in the folder is not this circuit's ghost.
+    fs::remove(ghostPath);
+    Ghost other = ShippedGhost();
+    other.circuitId = "fedcba9876543210";
+    WriteWholeFile(scratch.path / "ghosts" / (other.circuitId + ".ghost"), GhostText(other));
+    EXPECT_TRUE(StartWithGhost().empty());
+    EXPECT_FALSE(ghostRace.loaded);
+}
+
+struct DamagedCase
+{
+    const char *name;
+    std::string text;
+    const char *reason;
+};
+
+std::string Replaced(std::string text, const std::string &from, const std::string &to)
+{
+    const size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
+{
+    const std::string good = GhostText(ShippedGhost());
+    std::string crlf;
+    for (char c : good)
+    {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    const std::string headerOnly = good.substr(0, good.find("frames"));
+    const std::string lines = good.substr(good.find("frames"));
+    const DamagedCase cases[] = {
+        {"empty", "", "empty"},
+        {"not a ghost", "score||52,158,0,0\n", "not a ghost file"},
+        {"a later version", Replaced(good, "ghost 1", "ghost 2"), "made by another version of the game"},
+        {"for another circuit", Replaced(good, raceCircuit.id, "fedcba9876543210"),
+         "for another circuit (fedcba9876543210)"},
+        {"no circuit id", Replaced(good, raceCircuit.id, "figure8.tmx"), "damaged at line 2 (no circuit id)"},
+        {"a time that is no number", Replaced(good, "time 1040", "time 10.40"),
+         "damaged at line 3 (no race time)"},
+        {"two laps", Replaced(good, "laps 300 340 400", "laps 300 340"),
+         "damaged at line 4 (not three lap times)"},
+        {"laps that do not make the time", Replaced(good, "laps 300 340 400", "laps 300 340 401"),
+         "damaged at line 4 (the lap times do not add up to the race time)"},
+        {"hits out of order", Replaced(good, "hits 100 200", "hits 200 100"),
+         "damaged at line 5 (hits out of order or past the race time)"},
+        {"a hit after the finish", Replaced(good, "900 1040", "900 1041"),
+         "damaged at line 5 (hits out of order or past the race time)"},
+        {"no frame count", Replaced(good, "frames 3", "frames three"), "damaged at line 6 (no frame count)"},
+        {"no frames", headerOnly + "frames 0\n", "damaged at line 6 (no frames)"},
+        {"over an hour of frames", headerOnly + "frames 86401\n" + lines.substr(lines.find('\n') + 1),
+         "longer than one hour (86401 frames, at most 86400)"},
+        {"cut in the header", good.substr(0, good.find("laps")), "truncated at line 4"},
+        {"cut between frames", good.substr(0, good.find("100.00")), "truncated after 2 of 3 frames"},
+        {"cut in the last frame", good.substr(0, good.size() - 4), "truncated after 2 of 3 frames"},
+        {"no line feed after the last frame", good.substr(0, good.size() - 1),
+         "truncated after 2 of 3 frames"},
+        {"Windows line ends", crlf, "damaged at line 1 (CR LF line end)"},
+        {"a decimal comma", Replaced(good, "110.00 198.40", "110,00 198,40"),
+         "damaged at line 8 (not a frame)"},
+        {"three decimals", Replaced(good, "110.00", "110.000"), "damaged at line 8 (not a frame)"},
+        {"two spaces", Replaced(good, "110.00 198.40", "110.00  198.40"), "damaged at line 8 (not a frame)"},
+        {"a frame of two numbers", Replaced(good, "110.00 198.40 180.00", "110.00 198.40"),
+         "damaged at line 8 (not a frame)"},
+        {"not a number", Replaced(good, "110.00", "nan"), "damaged at line 8 (not a frame)"},
+        {"too far out", Replaced(good, "110.00", "1000000000.00"), "damaged at line 8 (not a frame)"},
+        {"more after the frames", good + "1.00 2.00 3.00\n", "damaged after the last frame (line 10)"},
+        {"a zero byte", Replaced(good, "110.00", std::string("110.0\0", 6)),
+         "damaged at line 8 (not a frame)"},
+    };
+    for (const DamagedCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(ghostPath, c.text);
+        struct stat before = {};
+        ASSERT_EQ(stat(ghostPath.c_str(), &before), 0);
+
+        const std::vector<std::string> log = StartWithGhost();
+        EXPECT_EQ(log, std::vector<std::string>{"ghost " + ghostPath.string() + " not raced: " + c.reason});
+        EXPECT_FALSE(ghostRace.loaded);
+        EXPECT_EQ(CurrentGhostFrame(), nullptr);
+
+        struct stat after = {};
+        ASSERT_EQ(stat(ghostPath.c_str(), &after), 0);
+        EXPECT_EQ(ReadWholeFile(ghostPath), c.text);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+}
+
+TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
+{
+    WriteWholeFile(game.saveFileName, "score||52,158,0,0\n");
+    StartWithGhost();
+    EXPECT_TRUE(ghostRace.shown) << "shown until the player hides it";
+    ToggleGhostShown();
+    EXPECT_FALSE(ghostRace.shown);
+    EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||0,0,0,0\n");
+
+    // The next run reads the choice at its first race, and turns it back on.
+    ResetGameStores();
+    game.saveFileName = (scratch.path / "sav").string();
+    game.saveEnabled = true;
+    StartWithGhost();
+    EXPECT_FALSE(ghostRace.shown);
+    ToggleGhostShown();
+    EXPECT_TRUE(ghostRace.shown);
+    EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||1,0,0,0\n");
+}
+
+struct SplitCase
+{
+    const char *name;
+    float clock; // seconds, at the first hit, against the ghost's 1.00
+    const char *text;
+    Color color;
+};
+
+bool SameColor(Color a, Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+TEST_F(GhostRaceTest, EachHitShowsTheDifferenceToTheGhostForThreeSeconds)
+{
+    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+    const SplitCase cases[] = {
+        {"ahead", 0.75f, "-0.25", GREEN}, {"ahead by half of it", 0.5f, "-0.50", GREEN},
+        {"behind", 1.5f, "+0.50", RED},   {"over a minute behind", 62.5f, "+61.50", RED},
+        {"level", 1.0f, "0.00", WHITE},
+    };
+    for (const SplitCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartWithGhost();
+        ASSERT_TRUE(ghostRace.loaded);
+        game.raceClock = c.clock;
+        NoteCheckpointHit(raceCircuit.checkpoints[0].position);
+        EXPECT_EQ(raceNotices.split.text, c.text);
+        EXPECT_TRUE(SameColor(raceNotices.split.color, c.color));
+        EXPECT_TRUE(NoticeShows(raceNotices.split));
+        game.raceClock = c.clock + 2.99f;
+        EXPECT_TRUE(NoticeShows(raceNotices.split));
+        game.raceClock = c.clock + 3.0f;
+        EXPECT_FALSE(NoticeShows(raceNotices.split));
+        EXPECT_FALSE(NoticeShows(raceNotices.lap)) << "no lap was finished";
+    }
+}
+
+TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
+{
+    for (bool withGhost : {false, true})
+    {
+        SCOPED_TRACE(withGhost ? "with a ghost" : "without a ghost");
+        fs::remove_all(scratch.path / "ghosts");
+        if (withGhost)
+        {
+            WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+        }
+        StartWithGhost();
+        // The checkpoint on the finish is reached again at each lap's start: it is no hit of its own.
+        game.raceClock = 0.04f;
+        NoteCheckpointHit(raceCircuit.checkpoints[3].position);
+        EXPECT_TRUE(raceRecord.hits.empty());
+        EXPECT_FALSE(NoticeShows(raceNotices.split));
+
+        // Hundredths as the clock shows them, cut off, not rounded: 21.0625 seconds show as 21.06.
+        const float lapEnds[] = {21.0625f, 40.5f};
+        const char *const lapTexts[] = {"LAP 21.06", "LAP 19.44"};
+        for (int lap = 0; lap < 2; lap++)
+        {
+            game.raceClock = lapEnds[lap];
+            NoteLapFinished();
+            EXPECT_EQ(raceNotices.lap.text, lapTexts[lap]);
+            EXPECT_TRUE(NoticeShows(raceNotices.lap));
+            // The finish is a hit too, held against the ghost's hit of the same number.
+            EXPECT_EQ(NoticeShows(raceNotices.split), withGhost);
+        }
+        EXPECT_EQ(raceRecord.lapEnds, (std::vector<int32_t>{2106, 4050}));
+        EXPECT_EQ(raceRecord.hits, (std::vector<int32_t>{2106, 4050}));
+        if (withGhost)
+        {
+            // The second hit against the ghost's second, 2 seconds in.
+            EXPECT_EQ(raceNotices.split.text, "+38.50");
+        }
+    }
+}
+
+TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
+{
+    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+    const struct
+    {
+        const char *name;
+        std::vector<float> lapEnds;
+        bool newBest;
+        int bestLap;
+    } cases[] = {
+        {"faster than the ghost", {3.0f, 6.0f, 10.0f}, true, 0},
+        {"slower than the ghost (now the one above)", {3.5f, 6.2f, 10.5f}, false, 1},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadWholeFile(ghostPath);
+        StartWithGhost();
+        game.truckPos = {100.0f, 150.0f};
+        game.heading = 90.0f;
+        RecordRaceFrame();
+        game.raceClock = c.lapEnds[0];
+        NoteLapFinished();
+        game.raceClock = c.lapEnds[1];
+        NoteLapFinished();
+        game.raceClock = c.lapEnds[2];
+        NoteRaceFinished();
+
+        EXPECT_TRUE(lastRace.finished);
+        EXPECT_EQ(lastRace.circuitId, raceCircuit.id);
+        EXPECT_EQ(lastRace.time, static_cast<int32_t>(c.lapEnds[2] * 100.0f + 0.5f));
+        EXPECT_EQ(lastRace.laps[0] + lastRace.laps[1] + lastRace.laps[2], lastRace.time);
+        EXPECT_EQ(lastRace.bestLap, c.bestLap);
+        EXPECT_EQ(lastRace.newBest, c.newBest);
+        EXPECT_EQ(raceNotices.lap.text, "LAP " + HundredthsToText(lastRace.laps[2]));
+
+        Ghost kept;
+        std::string reason;
+        ASSERT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::Loaded) << reason;
+        if (c.newBest)
+        {
+            EXPECT_EQ(kept.time, lastRace.time);
+            EXPECT_EQ(kept.laps, lastRace.laps);
+            EXPECT_EQ(kept.hits, raceRecord.hits);
+            ASSERT_EQ(kept.frames.size(), 1u);
+            EXPECT_EQ(kept.frames[0].x, 100.0f);
+            EXPECT_EQ(kept.frames[0].heading, 90.0f);
+        }
+        else
+        {
+            EXPECT_EQ(ReadWholeFile(ghostPath), before);
+        }
+    }
+}
+
+TEST_F(GhostRaceTest, TimesAreWholeHundredthsAsTheClockShowsThem)
+{
+    const struct
+    {
+        int64_t hundredths;
+        const char *text;
+    } texts[] = {{2105, "21.05"}, {-125, "-1.25"}, {-5, "-0.05"},
+                 {0, "0.00"},     {7530, "75.30"}, {100, "1.00"}};
+    for (const auto &c : texts)
+    {
+        EXPECT_EQ(HundredthsToText(c.hundredths), c.text);
+    }
+    // A time read from the clock on the screen is the time kept: 21.05 seconds of float show as
+    // 00:21.04, and are kept as 2104.
+    for (float clock : {0.0f, 0.999f, 21.05f, 75.5f, 599.99f, 3600.0f, 5999.25f})
+    {
+        int minutes = 0;
+        int seconds = 0;
+        int hundredths = 0;
+        ASSERT_EQ(std::sscanf(FormatRaceClock(clock).c_str(), "%d:%d.%d", &minutes, &seconds, &hundredths),
+                  3);
+        EXPECT_EQ(ClockHundredths(clock), (minutes * 60 + seconds) * 100 + hundredths) << clock;
+    }
+}
+} // namespace

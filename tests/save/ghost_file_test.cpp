@@ -1,0 +1,269 @@
+// The ghost file: its text as players share it, written as the save is (whole, through links,
+// never over a file that cannot be read), kept only when faster, and read within its bounds.
+#include <cerrno>
+#include <filesystem>
+#include <locale>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "save/durable_file_testing.h"
+#include "save/ghost_file.h"
+#include "save/save_folder.h"
+#include "state/game_state.h"
+#include "support/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string circuitId = "0123456789abcdef";
+
+Ghost SmallGhost(int32_t time)
+{
+    Ghost ghost;
+    ghost.circuitId = circuitId;
+    ghost.time = time;
+    ghost.laps = {300, 340, time - 640};
+    ghost.hits = {120, 300, 450, 640, time};
+    ghost.frames = {{114.6f, 198.4f, 180.0f}, {112.6f, 198.4f, 176.4f}, {-1442.0f, -0.25f, 0.0f}};
+    return ghost;
+}
+
+// A decimal comma, as many of the players' own locales have.
+struct CommaDecimals : std::numpunct<char>
+{
+    char do_decimal_point() const override
+    {
+        return ',';
+    }
+};
+
+// The C++ global locale with a decimal comma while it lives.
+struct CommaLocale
+{
+    std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    ~CommaLocale()
+    {
+        std::locale::global(before);
+    }
+};
+
+class GhostFileTest : public SaveFolderTest
+{
+protected:
+    fs::path path;
+
+    void SetUp() override
+    {
+        SaveFolderTest::SetUp();
+        path = GhostFilePath(circuitId);
+    }
+};
+
+TEST_F(GhostFileTest, LivesInTheFolderGhostsBesideTheSave)
+{
+    EXPECT_EQ(path, folder / "ghosts" / (circuitId + ".ghost"));
+    game.saveFileName = "sav";
+    EXPECT_EQ(GhostFilePath(circuitId), "ghosts/" + circuitId + ".ghost");
+}
+
+TEST_F(GhostFileTest, TextHasTwoDecimalsAPointAndLineFeedsWhateverTheLocale)
+{
+    const CommaLocale comma;
+    EXPECT_EQ(GhostText(SmallGhost(1040)), "zorvants ghost 1\n"
+                                           "circuit 0123456789abcdef\n"
+                                           "time 1040\n"
+                                           "laps 300 340 400\n"
+                                           "hits 120 300 450 640 1040\n"
+                                           "frames 3\n"
+                                           "114.60 198.40 180.00\n"
+                                           "112.60 198.40 176.40\n"
+                                           "-1442.00 -0.25 0.00\n");
+    Ghost noHits = SmallGhost(1040);
+    noHits.hits.clear();
+    EXPECT_NE(GhostText(noHits).find("\nhits\nframes 3\n"), std::string::npos);
+}
+
+TEST_F(GhostFileTest, WrittenInAFolderMadeForItAndReadBackTheSame)
+{
+    ASSERT_FALSE(fs::exists(folder / "ghosts"));
+    const Ghost written = SmallGhost(1040);
+    std::string reason;
+    ASSERT_EQ(WriteGhostIfFaster(path, written, reason), GhostWrite::Written) << reason;
+    EXPECT_TRUE(fs::is_directory(folder / "ghosts"));
+    EXPECT_EQ(ReadWholeFile(path), GhostText(written));
+
+    Ghost read;
+    ASSERT_EQ(ReadGhostFile(path, circuitId, read, reason), GhostRead::Loaded) << reason;
+    EXPECT_EQ(read.circuitId, circuitId);
+    EXPECT_EQ(read.time, 1040);
+    EXPECT_EQ(read.laps, written.laps);
+    EXPECT_EQ(read.hits, written.hits);
+    ASSERT_EQ(read.frames.size(), written.frames.size());
+    for (size_t i = 0; i < read.frames.size(); i++)
+    {
+        EXPECT_EQ(read.frames[i].x, written.frames[i].x) << i;
+        EXPECT_EQ(read.frames[i].y, written.frames[i].y) << i;
+        EXPECT_EQ(read.frames[i].heading, written.frames[i].heading) << i;
+    }
+    // Only the ghost: no temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "ghosts"), fs::directory_iterator()), 1);
+}
+
+TEST_F(GhostFileTest, NoFileIsNoGhostAndNoFault)
+{
+    Ghost read;
+    std::string reason;
+    EXPECT_EQ(ReadGhostFile(path, circuitId, read, reason), GhostRead::Missing);
+    EXPECT_TRUE(reason.empty());
+    fs::create_directories(path);
+    EXPECT_EQ(ReadGhostFile(path, circuitId, read, reason), GhostRead::Missing) << "a folder in its place";
+}
+
+struct KeepCase
+{
+    const char *name;
+    // The file there before, or nothing; written as it is.
+    const char *before;
+    int32_t newTime;
+    GhostWrite expected;
+};
+
+TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
+{
+    const std::string slower = GhostText(SmallGhost(1100));
+    const std::string asFast = GhostText(SmallGhost(1040));
+    const std::string faster = GhostText(SmallGhost(900));
+    const std::string truncated = slower.substr(0, slower.size() - 10);
+    Ghost otherCircuit = SmallGhost(700);
+    otherCircuit.circuitId = "fedcba9876543210";
+    const std::string other = GhostText(otherCircuit);
+    const KeepCase cases[] = {
+        {"no ghost yet", nullptr, 1040, GhostWrite::Written},
+        {"a slower ghost", slower.c_str(), 1040, GhostWrite::Written},
+        {"a ghost as fast", asFast.c_str(), 1040, GhostWrite::SlowerKept},
+        {"a faster ghost", faster.c_str(), 1040, GhostWrite::SlowerKept},
+        // Neither is a ghost this circuit can race, so the new race is its first.
+        {"a damaged file", truncated.c_str(), 1040, GhostWrite::Written},
+        {"another circuit's ghost in its place", other.c_str(), 1040, GhostWrite::Written},
+    };
+    for (const KeepCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "ghosts");
+        if (c.before != nullptr)
+        {
+            WriteWholeFile(path, c.before);
+        }
+        const Ghost race = SmallGhost(c.newTime);
+        std::string reason;
+        EXPECT_EQ(WriteGhostIfFaster(path, race, reason), c.expected) << reason;
+        EXPECT_EQ(ReadWholeFile(path),
+                  c.expected == GhostWrite::Written ? GhostText(race) : std::string(c.before));
+    }
+}
+
+// The link stays a link, and the file it leads to takes the ghost, as the save file does.
+TEST_F(GhostFileTest, WrittenThroughASymbolicLink)
+{
+    const fs::path shared = folder / "shared" / "best.ghost";
+    WriteWholeFile(shared, GhostText(SmallGhost(1100)));
+    fs::create_directories(path.parent_path());
+    fs::create_symlink("../shared/best.ghost", path);
+    std::string reason;
+    ASSERT_EQ(WriteGhostIfFaster(path, SmallGhost(1040), reason), GhostWrite::Written) << reason;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadWholeFile(shared), GhostText(SmallGhost(1040)));
+}
+
+// A ghost file the disk fails to give whole may hold a faster race than what can be seen of it:
+// it is left as it is.
+TEST_F(GhostFileTest, NeverWrittenOverAFileThatCannotBeRead)
+{
+    const std::string before = GhostText(SmallGhost(1100));
+    WriteWholeFile(path, before);
+    SetFileReadFunction(
+        [](int, void *, size_t) -> ssize_t
+        {
+            errno = EIO;
+            return -1;
+        });
+    std::string reason;
+    const GhostWrite outcome = WriteGhostIfFaster(path, SmallGhost(1040), reason);
+    SetFileReadFunction(nullptr);
+    EXPECT_EQ(outcome, GhostWrite::Failed);
+    EXPECT_NE(reason.find("cannot be read"), std::string::npos) << reason;
+    EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+TEST_F(GhostFileTest, NotWrittenWhereNoFolderCanBeMade)
+{
+    WriteWholeFile(folder / "ghosts", "a file where the folder goes\n");
+    std::string reason;
+    EXPECT_EQ(WriteGhostIfFaster(path, SmallGhost(1040), reason), GhostWrite::Failed);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(ReadWholeFile(folder / "ghosts"), "a file where the folder goes\n");
+}
+
+// What the game would refuse to race is never written: a race over an hour, or a truck so far out
+// that its numbers do not fit the file.
+TEST_F(GhostFileTest, AGhostTheGameWouldRefuseIsNotWritten)
+{
+    Ghost overlong = SmallGhost(1040);
+    overlong.frames.assign(maxGhostFrames + 1, {1.0f, 2.0f, 3.0f});
+    Ghost farOut = SmallGhost(1040);
+    farOut.frames.push_back({2e9f, 0.0f, 0.0f});
+    const struct
+    {
+        const char *name;
+        Ghost ghost;
+        const char *reason;
+    } cases[] = {
+        {"over an hour", overlong,
+         "not kept, it would read back longer than one hour (86401 frames, at most 86400)"},
+        {"too far out", farOut, "not kept, it would read back damaged at line 10 (not a frame)"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        EXPECT_EQ(WriteGhostIfFaster(path, c.ghost, reason), GhostWrite::Failed);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+// The widest ghost the game races, an hour of frames with every number at its widest, fits the
+// cap on the file's size; a larger file is refused from its size, before a byte is read.
+TEST_F(GhostFileTest, AnHourOfTheWidestFramesFitsTheCapAndALargerFileIsNotRead)
+{
+    Ghost widest = SmallGhost(360000);
+    widest.laps = {120000, 120000, 120000};
+    widest.hits.assign(maxGhostHits, 360000);
+    widest.frames.assign(maxGhostFrames, {-99999992.0f, -99999992.0f, -99999992.0f});
+    std::string reason;
+    ASSERT_EQ(WriteGhostIfFaster(path, widest, reason), GhostWrite::Written) << reason;
+    EXPECT_LE(fs::file_size(path), maxGhostFileBytes);
+    Ghost loaded;
+    ASSERT_EQ(ReadGhostFile(path, circuitId, loaded, reason), GhostRead::Loaded) << reason;
+    EXPECT_EQ(loaded.frames.size(), maxGhostFrames);
+    EXPECT_EQ(loaded.frames.back().x, -99999992.0f);
+
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(maxGhostFileBytes) + 1), 0);
+    static int reads = 0;
+    SetFileReadFunction(
+        [](int fd, void *buffer, size_t size)
+        {
+            reads++;
+            return ::read(fd, buffer, size);
+        });
+    const GhostRead outcome = ReadGhostFile(path, circuitId, loaded, reason);
+    SetFileReadFunction(nullptr);
+    EXPECT_EQ(outcome, GhostRead::Refused);
+    EXPECT_EQ(reason, "larger than 4194304 bytes");
+    EXPECT_EQ(reads, 0);
+}
+} // namespace
