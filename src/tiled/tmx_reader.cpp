@@ -218,10 +218,16 @@ std::string MapFailureWithoutPictures(const std::string &path)
 {
     const SeamGuard noPictures = SetTextureLoader([](const std::string &) { return Texture2D{}; });
     const SeamGuard silent = SetMapMessageFunction([](const std::string &) {});
+    // The map being raced, if any, is put aside and back untouched: maps are checked while the
+    // title screen shows, with the last race's map still loaded.
+    TiledMap loaded;
+    std::swap(loaded, tiledMap);
+    Camera2D *const loadedCamera = mapCamera;
     Camera2D camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
     const MapLoad load = LoadMapFile(&camera, path);
     ClearMap();
-    mapCamera = nullptr;
+    std::swap(loaded, tiledMap);
+    mapCamera = loadedCamera;
     return load.failure;
 }
 

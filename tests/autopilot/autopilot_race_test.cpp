@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "race/circuit.h"
+#include "race/circuit_reader.h"
 #include "race/leaderboard.h"
+#include "race/race_hud_testing.h"
 #include "race/race_rules.h"
+#include "race/race_time.h"
 #include "save/save_file.h"
 #include "shell/circuit_option.h"
 #include "shell/game_loop_testing.h"
@@ -163,6 +166,19 @@ protected:
         return log;
     }
 
+    // The circuit's target time is one a decent driver beats: the autopilot does, with a little
+    // to spare.
+    static void ExpectTargetBeaten(const std::string &mapPath)
+    {
+        Circuit read;
+        std::string reason;
+        ASSERT_TRUE(ReadCircuitFile(mapPath, "", read, reason)) << reason;
+        ASSERT_TRUE(read.targetTime.has_value()) << mapPath;
+        EXPECT_LT(game.raceClock, *read.targetTime) << mapPath;
+        EXPECT_GT(game.raceClock, *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
+        RecordProperty("targetTime", std::to_string(*read.targetTime));
+    }
+
     ScriptedInput script;
 };
 
@@ -209,6 +225,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
     EXPECT_EQ(game.bestScore, score);
+    ExpectTargetBeaten(RayTiled::gameMapPath);
 
     // The change back: the truck and the clock stand still, and the race screen stays for 2.5 s.
     const Vector2 parked = game.truckPos;
@@ -238,28 +255,45 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     EXPECT_EQ(board[1].name, "JEK");
 }
 
+std::string Line(const std::string &key, int32_t value)
+{
+    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
+    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
+           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]) + "\n";
+}
+
 // The figure eight, chosen as the command line chooses it: its start, its six checkpoints
-// through both loops and over the crossing twice a lap, and its own line in the save file.
-TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
+// through both loops and over the crossing twice a lap, and records of its own in the save file,
+// taken over from the line version 1.0.0 kept under its file name and written as the race ends.
+TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 {
     ScratchFolder scratch("zorvants-figure8");
     ASSERT_FALSE(scratch.path.empty());
     const std::filesystem::path save = scratch.path / "sav";
     const std::string shippedLine = "score||52,158,0,0\n";
+    const std::string legacyLine = "best:figure8.tmx||176,4,0,0\n";
     const std::string otherLines = "best:figure8.tmx.bak||9,0,0,0\nbest:oval.tmx||1,0,0,0\n";
-    std::ofstream(save, std::ios::binary) << shippedLine << "best:figure8.tmx||176,4,0,0\n" << otherLines;
+    std::ofstream(save, std::ios::binary) << shippedLine << legacyLine << otherLines;
     game.saveFileName = save.string();
     game.saveEnabled = true;
 
     std::string refused;
     ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
+    const std::string scoreKey = raceCircuit.scoreKey;
+    const std::string timeKey = raceCircuit.timeKey;
+    ASSERT_EQ(scoreKey, "best:" + raceCircuit.id);
     LoadBestScore();
     LoadCircuitMap();
     ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
-    // The board shows the figure eight's best, not the shipped circuit's 40500.
+
+    // The first frame on screen, the circuit takes over its line of version 1.0.0: the board shows
+    // the figure eight's best, not the shipped circuit's 40500, and the file holds it under the
+    // circuit's own key too.
+    Frame();
     const std::vector<LeaderboardEntry> before = RankLeaderboard();
     ASSERT_EQ(before[7].name, "USER");
     EXPECT_EQ(before[7].score, 1200);
+    EXPECT_EQ(ReadText(save), shippedLine + legacyLine + otherLines + Line(scoreKey, 1200));
 
     ClickPlay();
     ASSERT_TRUE(game.transitionActive);
@@ -293,6 +327,17 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
     EXPECT_EQ(game.bestScore, score);
+    ExpectTargetBeaten("assets/circuits/figure8.tmx");
+    // The best time is the clock at the finish, to the hundredth it shows.
+    const int32_t time = game.bestTime;
+    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceClock));
+    EXPECT_EQ(time / 100, game.raceSeconds);
+
+    // The records are in the file once the finishing frame is on screen, before any shutdown:
+    // the new best over the taken-over one, the time after it, every other line as it was.
+    const std::string written =
+        shippedLine + legacyLine + otherLines + Line(scoreKey, score) + Line(timeKey, time);
+    EXPECT_EQ(ReadText(save), written);
 
     RunWhileOn(ScreenState::Race, 3.0f);
     Frame();
@@ -301,12 +346,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
     EXPECT_EQ(after[0].name, "USER");
     EXPECT_EQ(after[0].score, score);
 
-    // Shutdown's save: the figure eight's line takes the new best, every other line stays.
+    // Shutdown's save writes the same again.
     SaveBestScore();
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(score);
-    const std::string figureEightLine = "best:figure8.tmx||" + std::to_string(bytes[0]) + "," +
-                                        std::to_string(bytes[1]) + "," + std::to_string(bytes[2]) + "," +
-                                        std::to_string(bytes[3]) + "\n";
-    EXPECT_EQ(ReadText(save), shippedLine + figureEightLine + otherLines);
+    EXPECT_EQ(ReadText(save), written);
 }
 } // namespace

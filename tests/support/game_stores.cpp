@@ -5,6 +5,8 @@
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
+#include "shell/circuit_list.h"
+#include "shell/circuit_scan.h"
 #include "shell/game_loop_testing.h"
 #include "shell/title_picture.h"
 #include "sprites/game_audio.h"
@@ -48,6 +50,8 @@ void ResetGameStores()
     raceGround = {{}, raceGroundSeed};
     checkpoints.clear();
     raceCircuit = ShippedCircuit();
+    circuitList = FreshCircuitList();
+    ResetCircuitScan();
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
     game = GameState{};
