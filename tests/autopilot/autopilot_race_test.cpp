@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "race/race_rules.h"
 #include "race/race_time.h"
 #include "save/save_file.h"
+#include "shell/circuit_line.h"
+#include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
 #include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
@@ -26,6 +29,7 @@
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "tiled/map_model.h"
+#include "tiled/map_model_testing.h"
 #include "tiled/tmx_reader.h"
 
 namespace
@@ -255,6 +259,18 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     EXPECT_EQ(board[1].name, "JEK");
 }
 
+// The gids of the loaded map's first layer, the road.
+std::vector<uint16_t> RoadGids()
+{
+    std::vector<uint16_t> gids;
+    for (const RayTiled::TileCell &cell :
+         static_cast<const RayTiled::TileLayer &>(*RayTiled::tiledMap.layers.at(0)).cells)
+    {
+        gids.push_back(cell.gid);
+    }
+    return gids;
+}
+
 std::string Line(const std::string &key, int32_t value)
 {
     const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
@@ -349,5 +365,92 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     // Shutdown's save writes the same again.
     SaveBestScore();
     EXPECT_EQ(ReadText(save), written);
+}
+
+// A circuit of the player's own folder, chosen on the title screen through the frame steps and
+// raced to the end: its map takes the place of the one loaded as the race starts, its records are
+// in the save as soon as the race is over, with the choice, and back on the title its best time
+// shows within its target. Another race on it loads nothing again.
+TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
+{
+    ScratchFolder scratch("zorvants-own-circuit");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::filesystem::path source = ZORVANTS_SOURCE_DIR;
+    std::filesystem::create_directory_symlink(source / "assets", scratch.path / "assets");
+    std::filesystem::create_directory(scratch.path / "circuits");
+    for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
+    {
+        std::filesystem::copy_file(source / "assets/circuits" / file, scratch.path / "circuits" / file);
+    }
+    // The figure eight with its first checkpoint a little further on: a layout of its own.
+    std::string map = ReadText(source / "assets/circuits/figure8.tmx");
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"\"FIGURE EIGHT\"", "\"My own\""},
+                                   {"name=\"cp1\" x=\"36\"", "name=\"cp1\" x=\"40\""}})
+    {
+        const size_t at = map.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        map.replace(at, from.size(), to);
+    }
+    std::ofstream(scratch.path / "circuits/mine.tmx", std::ios::binary) << map;
+
+    // The game as after its first frame, in the scratch folder.
+    ResetGameStores();
+    const ScopedWorkingDirectory inside(scratch.path);
+    game.saveFileName = (scratch.path / "sav").string();
+    game.saveEnabled = true;
+    OpenVirtualScreen();
+    ASSERT_TRUE(LoadGame());
+    FinishLoading();
+    std::vector<unsigned> unloaded;
+    const SeamGuard recorded =
+        RayTiled::SetTextureUnloader([&unloaded](Texture2D texture) { unloaded.push_back(texture.id); });
+    const std::vector<uint16_t> shippedRoad = RoadGids();
+
+    // LONG HAUL, FIGURE EIGHT, MY OWN: Left wraps round to the player's circuit.
+    script.frameTime = frameTime;
+    for (int frame = 0; frame < 5; frame++)
+    {
+        Frame();
+    }
+    script.Press(KEY_LEFT);
+    Frame();
+    script.Release(KEY_LEFT);
+    ASSERT_EQ(raceCircuit.name, "mine.tmx");
+    const std::string scoreKey = raceCircuit.scoreKey;
+    const std::string timeKey = raceCircuit.timeKey;
+
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    EXPECT_FALSE(unloaded.empty()) << "the shipped map's textures were not given back";
+    ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
+    EXPECT_NE(RoadGids(), shippedRoad) << "the road is still the shipped circuit's";
+
+    int raceFrames = 0;
+    DriveRace(raceFrames);
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
+                                       << game.truckPos.y << ") on lap " << game.lap;
+    // The finishing frame is on screen: the records and the choice are in the file.
+    const int32_t score = game.bestScore;
+    const int32_t time = game.bestTime;
+    EXPECT_EQ(ReadText(scratch.path / "sav"),
+              Line(scoreKey, score) + Line(timeKey, time) +
+                  Line(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))));
+
+    RunWhileOn(ScreenState::Race, 3.0f);
+    Frame();
+    ASSERT_EQ(game.screen, ScreenState::Title);
+    const CircuitLine line = CurrentCircuitLine();
+    EXPECT_EQ(line.name, "MY OWN");
+    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceClock));
+    EXPECT_EQ(line.target, "TARGET 01:11.00");
+    EXPECT_TRUE(line.targetMet);
+
+    // A second race on the same circuit keeps the map it has.
+    const size_t unloadsBefore = unloaded.size();
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    EXPECT_EQ(unloaded.size(), unloadsBefore);
 }
 } // namespace
