@@ -26,6 +26,7 @@
 #include "state/message_log.h"
 #include "support/game_stores.h"
 #include "support/gl_context.h"
+#include "support/save_records.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "tiled/map_model.h"
@@ -271,13 +272,6 @@ std::vector<uint16_t> RoadGids()
     return gids;
 }
 
-std::string Line(const std::string &key, int32_t value)
-{
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
-    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
-           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]) + "\n";
-}
-
 // The figure eight, chosen as the command line chooses it: its start, its six checkpoints
 // through both loops and over the crossing twice a lap, and records of its own in the save file,
 // taken over from the line version 1.0.0 kept under its file name and written as the race ends.
@@ -309,7 +303,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     const std::vector<LeaderboardEntry> before = RankLeaderboard();
     ASSERT_EQ(before[7].name, "USER");
     EXPECT_EQ(before[7].score, 1200);
-    EXPECT_EQ(ReadText(save), shippedLine + legacyLine + otherLines + Line(scoreKey, 1200));
+    EXPECT_EQ(ReadText(save), shippedLine + legacyLine + otherLines + SaveRecordLine(scoreKey, 1200));
 
     ClickPlay();
     ASSERT_TRUE(game.transitionActive);
@@ -351,8 +345,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 
     // The records are in the file once the finishing frame is on screen, before any shutdown:
     // the new best over the taken-over one, the time after it, every other line as it was.
-    const std::string written =
-        shippedLine + legacyLine + otherLines + Line(scoreKey, score) + Line(timeKey, time);
+    const std::string written = shippedLine + legacyLine + otherLines + SaveRecordLine(scoreKey, score) +
+                                SaveRecordLine(timeKey, time);
     EXPECT_EQ(ReadText(save), written);
 
     RunWhileOn(ScreenState::Race, 3.0f);
@@ -434,8 +428,8 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     const int32_t score = game.bestScore;
     const int32_t time = game.bestTime;
     EXPECT_EQ(ReadText(scratch.path / "sav"),
-              Line(scoreKey, score) + Line(timeKey, time) +
-                  Line(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))));
+              SaveRecordLine(scoreKey, score) + SaveRecordLine(timeKey, time) +
+                  SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))));
 
     RunWhileOn(ScreenState::Race, 3.0f);
     Frame();

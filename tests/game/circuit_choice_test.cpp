@@ -13,6 +13,7 @@
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
+#include "support/save_records.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -23,13 +24,6 @@ namespace
 constexpr long keyFrames = 8;
 // Frames enough for the title to list the game's two circuits and the player's one.
 constexpr long listingFrames = 12;
-
-std::string SaveLine(const std::string &key, int32_t value)
-{
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
-    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
-           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]) + "\n";
-}
 
 class CircuitOfThePlayer : public GameExecutable
 {
@@ -101,8 +95,8 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     const std::string saved = RaceAndClose();
     // The race was the player's circuit: its best went under its key, and the player's choice
     // with it; the shipped circuit's "score" was never written.
-    EXPECT_EQ(saved, SaveLine(own.scoreKey, 0) +
-                         SaveLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))));
+    EXPECT_EQ(saved, SaveRecordLine(own.scoreKey, 0) +
+                         SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))));
 
     // At the next start the circuit is chosen again before any key: Enter races it, and the save
     // stays as it was.

@@ -3,7 +3,6 @@
 // the records that follow the chosen circuit, and its line below the leaderboard.
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "state/game_state.h"
 #include "support/game_stores.h"
 #include "support/gl_context.h"
+#include "support/save_records.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "tiled/tmx_reader_testing.h"
@@ -72,13 +72,6 @@ std::string Name(const std::string &name)
 std::string Target(const std::string &seconds)
 {
     return "<property name=\"targetTime\" type=\"float\" value=\"" + seconds + "\"/>";
-}
-
-std::string SaveLine(const std::string &key, int32_t value)
-{
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
-    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
-           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]) + "\n";
 }
 
 std::string ReadText(const fs::path &path)
@@ -438,7 +431,7 @@ TEST_F(CircuitChoiceTest, KeysGamepadAndClicksStepThroughTheListWrappingAtBothEn
         WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
         WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
         WriteFile(scratch.path / "sav",
-                  "score||52,158,0,0\n" + SaveLine(Read("./assets/circuits/a.tmx").scoreKey, 1200));
+                  "score||52,158,0,0\n" + SaveRecordLine(Read("./assets/circuits/a.tmx").scoreKey, 1200));
         // The shipped circuit's best, loaded at start-up as the game loads it.
         LoadBestScore();
         Frames(4);
@@ -505,7 +498,7 @@ TEST_F(CircuitChoiceTest, TheRememberedChoiceIsChosenAgainIfItIsStillListed)
         WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
         WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
         const uint32_t bits = c.remembered.empty() ? 0x12345678u : ChoiceBits(Read(c.remembered).id);
-        WriteFile(scratch.path / "sav", SaveLine(chosenCircuitKey, static_cast<int32_t>(bits)));
+        WriteFile(scratch.path / "sav", SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(bits)));
         if (!c.commandLine.empty())
         {
             std::string refused;
@@ -600,12 +593,13 @@ TEST_F(CircuitChoiceTest, ALineOfVersionOneIsTakenOverUnderTheCircuitsOwnKey)
         WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
         const std::string scoreKey = Read("./assets/circuits/a.tmx").scoreKey;
         const std::string before =
-            "keep||me\nbest:a.tmx||176,4,0,0\n" + (c.ownLine ? SaveLine(scoreKey, 100) : std::string());
+            "keep||me\nbest:a.tmx||176,4,0,0\n" + (c.ownLine ? SaveRecordLine(scoreKey, 100) : std::string());
         WriteFile(scratch.path / "sav", before);
         Frames(3);
         ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA"}));
         EXPECT_EQ(circuitList.entries[1].bestScore, c.best);
-        EXPECT_EQ(ReadText(scratch.path / "sav"), c.ownLine ? before : before + SaveLine(scoreKey, 1200));
+        EXPECT_EQ(ReadText(scratch.path / "sav"),
+                  c.ownLine ? before : before + SaveRecordLine(scoreKey, 1200));
         Apply(Keys({KEY_RIGHT}));
         EXPECT_EQ(UserScore(), c.best);
     }
@@ -640,7 +634,7 @@ TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReach
         WriteFile("circuits/r.tmx",
                   CircuitMap(10, Name("Ring") + (c.target.empty() ? "" : Target(c.target))));
         const Circuit ring = Read("./circuits/r.tmx");
-        WriteFile(scratch.path / "sav", c.time ? SaveLine(ring.timeKey, *c.time) : "");
+        WriteFile(scratch.path / "sav", c.time ? SaveRecordLine(ring.timeKey, *c.time) : "");
         Frames(3);
         Apply(Keys({KEY_RIGHT}));
         ASSERT_EQ(ChosenTitle(), "RING");
