@@ -69,6 +69,8 @@ def save_file():
         "malformed": "score||1,,2\nnot a record\n\n",
         "large": "score||300,-1,99999999999,7,8\n",
         "no_newline": "scoreboard||1\nscore||255,255,255,127",
+        "times": "score||52,158,0,0\ntime:c||100,25,0,0\ncircuit||169,200,48,78\ntime:cc||0,0,0,0\n",
+        "no_time": "time:c||0,0,0,0\ntime:c||60,25,0,0\n",
     }.items():
         write("save_file", name, text)
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the installed game. The game reads ./assets and keeps its best score in ./sav of the
 # folder it runs in, so each player gets a folder of their own under the XDG data home, with
-# assets there a link to the installed ones, and the game runs from it.
+# assets there a link to the installed ones and a folder circuits for the player's own circuits,
+# and the game runs from it.
 # The program and the assets are found beside this script's own place (PREFIX/games/zorvants
 # gives PREFIX/lib/games/zorvants and PREFIX/share/games/zorvants), so an unpacked copy of the
 # package runs its own game wherever it lies.
@@ -63,6 +64,13 @@ fi
 if [ ! -L "$data/assets" ] || [ "$(readlink -- "$data/assets")" != "$assets" ]; then
     printf 'zorvants: %s is not a link to %s; the game starts with it as it is (remove it to play with the installed assets)\n' \
         "$data/assets" "$assets" >&2
+fi
+
+# The player's own circuits go into a folder beside the save, whose maps the title screen lists;
+# it is made at the first start. Without it the game still starts, with the circuits it brings.
+if [ ! -d "$data/circuits" ] && ! mkdir -- "$data/circuits" 2>/dev/null && [ ! -d "$data/circuits" ]; then
+    printf 'zorvants: cannot make the folder %s for your own circuits; the game starts without it\n' \
+        "$data/circuits" >&2
 fi
 
 # The game runs in the data folder, so a circuit's map named relative to where the player

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include "race/circuit.h"
 #include "save/ghost_file.h"
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
@@ -67,6 +70,63 @@ Use MeasureTitle(const BenchRun &run)
         use = Measure(run, game);
     }
     game.Stop(5s);
+    return use;
+}
+
+// The title screen while the player's circuits folder holds fifty maps, which the game lists one
+// a frame after its first: measured over the frames of the listing, from the third (the second
+// frame still loads what only the race needs) to the fifty-second.
+constexpr int listedCircuits = 50;
+constexpr long firstListingFrame = 3;
+
+void WriteFiftyCircuits(const BenchRun &run)
+{
+    const fs::path shipped = fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits";
+    const fs::path folder = run.work / "circuits";
+    fs::create_directory(folder);
+    for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
+    {
+        fs::copy_file(shipped / file, folder / file, fs::copy_options::overwrite_existing);
+    }
+    std::ifstream in(shipped / "figure8.tmx", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string map = text.str();
+    const std::string firstCheckpoint = "name=\"cp1\" x=\"36\"";
+    for (int i = 0; i < listedCircuits; i++)
+    {
+        // Each a layout of its own, so each keeps records of its own.
+        std::string own = map;
+        const size_t at = own.find(firstCheckpoint);
+        if (at != std::string::npos)
+        {
+            own.replace(at, firstCheckpoint.size(), "name=\"cp1\" x=\"" + std::to_string(36 + i) + "\"");
+        }
+        std::ofstream(folder / ("circuit" + std::to_string(i) + ".tmx"), std::ios::binary) << own;
+    }
+}
+
+Use MeasureTitleListing(const BenchRun &run)
+{
+    WriteFiftyCircuits(run);
+    Use use;
+    RealGame game;
+    if (StartMeasured(run, game, "zorvants") && game.WaitForFrame(firstListingFrame, 30s))
+    {
+        const long ticksBefore = game.CpuTicks();
+        const auto before = std::chrono::steady_clock::now();
+        const bool listed = game.WaitForFrame(firstListingFrame + listedCircuits, 30s);
+        const long ticksAfter = game.CpuTicks();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        if (listed && ticksBefore >= 0 && ticksAfter >= 0)
+        {
+            use.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
+                      static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        }
+    }
+    game.Stop(5s);
+    fs::remove_all(run.work / "circuits");
     return use;
 }
 
@@ -168,4 +228,12 @@ void MeasureCpuAndMemory(BenchRun &run)
     }
     Report(run, WithinMarginOfFloor("resident memory on the race screen", "MiB", uses[1].residentMib,
                                     floors[0].residentMib, 20.0));
+
+    // Fifty circuits in the player's folder must not slow the title screen while it lists them.
+    const Use listing = MeasureTitleListing(run);
+    std::printf("title CPU at 24 fps while listing %d circuits: %.2f%% of a core\n", listedCircuits,
+                listing.cpu);
+    const Use floorAfter = MeasureFloor(run);
+    Report(run, WithinFactorOfFloor("title CPU at 24 fps, listing 50 circuits", "%core", listing.cpu,
+                                    (floors.back().cpu + floorAfter.cpu) / 2.0, 1.2));
 }

@@ -38,15 +38,20 @@ struct Circuit
 std::string MapFileName(const std::string &path);
 
 // Fills the circuit's id from its layout, and the save file's keys of its records: the shipped
-// circuit keeps its best score under "score", any other under "best:" and its id.
+// circuit, and any map of its layout, keeps its best score under "score", any other under "best:"
+// and its id; best times go under "time:" and the id.
 void KeyCircuitRecords(Circuit &circuit, bool shipped);
 
 // The shipped circuit: the race's fixed points and the game's own map, whose best score is
 // the save file's "score".
 Circuit ShippedCircuit();
 
+// The race's own fixed points alone: the layout of the shipped circuit.
+Circuit ShippedLayout();
+
 // The circuit the race is driven on: the shipped one unless another was chosen at start-up.
 extern Circuit raceCircuit;
 
-// Makes the circuit the race's; the best score is read and written under its key from now on.
+// Makes the circuit the race's; the best score and best time are read and written under its keys
+// from now on.
 void UseCircuit(const Circuit &circuit);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "race/race_points.h"
 #include "sprites/glyph_layout.h"
 
 namespace
@@ -76,9 +77,26 @@ std::string MapFileName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+Circuit ShippedLayout()
+{
+    Circuit circuit;
+    for (size_t i = 0; i < checkpointPositions.size(); i++)
+    {
+        circuit.checkpoints.push_back({"cp" + std::to_string(i + 1), checkpointPositions[i]});
+    }
+    circuit.finish = finishPos;
+    circuit.start = raceStartPos;
+    circuit.startHeading = raceStartHeading;
+    return circuit;
+}
+
 void KeyCircuitRecords(Circuit &circuit, bool shipped)
 {
     circuit.id = CircuitId(circuit);
+    // A copy of the shipped map, wherever it lies and whatever it is called, is the shipped
+    // circuit: its records are the shipped one's.
+    static const std::string shippedId = CircuitId(ShippedLayout());
+    shipped = shipped || circuit.id == shippedId;
     circuit.scoreKey = shipped ? shippedScoreKey : scoreKeyPrefix + circuit.id;
     circuit.legacyScoreKey = shipped ? "" : scoreKeyPrefix + circuit.name;
     circuit.timeKey = timeKeyPrefix + circuit.id;

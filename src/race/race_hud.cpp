@@ -1,9 +1,8 @@
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 
-#include <cstdio>
-
 #include "race/number_text.h"
+#include "race/race_time.h"
 #include "race/race_times.h"
 #include "raylib.h"
 #include "state/game_state.h"
@@ -12,11 +11,7 @@ const char *const pauseKeysText = "R: restart    Q: title screen";
 
 std::string FormatRaceClock(float raceClock)
 {
-    const int seconds = static_cast<int>(raceClock);
-    const int hundredths = static_cast<int>((raceClock - static_cast<float>(seconds)) * 100.0f);
-    char buffer[26];
-    std::snprintf(buffer, sizeof(buffer), "%02d:%02d.%02d", seconds / 60, seconds % 60, hundredths);
-    return buffer;
+    return FormatRaceTime(RaceClockHundredths(raceClock));
 }
 
 int CentredTextX(int textWidth)

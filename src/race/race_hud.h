@@ -5,3 +5,6 @@
 void DrawRaceHud();
 // "PAUSED" at the display's top left, and under it the keys that restart the race and leave it.
 void DrawPauseSign();
+
+// Left edge of a text of the given width centred on the virtual screen.
+int CentredTextX(int textWidth);

@@ -26,12 +26,3 @@ void RecordRaceFrame()
     }
     raceRecord.frames.push_back({game.truckPos.x, game.truckPos.y, heading});
 }
-
-int32_t ClockHundredths(float raceClock)
-{
-    // The whole seconds and the hundredths apart, as the clock's text takes them, so a time in
-    // hundredths reads the same as the clock at that moment.
-    const int32_t seconds = static_cast<int32_t>(raceClock);
-    const int32_t hundredths = static_cast<int32_t>((raceClock - static_cast<float>(seconds)) * 100.0f);
-    return seconds * 100 + hundredths;
-}

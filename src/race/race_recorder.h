@@ -24,5 +24,3 @@ void ClearRaceRecord();
 // Keeps the truck's race position and heading (taken into [0, 360)) as this race frame's.
 void RecordRaceFrame();
 
-// The race clock in whole hundredths of a second, as the clock on the screen shows it.
-int32_t ClockHundredths(float raceClock);

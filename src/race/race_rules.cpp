@@ -7,6 +7,7 @@
 
 #include "race/circuit.h"
 #include "race/race_points.h"
+#include "race/race_time.h"
 #include "race/race_times.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
@@ -33,6 +34,12 @@ void FinishRace()
     if (game.bestScore < score)
     {
         game.bestScore = score;
+    }
+    // The time as the clock shows it at the finish, so the title's best reads the same.
+    const int32_t time = RaceClockHundredths(game.raceClock);
+    if (time > 0 && (game.bestTime == 0 || time < game.bestTime))
+    {
+        game.bestTime = time;
     }
     // Every frame of the change back to the title screen arrives here again; the change that
     // is already running is left alone.

@@ -8,6 +8,7 @@
 #include "race/number_text.h"
 #include "race/race_points.h"
 #include "race/race_recorder.h"
+#include "race/race_time.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -31,7 +32,7 @@ void Show(TimeNotice &notice, const std::string &text, Color color)
 // The clock at this hit, and how it stands against the ghost's clock at its hit of the same number.
 void NoteHit()
 {
-    const int32_t now = ClockHundredths(game.raceClock);
+    const int32_t now = RaceClockHundredths(game.raceClock);
     raceRecord.hits.push_back(now);
     const size_t index = raceRecord.hits.size() - 1;
     if (!ghostRace.loaded || index >= ghostRace.ghost.hits.size())
@@ -55,7 +56,7 @@ void NoteHit()
 
 void NoteLap()
 {
-    const int32_t now = ClockHundredths(game.raceClock);
+    const int32_t now = RaceClockHundredths(game.raceClock);
     const int32_t lapStart = raceRecord.lapEnds.empty() ? 0 : raceRecord.lapEnds.back();
     raceRecord.lapEnds.push_back(now);
     Show(raceNotices.lap, "LAP " + HundredthsToText(now - lapStart), WHITE);

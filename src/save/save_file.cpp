@@ -161,35 +161,52 @@ bool FindValue(const std::vector<std::string> &lines, const std::string &key, in
     }
 }
 
-// Writes the key's line. The file is read, changed and written under one lock, so every other
-// line stays as the file holds it at that moment, whatever other games wrote since this one
-// started. With keepGreater, a greater value already in the file stays: another game may have
-// saved a better best score after this one loaded its own.
-void StoreInt(const std::string &key, int32_t value, bool keepGreater)
+// Whether the value the file holds stays instead of the one being written.
+bool KeepsSaved(SaveMerge merge, int32_t saved, int32_t value)
 {
-    const auto change = [&key, value, keepGreater](const std::string &old)
+    switch (merge)
+    {
+        case SaveMerge::KeepGreater:
+            return saved > value;
+        case SaveMerge::KeepSmaller:
+            return saved > 0 && (value <= 0 || saved < value);
+        case SaveMerge::Replace:
+            break;
+    }
+    return false;
+}
+
+// Writes the records' lines. The file is read, changed and written under one lock, so every
+// other line stays as the file holds it at that moment, whatever other games wrote since this
+// one started, and each merge meets the value the file holds then.
+void StoreRecords(const std::vector<SaveRecord> &records)
+{
+    const auto change = [&records](const std::string &old)
     {
         std::vector<std::string> lines = SplitLines(old);
-        int32_t stored = value;
-        int32_t saved = 0;
-        if (keepGreater && FindValue(lines, key, saved) && saved > stored)
+        for (const SaveRecord &record : records)
         {
-            stored = saved;
-        }
-        const std::string record = Record(key, stored);
-        bool replaced = false;
-        for (std::string &line : lines)
-        {
-            if (BelongsTo(line, key))
+            int32_t stored = record.value;
+            int32_t saved = 0;
+            if (FindValue(lines, record.key, saved) && KeepsSaved(record.merge, saved, stored))
             {
-                line = record;
-                replaced = true;
-                break;
+                stored = saved;
             }
-        }
-        if (!replaced)
-        {
-            lines.push_back(record);
+            const std::string line = Record(record.key, stored);
+            bool replaced = false;
+            for (std::string &existing : lines)
+            {
+                if (BelongsTo(existing, record.key))
+                {
+                    existing = line;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+            {
+                lines.push_back(line);
+            }
         }
         std::string content;
         for (const std::string &line : lines)
@@ -255,21 +272,63 @@ std::array<uint8_t, 4> EncodeIntBytes(int32_t value)
 
 void SaveSetInt(const std::string &key, int32_t value)
 {
-    StoreInt(key, value, false);
+    StoreRecords({{key, value, SaveMerge::Replace}});
+}
+
+void SaveRecords(const std::vector<SaveRecord> &records)
+{
+    if (!records.empty())
+    {
+        StoreRecords(records);
+    }
+}
+
+std::vector<std::optional<int32_t>> SaveFindInts(const std::vector<std::string> &keys)
+{
+    std::vector<std::optional<int32_t>> values(keys.size());
+    if (!game.saveEnabled)
+    {
+        return values;
+    }
+    const std::vector<std::string> lines = ReadSaveLines();
+    for (size_t i = 0; i < keys.size(); i++)
+    {
+        int32_t value = 0;
+        if (!keys[i].empty() && FindValue(lines, keys[i], value))
+        {
+            values[i] = value;
+        }
+    }
+    return values;
 }
 
 void LoadBestScore()
 {
     // A value that does not decode is no score at all: it must not become the best score.
-    // The line is rewritten well-formed at shutdown.
-    const int32_t stored = ReadSavedInt(game.bestScoreKey, 0);
-    if (stored != 0)
+    // The line is rewritten well-formed at shutdown. The same goes for a time, and a time of
+    // 0 or less is none.
+    const std::vector<std::optional<int32_t>> saved = SaveFindInts({game.bestScoreKey, game.bestTimeKey});
+    if (saved[0].value_or(0) != 0)
     {
-        game.bestScore = stored;
+        game.bestScore = *saved[0];
     }
+    if (!game.bestTimeKey.empty() && saved[1].value_or(0) > 0)
+    {
+        game.bestTime = *saved[1];
+    }
+}
+
+std::vector<SaveRecord> BestRecords()
+{
+    std::vector<SaveRecord> records = {{game.bestScoreKey, game.bestScore, SaveMerge::KeepGreater}};
+    if (!game.bestTimeKey.empty() && game.bestTime > 0)
+    {
+        records.push_back({game.bestTimeKey, game.bestTime, SaveMerge::KeepSmaller});
+    }
+    return records;
 }
 
 void SaveBestScore()
 {
-    StoreInt(game.bestScoreKey, game.bestScore, true);
+    SaveRecords(BestRecords());
 }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The save file: lines of "key||b0,b1,b2,b3", the four bytes of a 32-bit integer, low first.
 bool SaveHasKey(const std::string &key);
@@ -13,7 +15,36 @@ int32_t SaveGetInt(const std::string &key);
 void SaveSetInt(const std::string &key, int32_t value);
 std::array<uint8_t, 4> EncodeIntBytes(int32_t value);
 
+// How a value written under a key meets the value the file holds for the key by then, which
+// another game in the same folder may have written since this one read it.
+enum class SaveMerge
+{
+    Replace,
+    // A greater value in the file stays: a best score never goes down.
+    KeepGreater,
+    // A smaller value above 0 in the file stays: a best time never goes up. 0 and below are no
+    // time, as no race takes none.
+    KeepSmaller,
+};
+
+struct SaveRecord
+{
+    std::string key;
+    int32_t value = 0;
+    SaveMerge merge = SaveMerge::Replace;
+};
+
+// Writes every record in one change of the file, each as its merge says; every other line stays.
+void SaveRecords(const std::vector<SaveRecord> &records);
+
+// The value of each key's first line, read from one reading of the file; empty for a key without
+// a line, one whose value does not decode, an empty key, and every key while saving is off.
+std::vector<std::optional<int32_t>> SaveFindInts(const std::vector<std::string> &keys);
+
+// The best score under the circuit's key and, when the circuit has a key for it, its best time.
 void LoadBestScore();
-// Writes the best score under the circuit's key, or keeps the greater one the file holds by then: a
-// best score in the file never goes down, whichever game saves last.
+// The circuit's records as they are saved: the best score, which never goes down in the file
+// whichever game saves last, and the best time once a race on it has finished, which never goes up.
+std::vector<SaveRecord> BestRecords();
+// Writes BestRecords.
 void SaveBestScore();

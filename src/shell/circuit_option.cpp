@@ -4,38 +4,19 @@
 #include <new>
 #include <stdexcept>
 
-#include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "raylib.h"
+#include "shell/circuit_list.h"
 #include "tiled/tmx_reader.h"
 
-namespace
+bool ReadRaceableCircuit(const std::string &path, Circuit &circuit, std::string &reason)
 {
-// A path as one line of a message, whatever bytes it holds.
-std::string Printable(const std::string &text)
-{
-    std::string shown = text;
-    for (char &c : shown)
-    {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-        {
-            c = '?';
-        }
-    }
-    return shown;
-}
-} // namespace
-
-bool ChooseCircuit(const std::string &path, std::string &message)
-{
-    Circuit circuit;
-    std::string reason;
     bool read = false;
     // The reason says it all; raylib's lines about each file it opened would only bury it.
     SetTraceLogLevel(LOG_ERROR);
     try
     {
-        // No window is open yet, and whether a map loads does not depend on its pictures.
+        // Whether a map loads does not depend on its pictures, so no window is needed.
         read = ReadCircuitFile(path, RayTiled::MapFailureWithoutPictures(path), circuit, reason);
     }
     catch (const std::bad_alloc &)
@@ -47,12 +28,32 @@ bool ChooseCircuit(const std::string &path, std::string &message)
         reason = "out of memory";
     }
     SetTraceLogLevel(LOG_INFO);
-    if (!read)
+    return read;
+}
+
+std::string PrintablePath(const std::string &path)
+{
+    std::string shown = path;
+    for (char &c : shown)
     {
-        message = "zorvants: circuit " + Printable(path) + " refused: " + reason;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+bool ChooseCircuit(const std::string &path, std::string &message)
+{
+    Circuit circuit;
+    std::string reason;
+    if (!ReadRaceableCircuit(path, circuit, reason))
+    {
+        message = "zorvants: circuit " + PrintablePath(path) + " refused: " + reason;
         return false;
     }
-    UseCircuit(circuit);
+    ChooseCommandLineCircuit(circuit, path);
     return true;
 }
 

@@ -46,7 +46,7 @@ std::string ControlsText()
             gamepad.emplace_back(JoinNames(action.gamepad), action.purpose);
         }
     }
-    const Rows mouse = {{"left button", "Play or Quit on the title screen"}};
+    const Rows mouse = {{"left button", "Play, Quit, or < and > of the circuit on the title screen"}};
     size_t width = 0;
     for (const Rows *rows : std::initializer_list<const Rows *>{&keyboard, &mouse, &gamepad})
     {
@@ -69,6 +69,15 @@ std::string ControlsText()
     addGroup("Gamepad (the first one connected)", gamepad);
     return text;
 }
+
+// Where the player's own circuits go and how their author names them, for the help.
+const char *const circuitsText =
+    "Circuits:\n"
+    "  The title screen offers the game's own circuits and every Tiled map (.tmx) in the folder\n"
+    "  \"circuits\" of the folder the game runs in, beside its save file \"sav\" (the installed\n"
+    "  game runs in ${XDG_DATA_HOME:-~/.local/share}/zorvants). A map names its circuit with the\n"
+    "  string property \"name\" and may give a target time in seconds with the float property\n"
+    "  \"targetTime\": map properties, set in Tiled under Map > Map Properties.\n";
 
 const std::vector<OptionRow> gameOptionRows = {
     {"--help", nullptr, "print this help and the controls, then exit",
@@ -214,7 +223,8 @@ CommandLine ReadCommandLine(int argc, const char *const argv[])
     else if (parsed.help)
     {
         commandLine.runGame = false;
-        commandLine.standardOutput = UsageText(GameOptionRows()) + "\n" + ControlsText();
+        commandLine.standardOutput =
+            UsageText(GameOptionRows()) + "\n" + circuitsText + "\n" + ControlsText();
     }
     else if (parsed.version)
     {

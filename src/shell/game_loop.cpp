@@ -17,7 +17,9 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "save/save_file.h"
+#include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
+#include "shell/circuit_scan.h"
 #include "shell/display_check.h"
 #include "shell/screen_flow.h"
 #include "shell/title_picture.h"
@@ -52,6 +54,14 @@ StepHook stepHook = nullptr;
 // What only the race needs is loaded once the first frame is on screen, so the title shows
 // without waiting for it.
 bool raceLoadingLeft = false;
+// The map loaded for the race, the chosen circuit's once a race on it starts; empty for none.
+// Maps load only once the loaders have come as far as the map: after an exception skipped the
+// loaders, every race goes without one.
+std::string loadedMapPath;
+bool mapsLoad = false;
+// A race has just finished: its records are written once its frame is on screen, so a crash
+// later loses nothing.
+bool raceRecordsLeft = false;
 
 void StepDone(const char *step)
 {
@@ -227,6 +237,61 @@ void AdvanceTransition()
     }
 }
 
+// Loads the chosen circuit's map in place of the one loaded, if it is another.
+void LoadRaceMap()
+{
+    if (!mapsLoad || loadedMapPath == raceCircuit.mapPath)
+    {
+        return;
+    }
+    try
+    {
+        RayTiled::UnloadMap();
+        loadedMapPath = raceCircuit.mapPath;
+        RayTiled::LoadMapFrom(&game.camera, loadedMapPath);
+        StepDone("LoadMap");
+    }
+    catch (const std::exception &error)
+    {
+        PushMessage(error.what());
+    }
+}
+
+// The race's records, and the choice of circuit once the player has made it, in one write.
+void SaveCircuitRecords()
+{
+    if (game.saveEnabled)
+    {
+        SaveRecords(CircuitRecords());
+    }
+}
+
+// After each frame is on screen: what the frames to come need. Only the title lists circuits,
+// one map a frame, and not while a race is being started, whose map loads meanwhile.
+void PrepareNextFrames()
+{
+    FinishLoading();
+    if (raceRecordsLeft)
+    {
+        raceRecordsLeft = false;
+        ShareRaceRecords();
+        SaveCircuitRecords();
+    }
+    const bool raceStarting = game.transitionActive && game.transitionTarget == ScreenState::Race;
+    if (raceStarting)
+    {
+        LoadRaceMap();
+    }
+    if (game.screen == ScreenState::Title)
+    {
+        if (!raceStarting)
+        {
+            ScanNextCircuit();
+        }
+        PrepareTitlePictures();
+    }
+}
+
 void StretchVirtualScreen()
 {
     const float width = static_cast<float>(DisplayWidth());
@@ -253,6 +318,9 @@ void ResetFrameLoop()
     }
     virtualScreen = {};
     raceLoadingLeft = false;
+    loadedMapPath.clear();
+    mapsLoad = false;
+    raceRecordsLeft = false;
     closeRequested = 0;
 }
 
@@ -274,6 +342,8 @@ bool LoadGame()
         StepDone("loading");
         LoadSprites();
         StepDone("LoadSprites");
+        // The records read are those of the circuit chosen so far, under its keys.
+        UseCircuit(raceCircuit);
         LoadBestScore();
         StepDone("LoadBestScore");
         LoadMenuMusic();
@@ -312,8 +382,8 @@ void FinishLoading()
         StepDone("GenerateNoiseGrid");
         LoadRaceAudio();
         StepDone("LoadRaceAudio");
-        RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
-        StepDone("LoadMap");
+        mapsLoad = true;
+        LoadRaceMap();
     }
     catch (const std::exception &error)
     {
@@ -328,6 +398,7 @@ void RunFrame()
     if (game.screen != ScreenState::Title)
     {
         FinishLoading();
+        LoadRaceMap();
     }
     BeginTextureMode(virtualScreen);
     if (Input().isWindowFocused())
@@ -357,7 +428,13 @@ void RunFrame()
     }
     const bool frameDrawn = DrawWorld();
 
+    // The change back to the title begins on the frame the race is finished.
+    const bool changing = game.transitionActive;
     UpdateRace();
+    if (!changing && game.transitionActive && game.transitionTarget == ScreenState::Title)
+    {
+        raceRecordsLeft = true;
+    }
     if (game.screen != ScreenState::Title)
     {
         DrawRaceHud();
@@ -382,19 +459,12 @@ void RunFrame()
     StepDone("frame");
 
     // Work for the frames to come, done once this frame is on screen.
-    FinishLoading();
-    if (game.screen == ScreenState::Title)
-    {
-        PrepareTitlePictures();
-    }
+    PrepareNextFrames();
 }
 
 void ShutDown()
 {
-    if (game.saveEnabled)
-    {
-        SaveBestScore();
-    }
+    SaveCircuitRecords();
     RayTiled::UnloadMap();
     UnloadTitlePictures();
     UnloadSprites();

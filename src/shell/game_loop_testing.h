@@ -14,7 +14,7 @@ void OpenVirtualScreen();
 // The start-up loaders the title screen needs, in order, under one guard: an exception's
 // message becomes a log line and the remaining loaders are skipped. False, with nothing loaded,
 // when ./assets is missing. What only the race needs (the ground's noise, the race's sounds,
-// the map) is left for FinishLoading.
+// the chosen circuit's map) is left for FinishLoading.
 bool LoadGame();
 // The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched
 // over the whole display area (monitor 0, or the window when the game runs in one), then the
@@ -23,11 +23,16 @@ bool LoadGame();
 void DrawMonitorFrame();
 
 // Loads what LoadGame left, under a guard of its own; nothing when nothing is left. RunFrame
-// calls it once its frame is on screen, and before a race frame.
+// calls it once its frame is on screen, and before a race frame. From then on, the map of the
+// circuit a race starts on takes the place of the one loaded, if it is another.
 void FinishLoading();
-// One frame: update, draw into the virtual screen, stretch it over the display area, overlays.
+// One frame: update, draw into the virtual screen, stretch it over the display area, overlays;
+// then, with the frame on screen, what the next frames need: the loading left, the records of a
+// race just finished, the map of a race being started, the next step of the circuits' listing
+// and the title's pictures.
 void RunFrame();
-// Saves the best score and releases what start-up acquired.
+// Saves the chosen circuit's records (and the choice, once the player has made it) and releases
+// what start-up acquired.
 void ShutDown();
 
 // Called with the name of each loading step once it is done ("loading" when the loaders begin,
@@ -39,5 +44,6 @@ using StepHook = void (*)(const char *step);
 SeamGuard SetStepHook(StepHook hook);
 
 // The frame loop as before start-up: the virtual screen released, nothing left to load for the
-// race, no close asked for. Needs the window when the virtual screen is open.
+// race and no map taken for loaded, no records to save, no close asked for. Needs the window when the virtual
+// screen is open.
 void ResetFrameLoop();

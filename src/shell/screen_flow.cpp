@@ -3,6 +3,7 @@
 #include "race/circuit.h"
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
+#include "shell/circuit_choice.h"
 #include "shell/title_picture.h"
 #include "state/controls.h"
 #include "state/input_source.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float pointerSize = 4.0f;
 constexpr float raceStartDelay = 0.5f;
 
 // The mouse position of this moment in virtual-screen pixels, from whole display pixels.
@@ -18,11 +18,6 @@ Vector2 CurrentPointer()
 {
     return DisplayToVirtual(
         {static_cast<float>(Input().getMouseX()), static_cast<float>(Input().getMouseY())});
-}
-
-bool IsHovered(Rectangle button, Vector2 pointer)
-{
-    return CheckCollisionRecs(button, {pointer.x, pointer.y, pointerSize, pointerSize});
 }
 
 // The truck is placed at once, while the title screen still shows; the race screen follows
@@ -41,8 +36,10 @@ void SetUpRace()
 void DrawTitleScreen(Vector2 pointer)
 {
     // Play goes by the pointer of the previous frame, Quit by the pointer of this one.
-    const TitleLook look = {IsHovered(playButton, game.virtualMouse), IsHovered(quitButton, pointer)};
+    const TitleLook look = {PointerOn(playButton, game.virtualMouse), PointerOn(quitButton, pointer)};
     DrawTitlePicture(look);
+    // The circuit is chosen before Play acts, so Play races the circuit chosen in its frame.
+    HandleCircuitChoice(pointer);
     // Enter and the gamepad's south button stand for a click on Play.
     if ((look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT)) ||
         IsActionPressed(Action::Play))

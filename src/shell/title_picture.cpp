@@ -7,6 +7,7 @@
 #include "race/leaderboard.h"
 #include "raylib.h"
 #include "rlgl.h"
+#include "shell/circuit_line.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
@@ -24,6 +25,7 @@ constexpr Color titleColor = {255, 161, 0, 255};
 constexpr Color subtitleColor = {230, 41, 55, 255};
 constexpr Color labelColor = {255, 255, 255, 255};
 constexpr Color hoveredLabelColor = {80, 80, 80, 255};
+constexpr float pointerSize = 4.0f;
 
 // The texture a sprite id draws with, as far as a picture drawn from it can tell.
 struct TextureStamp
@@ -42,6 +44,7 @@ struct TitleSources
 {
     std::array<TextureStamp, lastGlyphSprite + 1> sprites = {};
     int32_t bestScore = 0;
+    CircuitLine circuitLine;
 
     bool operator==(const TitleSources &) const = default;
 };
@@ -73,6 +76,7 @@ TitleSources CurrentSources()
         }
     }
     sources.bestScore = game.bestScore;
+    sources.circuitLine = CurrentCircuitLine();
     return sources;
 }
 
@@ -146,6 +150,12 @@ void DrawTitlePieces(TitleLook look)
     DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f,
                    look.quitHovered ? hoveredLabelColor : labelColor);
     DrawLeaderboard();
+    DrawCircuitLine(CurrentCircuitLine());
+}
+
+bool PointerOn(Rectangle button, Vector2 pointer)
+{
+    return CheckCollisionRecs(button, {pointer.x, pointer.y, pointerSize, pointerSize});
 }
 
 bool TitlePictureIsCurrent(TitleLook look)

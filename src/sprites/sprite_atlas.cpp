@@ -19,7 +19,7 @@ constexpr SpriteId lastCellId = lastGlyphSprite;
 constexpr float cellSize = 8.0f;
 
 // The top-left corner of the cell of ids 1 to 22, in pixels of the sprite's own sheet: ids 1 to
-// 9 on the plains tileset, ids 10 to 22 on the interface sheet. The font's glyphs, ids 23 to 58,
+// 9 on the plains tileset, ids 10 to 22 on the interface sheet. The font's glyphs, ids 23 to 60,
 // follow on the interface sheet where the glyph layout puts them.
 constexpr std::array<Cell, firstGlyphSprite - firstCellId> pictureCells = {{
     {8, 0},   // 1

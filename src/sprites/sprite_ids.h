@@ -16,7 +16,7 @@ constexpr SpriteId lastPlainsSprite = 9;
 // Cells of the interface sheet: its pictures, then the pixel font's glyphs, one id each.
 constexpr SpriteId firstInterfaceSprite = 10;
 constexpr SpriteId firstGlyphSprite = 23;
-constexpr SpriteId lastGlyphSprite = 58;
+constexpr SpriteId lastGlyphSprite = 60;
 // Whole pictures.
 constexpr SpriteId collisionSprite = 61;
 constexpr SpriteId winnerSprite = 62;

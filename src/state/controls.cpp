@@ -86,6 +86,16 @@ const std::vector<Binding> bindings = {
      {{KEY_ENTER, Alt::Up}, {KEY_KP_ENTER, Alt::Up}},
      {GAMEPAD_BUTTON_RIGHT_FACE_DOWN},
      {}},
+    {Action::PreviousCircuit,
+     "previous circuit on the title screen",
+     {{KEY_LEFT}, {KEY_A}},
+     {GAMEPAD_BUTTON_LEFT_FACE_LEFT},
+     {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, true}}},
+    {Action::NextCircuit,
+     "next circuit on the title screen",
+     {{KEY_RIGHT}, {KEY_D}},
+     {GAMEPAD_BUTTON_LEFT_FACE_RIGHT},
+     {{GAMEPAD_AXIS_LEFT_X, stickDeadZone, false}}},
     {Action::SwitchFullScreen,
      "switch between full screen and a window",
      {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}},
@@ -284,4 +294,21 @@ bool IsActionDown(Action action)
 bool IsActionPressed(Action action)
 {
     return AnyControlOn(action, Input().isKeyPressed, Input().isGamepadButtonPressed, false);
+}
+
+bool IsActionTilted(Action action)
+{
+    const int gamepad = PlayerGamepad();
+    if (gamepad < 0)
+    {
+        return false;
+    }
+    for (const AxisControl &control : BindingOf(action).axes)
+    {
+        if (AxisHeld(gamepad, control))
+        {
+            return true;
+        }
+    }
+    return false;
 }

@@ -18,6 +18,9 @@ enum class Action
     DebugView,
     // Starts the race from the title screen, as a click on Play does.
     Play,
+    // Choose the circuit on the title screen, as a click on "<" or ">" does.
+    PreviousCircuit,
+    NextCircuit,
     // Between full screen and a window.
     SwitchFullScreen,
     // Starts the race again from the start, at any moment of it.
@@ -49,3 +52,6 @@ bool IsActionDown(Action action);
 // True on the frame a key or a gamepad button of the action goes down. The sticks and triggers
 // only ever hold an action, so they never press one.
 bool IsActionPressed(Action action);
+// True while the left stick or a trigger of the action is past its threshold, whatever the keys
+// and buttons do; a step for each tilt is the caller's to count.
+bool IsActionTilted(Action action);

@@ -265,8 +265,13 @@ std::string MapFolder(const std::string &path)
 
 std::string MapFailureWithoutPictures(const std::string &path)
 {
+    // The map being raced, if any, is put aside and back untouched: maps are checked while the
+    // title screen shows, with the last race's map still loaded.
+    TiledMap loaded;
+    std::swap(loaded, tiledMap);
     const MapLoad load = ReadMapFile(path, {});
     ClearMap();
+    std::swap(loaded, tiledMap);
     return load.failure;
 }
 

@@ -134,7 +134,8 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
                    int32_t tileHeight, TiledMap &target);
 
 // Why the map file does not load, empty when it does: read without its pictures, so no window is
-// needed, and without a word to the message log. The map is left empty and no camera registered.
+// needed, and without a word to the message log. The loaded map and its camera are left as they
+// were.
 std::string MapFailureWithoutPictures(const std::string &path);
 
 } // namespace RayTiled

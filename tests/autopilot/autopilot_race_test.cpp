@@ -1,4 +1,3 @@
-// Whole races through the real frame steps: from the title screen, three laps, and back.
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -6,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,21 +13,43 @@
 #include "autopilot/autopilot_race.h"
 
 #include "race/circuit.h"
+#include "race/circuit_reader.h"
 #include "race/leaderboard.h"
+#include "race/race_hud_testing.h"
 #include "race/race_rules.h"
+#include "race/race_time.h"
 #include "save/save_file.h"
+#include "shell/circuit_line.h"
+#include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
+#include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 #include "support/game_stores.h"
+#include "support/gl_context.h"
+#include "support/save_records.h"
 #include "support/scratch_folder.h"
 #include "support/text_file.h"
 #include "tiled/map_model.h"
+#include "tiled/map_model_testing.h"
 #include "tiled/tmx_reader.h"
 
 namespace
 {
+// The circuit's target time is one a decent driver beats: the autopilot does, with a little
+// to spare.
+void ExpectTargetBeaten(const std::string &mapPath)
+{
+    Circuit read;
+    std::string reason;
+    ASSERT_TRUE(ReadCircuitFile(mapPath, "", read, reason)) << reason;
+    ASSERT_TRUE(read.targetTime.has_value()) << mapPath;
+    EXPECT_LT(game.raceClock, *read.targetTime) << mapPath;
+    EXPECT_GT(game.raceClock, *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
+    ::testing::Test::RecordProperty("targetTime", std::to_string(*read.targetTime));
+}
+
 TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 {
     ASSERT_TRUE(messageLog.lines.empty()) << "start-up reported: " << messageLog.lines.front();
@@ -71,6 +93,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
     EXPECT_EQ(game.bestScore, score);
+    ExpectTargetBeaten(RayTiled::gameMapPath);
 
     // The change back: the truck and the clock stand still, and the race screen stays for 2.5 s.
     const Vector2 parked = game.truckPos;
@@ -100,28 +123,50 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     EXPECT_EQ(board[1].name, "JEK");
 }
 
+// The gids of the loaded map's first layer, the road.
+std::vector<uint16_t> RoadGids()
+{
+    std::vector<uint16_t> gids;
+    for (const RayTiled::TileCell &cell :
+         static_cast<const RayTiled::TileLayer &>(*RayTiled::tiledMap.layers.at(0)).cells)
+    {
+        gids.push_back(cell.gid);
+    }
+    return gids;
+}
+
 // The figure eight, chosen as the command line chooses it: its start, its six checkpoints
-// through both loops and over the crossing twice a lap, and its own line in the save file.
-TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
+// through both loops and over the crossing twice a lap, and records of its own in the save file,
+// taken over from the line version 1.0.0 kept under its file name and written as the race ends.
+TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 {
     ScratchFolder scratch("zorvants-figure8");
     ASSERT_FALSE(scratch.path.empty());
     const std::filesystem::path save = scratch.path / "sav";
     const std::string shippedLine = "score||52,158,0,0\n";
+    const std::string legacyLine = "best:figure8.tmx||176,4,0,0\n";
     const std::string otherLines = "best:figure8.tmx.bak||9,0,0,0\nbest:oval.tmx||1,0,0,0\n";
-    std::ofstream(save, std::ios::binary) << shippedLine << "best:figure8.tmx||176,4,0,0\n" << otherLines;
+    std::ofstream(save, std::ios::binary) << shippedLine << legacyLine << otherLines;
     game.saveFileName = save.string();
     game.saveEnabled = true;
 
     std::string refused;
     ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
+    const std::string scoreKey = raceCircuit.scoreKey;
+    const std::string timeKey = raceCircuit.timeKey;
+    ASSERT_EQ(scoreKey, "best:" + raceCircuit.id);
     LoadBestScore();
     LoadCircuitMap();
     ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
-    // The board shows the figure eight's best, not the shipped circuit's 40500.
+
+    // The first frame on screen, the circuit takes over its line of version 1.0.0: the board shows
+    // the figure eight's best, not the shipped circuit's 40500, and the file holds it under the
+    // circuit's own key too.
+    Frame();
     const std::vector<LeaderboardEntry> before = RankLeaderboard();
     ASSERT_EQ(before[7].name, "USER");
     EXPECT_EQ(before[7].score, 1200);
+    EXPECT_EQ(ReadWholeFile(save), shippedLine + legacyLine + otherLines + SaveRecordLine(scoreKey, 1200));
 
     ClickPlay();
     ASSERT_TRUE(game.transitionActive);
@@ -155,6 +200,17 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
     EXPECT_EQ(game.bestScore, score);
+    ExpectTargetBeaten("assets/circuits/figure8.tmx");
+    // The best time is the clock at the finish, to the hundredth it shows.
+    const int32_t time = game.bestTime;
+    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceClock));
+    EXPECT_EQ(time / 100, game.raceSeconds);
+
+    // The records are in the file once the finishing frame is on screen, before any shutdown:
+    // the new best over the taken-over one, the time after it, every other line as it was.
+    const std::string written = shippedLine + legacyLine + otherLines + SaveRecordLine(scoreKey, score) +
+                                SaveRecordLine(timeKey, time);
+    EXPECT_EQ(ReadWholeFile(save), written);
 
     RunWhileOn(ScreenState::Race, 3.0f);
     Frame();
@@ -163,12 +219,95 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnBest)
     EXPECT_EQ(after[0].name, "USER");
     EXPECT_EQ(after[0].score, score);
 
-    // Shutdown's save: the figure eight's line takes the new best, every other line stays.
+    // Shutdown's save writes the same again.
     SaveBestScore();
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(score);
-    const std::string figureEightLine = "best:figure8.tmx||" + std::to_string(bytes[0]) + "," +
-                                        std::to_string(bytes[1]) + "," + std::to_string(bytes[2]) + "," +
-                                        std::to_string(bytes[3]) + "\n";
-    EXPECT_EQ(ReadWholeFile(save), shippedLine + figureEightLine + otherLines);
+    EXPECT_EQ(ReadWholeFile(save), written);
+}
+
+// A circuit of the player's own folder, chosen on the title screen through the frame steps and
+// raced to the end: its map takes the place of the one loaded as the race starts, its records are
+// in the save as soon as the race is over, with the choice, and back on the title its best time
+// shows within its target. Another race on it loads nothing again.
+TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
+{
+    ScratchFolder scratch("zorvants-own-circuit");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::filesystem::path source = ZORVANTS_SOURCE_DIR;
+    std::filesystem::create_directory_symlink(source / "assets", scratch.path / "assets");
+    std::filesystem::create_directory(scratch.path / "circuits");
+    for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
+    {
+        std::filesystem::copy_file(source / "assets/circuits" / file, scratch.path / "circuits" / file);
+    }
+    // The figure eight with its first checkpoint a little further on: a layout of its own.
+    std::string map = ReadWholeFile(source / "assets/circuits/figure8.tmx");
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"\"FIGURE EIGHT\"", "\"My own\""},
+                                   {"name=\"cp1\" x=\"36\"", "name=\"cp1\" x=\"40\""}})
+    {
+        const size_t at = map.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        map.replace(at, from.size(), to);
+    }
+    std::ofstream(scratch.path / "circuits/mine.tmx", std::ios::binary) << map;
+
+    // The game as after its first frame, in the scratch folder.
+    ResetGameStores();
+    const ScopedWorkingDirectory inside(scratch.path);
+    game.saveFileName = (scratch.path / "sav").string();
+    game.saveEnabled = true;
+    OpenVirtualScreen();
+    ASSERT_TRUE(LoadGame());
+    FinishLoading();
+    std::vector<unsigned> unloaded;
+    const SeamGuard recorded =
+        RayTiled::SetTextureUnloader([&unloaded](Texture2D texture) { unloaded.push_back(texture.id); });
+    const std::vector<uint16_t> shippedRoad = RoadGids();
+
+    // LONG HAUL, FIGURE EIGHT, MY OWN: Left wraps round to the player's circuit.
+    script.frameTime = frameTime;
+    for (int frame = 0; frame < 5; frame++)
+    {
+        Frame();
+    }
+    script.Press(KEY_LEFT);
+    Frame();
+    script.Release(KEY_LEFT);
+    ASSERT_EQ(raceCircuit.name, "mine.tmx");
+    const std::string scoreKey = raceCircuit.scoreKey;
+    const std::string timeKey = raceCircuit.timeKey;
+
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    EXPECT_FALSE(unloaded.empty()) << "the shipped map's textures were not given back";
+    ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
+    EXPECT_NE(RoadGids(), shippedRoad) << "the road is still the shipped circuit's";
+
+    int raceFrames = 0;
+    DriveRace(raceFrames);
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
+                                       << game.truckPos.y << ") on lap " << game.lap;
+    // The finishing frame is on screen: the records and the choice are in the file.
+    const int32_t score = game.bestScore;
+    const int32_t time = game.bestTime;
+    EXPECT_EQ(ReadWholeFile(scratch.path / "sav"),
+              SaveRecordLine(scoreKey, score) + SaveRecordLine(timeKey, time) +
+                  SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))));
+
+    RunWhileOn(ScreenState::Race, 3.0f);
+    Frame();
+    ASSERT_EQ(game.screen, ScreenState::Title);
+    const CircuitLine line = CurrentCircuitLine();
+    EXPECT_EQ(line.name, "MY OWN");
+    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceClock));
+    EXPECT_EQ(line.target, "TARGET 01:11.00");
+    EXPECT_TRUE(line.targetMet);
+
+    // A second race on the same circuit keeps the map it has.
+    const size_t unloadsBefore = unloaded.size();
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    EXPECT_EQ(unloaded.size(), unloadsBefore);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "damaged/private_game.h"
+#include "race/circuit_reader.h"
 #include "save/save_file.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
@@ -71,9 +72,15 @@ TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
     // One game on the shipped circuit loads the best 100, one on the figure eight has none yet;
     // while they run, a third game saves the shipped circuit's best 5000 and a line of its own.
     // Then both close at once. Every line must survive, and the best must stay 5000.
+    Circuit figureEightCircuit;
+    std::string refused;
+    ASSERT_TRUE(
+        ReadCircuitFile((sourceAssets / "circuits/figure8.tmx").string(), "", figureEightCircuit, refused))
+        << refused;
     const std::vector<std::string> expected = SortedLines("keep||me\n"
-                                                          "score||136,19,0,0\n"
-                                                          "best:figure8.tmx||0,0,0,0\n"
+                                                          "score||136,19,0,0\n" +
+                                                          figureEightCircuit.scoreKey +
+                                                          "||0,0,0,0\n"
                                                           "third||7,0,0,0\n");
     const int rounds = 8;
     int roundsWithLoss = 0;

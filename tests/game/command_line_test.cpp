@@ -106,11 +106,12 @@ bool StartsWith(const std::string &text, const std::string &prefix)
 TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
 {
     const std::vector<CommandLineCase> cases = {
-        // The usage, then the controls of the keyboard, the mouse and the gamepad.
+        // The usage, where the player's circuits go and what their maps may say, then the
+        // controls of the keyboard, the mouse and the gamepad.
         {{"--help"},
          0,
-         StartThenInOrder(usageLine,
-                          {"--windowed", "--circuit PATH", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
+         StartThenInOrder(usageLine, {"--windowed", "--circuit PATH", "Circuits:", "\"circuits\"", "\"name\"",
+                                      "\"targetTime\"", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
          ""},
         {{"--version"}, 0, Literally(std::string("zorvants ") + ZORVANTS_VERSION + "\n"), ""},
         {{"--windowed", "--help"}, 0, StartThenInOrder(usageLine, {"Controls:"}), ""},

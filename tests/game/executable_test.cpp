@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_executable.h"
+#include "race/circuit_reader.h"
 #include "raylib.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,15 @@ std::string UnusedDisplay()
         }
     }
     return "";
+}
+
+// The id of a circuit as the game reads it from its map.
+std::string CircuitIdOf(const fs::path &map)
+{
+    Circuit circuit;
+    std::string reason;
+    EXPECT_TRUE(ReadCircuitFile(map.string(), "", circuit, reason)) << reason;
+    return circuit.id;
 }
 
 // Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
@@ -359,8 +369,9 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
     }
 }
 
-// Raced on another circuit, the game keeps that circuit's best score in a line of its own and
-// leaves the shipped circuit's "score" as it was.
+// Raced on another circuit, the game keeps that circuit's best score in a line of its own, under
+// its id, and leaves the shipped circuit's "score" as it was. The command line's choice is for
+// its run alone: it is not remembered.
 TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
 {
     LinkAssets();
@@ -371,6 +382,8 @@ TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
 
     ASSERT_TRUE(Signal(SIGTERM));
     EXPECT_EQ(WaitForExit(20s), 0);
-    EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:figure8.tmx||0,0,0,0\n");
+    const std::string figureEightId =
+        CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/figure8.tmx");
+    EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:" + figureEightId + "||0,0,0,0\n");
 }
 } // namespace

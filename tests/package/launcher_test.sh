@@ -104,6 +104,7 @@ expect_started_in()
     if [ ! -L "$folder/assets" ] || [ "$(readlink "$folder/assets")" != "$assets" ]; then
         fail "$folder/assets is not the link to the installed assets"
     fi
+    [ -d "$folder/circuits" ] || fail "$folder/circuits, the folder of the player's own circuits, is not there"
 }
 
 # Where the player's folder goes: the table's second column is XDG_DATA_HOME (- for unset),
@@ -170,6 +171,28 @@ run "$launcher" --
 run "$launcher" --
 expect_started_in "$home/.local/share/zorvants"
 [ -z "$stderr" ] || fail "the second start complained: $stderr"
+
+# The player's circuits stay as they are at every start. Something else called circuits is the
+# player's too: it stays, the launcher names it on standard error, and the game still starts.
+new_case own_circuits_kept
+data="$home/.local/share/zorvants"
+mkdir -p "$data/circuits"
+echo map >"$data/circuits/loop.tmx"
+run "$launcher" --
+expect_started_in "$data"
+[ -z "$stderr" ] || fail "unexpected standard error: $stderr"
+[ "$(ls "$data/circuits")" = loop.tmx ] && [ "$(cat "$data/circuits/loop.tmx")" = map ] ||
+    fail "the player's circuits changed: $(ls -l "$data/circuits")"
+
+new_case circuits_is_a_file
+data="$home/.local/share/zorvants"
+mkdir -p "$data"
+echo mine >"$data/circuits"
+run "$launcher" --
+[ "$status" = 0 ] && [ "$(report_line folder)" = "$data" ] || fail "the game did not start in $data"
+[ "$(cat "$data/circuits")" = mine ] || fail "the file called circuits changed"
+[[ "$stderr" == "zorvants: cannot make the folder $data/circuits for your own circuits; the game starts without it" ]] ||
+    fail "standard error does not name $data/circuits: $stderr"
 
 # Whatever else is called assets in the player's folder stays exactly as it was; the launcher
 # names it on standard error and the game still starts there.

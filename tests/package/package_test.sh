@@ -5,7 +5,7 @@
 # and programs are checked, the map check run on the unpacked circuit; then zorvants_play_installed (tests/package/play_installed.cpp) has
 # the unpacked launcher start the game with a scratch home on a display of its own: the title
 # screen must come up, and after SIGTERM the score must be in the player's data folder beside
-# the link to the unpacked assets.
+# the link to the unpacked assets and the empty folder for the player's own circuits.
 #   tests/package/package_test.sh BUILD_FOLDER VERSION
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -120,14 +120,19 @@ int main(int argc, char **argv)
         entries.push_back(entry.path().filename().string());
     }
     std::sort(entries.begin(), entries.end());
-    if (entries != std::vector<std::string>{"assets", "sav"})
+    if (entries != std::vector<std::string>{"assets", "circuits", "sav"})
     {
         std::string listed;
         for (const std::string &entry : entries)
         {
             listed += entry + " ";
         }
-        Fail("the data folder holds more than assets and sav: " + listed);
+        Fail("the data folder holds other than assets, circuits and sav: " + listed);
+    }
+    // The folder for the player's own circuits is there, empty, for the title to list.
+    if (!fs::is_directory(data / "circuits") || !fs::is_empty(data / "circuits", noFolder))
+    {
+        Fail((data / "circuits").string() + " is not an empty folder");
     }
     return failures > 0 ? 1 : 0;
 }

@@ -302,6 +302,32 @@ TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
     EXPECT_EQ(shipped.scoreKey, "score");
     EXPECT_EQ(shipped.timeKey, "time:" + shipped.id);
     EXPECT_EQ(shipped.legacyScoreKey, "");
+    // Read from anywhere, a map of the shipped layout is the shipped circuit, with its records.
+    EXPECT_EQ(circuit.scoreKey, "score");
+    EXPECT_EQ(circuit.legacyScoreKey, "");
+}
+
+// Both shipped circuits are named by their maps and carry a target time (that the autopilot of
+// the tests beats).
+TEST(ShippedCircuitFile, BothShippedMapsNameTheirCircuitsAndSetATarget)
+{
+    const struct
+    {
+        const char *path;
+        const char *title;
+        float targetTime;
+    } cases[] = {
+        {RayTiled::gameMapPath, "LONG HAUL", 66.0f},
+        {"./assets/circuits/figure8.tmx", "FIGURE EIGHT", 71.0f},
+    };
+    for (const auto &c : cases)
+    {
+        Circuit circuit;
+        std::string reason;
+        ASSERT_TRUE(ReadCircuitFile(c.path, "", circuit, reason)) << c.path << ": " << reason;
+        EXPECT_EQ(circuit.title, c.title) << c.path;
+        EXPECT_EQ(circuit.targetTime, c.targetTime) << c.path;
+    }
 }
 
 namespace

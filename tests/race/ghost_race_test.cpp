@@ -15,6 +15,7 @@
 #include "race/race_points.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
+#include "race/race_time.h"
 #include "race/race_times.h"
 #include "save/ghost_file.h"
 #include "save/save_file.h"
@@ -416,7 +417,7 @@ TEST_F(GhostRaceTest, TimesAreWholeHundredthsAsTheClockShowsThem)
         int hundredths = 0;
         ASSERT_EQ(std::sscanf(FormatRaceClock(clock).c_str(), "%d:%d.%d", &minutes, &seconds, &hundredths),
                   3);
-        EXPECT_EQ(ClockHundredths(clock), (minutes * 60 + seconds) * 100 + hundredths) << clock;
+        EXPECT_EQ(RaceClockHundredths(clock), (minutes * 60 + seconds) * 100 + hundredths) << clock;
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
+#include "race/race_time.h"
 #include "race/race_times.h"
 #include "raylib.h"
 #include "state/game_state.h"
@@ -52,6 +53,31 @@ TEST(RaceClock, ShowsMinutesSecondsAndHundredths)
     for (const auto &c : cases)
     {
         EXPECT_EQ(FormatRaceClock(c.clock), c.text) << c.clock;
+    }
+}
+
+// A time kept in hundredths reads as the clock read when it was taken.
+TEST(RaceClock, TimesInHundredthsReadAsTheClockShowedThem)
+{
+    const struct
+    {
+        float clock;
+        int32_t hundredths;
+        const char *text;
+    } cases[] = {
+        {75.5f, 7550, "01:15.50"},         {0.999f, 99, "00:00.99"},
+        {3600.0f, 360000, "60:00.00"},     {0.0f, 0, "00:00.00"},
+        {64.58f, 6458, "01:04.58"},        {6000.0f, 600000, "100:00.00"},
+        {3.0e7f, INT_MAX, "357913:56.47"}, // past some 248 days: the largest time there is
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(RaceClockHundredths(c.clock), c.hundredths) << c.clock;
+        EXPECT_EQ(FormatRaceTime(c.hundredths), c.text) << c.clock;
+        if (c.hundredths != INT_MAX)
+        {
+            EXPECT_EQ(FormatRaceTime(c.hundredths), FormatRaceClock(c.clock)) << c.clock;
+        }
     }
 }
 

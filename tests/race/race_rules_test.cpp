@@ -304,4 +304,37 @@ TEST_F(RaceRulesTest, BestScoreOnlyRises)
         EXPECT_EQ(game.bestScore, c.bestAfter);
     }
 }
+
+struct BestTimeCase
+{
+    const char *name;
+    int32_t bestBefore; // hundredths; 0 for none
+    float raceClock;
+    int32_t bestAfter;
+};
+
+// The best time is the clock at the finish as it shows it, in hundredths, and only ever falls.
+TEST_F(RaceRulesTest, BestTimeOnlyFalls)
+{
+    const std::vector<BestTimeCase> cases = {
+        {"the first finish", 0, 64.58f, 6458},
+        {"beaten", 7000, 64.58f, 6458},
+        {"equal", 6458, 64.58f, 6458},
+        {"slower", 6000, 64.58f, 6000},
+        {"cut to the hundredth the clock shows", 0, 75.999f, 7599},
+    };
+    for (const BestTimeCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        game.lap = 3;
+        game.bestTime = c.bestBefore;
+        game.raceClock = c.raceClock;
+        game.raceSeconds = static_cast<int32_t>(c.raceClock);
+        At(startPos);
+        Lap();
+        EXPECT_TRUE(game.transitionActive);
+        EXPECT_EQ(game.bestTime, c.bestAfter);
+    }
+}
 } // namespace

@@ -142,8 +142,8 @@ TEST_F(SaveFileTest, BestScoreSurvivesARoundTrip)
 }
 
 // Each circuit keeps its best score under its own key: "score" for the shipped one, "best:"
-// and the map's file name for another. No key is taken for another that it begins, and saving
-// one circuit's best leaves every other line as it was.
+// and more for another (the map's file name, as version 1.0.0 kept it, or the circuit's id). No key is taken
+// for another that it begins, and saving one circuit's best leaves every other line as it was.
 TEST_F(SaveFileTest, EachCircuitKeepsItsOwnBestScore)
 {
     const std::string lines = "score||52,158,0,0\n"
@@ -229,6 +229,73 @@ TEST_F(SaveFileTest, ABestScoreInTheFileNeverGoesDown)
         SaveBestScore();
         EXPECT_EQ(ReadSave(), c.after);
     }
+}
+
+// The mirror of the best score: a best time in the file never goes up, whichever game saves last,
+// and a game that has finished no race on the circuit writes no time at all. 0 and below are no
+// time, and neither is a value that does not decode.
+TEST_F(SaveFileTest, ABestTimeInTheFileNeverGoesUp)
+{
+    const struct
+    {
+        const char *before;                // the file when the game loads
+        int32_t loaded;                    // the best time LoadBestScore finds there
+        std::optional<int32_t> othersBest; // what another game then saves under the key, if any
+        int32_t ownBest;                   // the game's best time when it closes
+        const char *after;                 // the file once the game has closed
+    } cases[] = {
+        {"keep||me\ntime:c||208,25,0,0\n", 6608, 6433, 6608, "keep||me\ntime:c||33,25,0,0\n"},
+        {"keep||me\ntime:c||208,25,0,0\n", 6608, 6433, 6400, "keep||me\ntime:c||0,25,0,0\n"},
+        {"time:c||208,25,0,0\n", 6608, std::nullopt, 6608, "time:c||208,25,0,0\n"},
+        {"", 0, 7000, 0, "time:c||88,27,0,0\n"},
+        {"", 0, std::nullopt, 6500, "time:c||100,25,0,0\n"},
+        // No race finished: the score line alone is written.
+        {"", 0, std::nullopt, 0, ""},
+        // A worse time of another game's is no best: the game's own stays.
+        {"time:c||100,25,0,0\n", 6500, 9000, 6500, "time:c||100,25,0,0\n"},
+        // Not a time: replaced by the game's own.
+        {"time:c||0,0,0,0\n", 0, std::nullopt, 6500, "time:c||100,25,0,0\n"},
+        {"time:c||56,255,255,255\n", 0, std::nullopt, 6500, "time:c||100,25,0,0\n"},
+        {"time:c||1,,2\n", 0, std::nullopt, 6500, "time:c||100,25,0,0\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.ownBest));
+        fs::remove(game.saveFileName);
+        // The score line is written in its place every time.
+        const std::string scoreLine = "best:c||0,0,0,0\n";
+        WriteSave(scoreLine + c.before);
+        game.bestScoreKey = "best:c";
+        game.bestTimeKey = "time:c";
+        game.bestScore = 0;
+        game.bestTime = 0;
+        LoadBestScore();
+        EXPECT_EQ(game.bestTime, c.loaded);
+        if (c.othersBest)
+        {
+            SaveSetInt("time:c", *c.othersBest);
+        }
+        game.bestTime = c.ownBest;
+        SaveBestScore();
+        EXPECT_EQ(ReadSave(), scoreLine + c.after);
+    }
+}
+
+// Several records go into the file in one write, each by its own rule, in the order given.
+TEST_F(SaveFileTest, RecordsAreWrittenTogetherEachByItsMerge)
+{
+    WriteSave("a||5,0,0,0\nkeep||me\nb||5,0,0,0\nc||5,0,0,0\n");
+    SaveRecords({{"a", 3, SaveMerge::KeepGreater},
+                 {"b", 3, SaveMerge::KeepSmaller},
+                 {"c", 3, SaveMerge::Replace},
+                 {"d", 9, SaveMerge::KeepSmaller}});
+    EXPECT_EQ(ReadSave(), "a||5,0,0,0\nkeep||me\nb||3,0,0,0\nc||3,0,0,0\nd||9,0,0,0\n");
+    const std::vector<std::optional<int32_t>> found = SaveFindInts({"c", "keep", "d", "", "e"});
+    EXPECT_EQ(found, (std::vector<std::optional<int32_t>>{3, std::nullopt, 9, std::nullopt, std::nullopt}));
+
+    // While saving is off, nothing is found.
+    game.saveEnabled = false;
+    EXPECT_EQ(SaveFindInts({"a"}), (std::vector<std::optional<int32_t>>{std::nullopt}));
 }
 
 TEST_F(SaveFileTest, MalformedLineIsRewrittenWellFormedAtShutdown)

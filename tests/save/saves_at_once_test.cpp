@@ -16,6 +16,7 @@
 #include "save/save_folder.h"
 #include "state/game_state.h"
 #include "support/child_process.h"
+#include "support/save_records.h"
 #include "support/sorted_lines.h"
 
 namespace
@@ -30,13 +31,6 @@ struct ClosingGame
     const char *key;
     int32_t best;
 };
-
-std::string Record(const std::string &key, int32_t value)
-{
-    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
-    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
-           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]);
-}
 
 // Forks one child per game; all of them wait at a gate that opens when its last writer closes, so
 // their saves start together. Returns false when a child could not be made or did not end well.
@@ -90,10 +84,10 @@ TEST_F(SavesAtOnceTest, EveryLineAnyGameSetSurvivesAndTheBestNeverGoesDown)
     const std::vector<ClosingGame> games = {
         {"best:a.tmx", 11}, {"best:b.tmx", 22}, {"best:c.tmx", 33}, {"score", 100}, {"score", 5000},
     };
-    const std::string before = "keep||me\n" + Record("score", 3000) + "\n";
+    const std::string before = "keep||me\n" + SaveRecordLine("score", 3000);
     const std::vector<std::string> expected =
-        SortedLines("keep||me\n" + Record("score", 5000) + "\n" + Record("best:a.tmx", 11) + "\n" +
-                    Record("best:b.tmx", 22) + "\n" + Record("best:c.tmx", 33) + "\n");
+        SortedLines("keep||me\n" + SaveRecordLine("score", 5000) + SaveRecordLine("best:a.tmx", 11) +
+                    SaveRecordLine("best:b.tmx", 22) + SaveRecordLine("best:c.tmx", 33));
     const int rounds = 200;
     int roundsWithLoss = 0;
     size_t linesKept = 0;

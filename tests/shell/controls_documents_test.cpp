@@ -118,7 +118,10 @@ TEST(ControlsDocuments, TheHelpListsEachActionWithItsControlsOnOneLine)
         {"    W or Up                                     accelerate\n"},
         {"    Enter or keypad Enter                       Play on the title screen\n"},
         {"    F11, Alt+Enter or Alt+keypad Enter          switch between full screen and a window\n"},
-        {"    left button                                 Play or Quit on the title screen\n"},
+        {"    left button                                 Play, Quit, or < and > of the circuit on the title "
+         "screen\n"},
+        {"    Left or A                                   previous circuit on the title screen\n"},
+        {"    D-pad or left stick                         next circuit on the title screen\n"},
         {"    south button (A, Cross) or right trigger    accelerate\n"},
         {"    D-pad or left stick                         steer left\n"},
         {"    north button (Y, Triangle) while paused     restart the race\n"},

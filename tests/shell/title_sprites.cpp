@@ -23,7 +23,7 @@ void RegisterTitleSprites()
         }
     }
     Texture2D glyphs = LoadTextureFromImage(interface);
-    for (SpriteId id = 23; id <= 58; id++)
+    for (SpriteId id = firstGlyphSprite; id <= lastGlyphSprite; id++)
     {
         spriteRegistry.emplace(new Texture2D(glyphs), id);
     }

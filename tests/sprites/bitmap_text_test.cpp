@@ -14,9 +14,9 @@
 namespace
 {
 
-TEST(GlyphTable, EachLetterAndDigitHasItsOwnGlyph)
+TEST(GlyphTable, EachLetterDigitAndArrowHasItsOwnGlyph)
 {
-    const std::string characters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string characters = "abcdefghijklmnopqrstuvwxyz0123456789<>";
     std::multiset<SpriteId> used;
     for (const char c : characters)
     {
@@ -25,7 +25,7 @@ TEST(GlyphTable, EachLetterAndDigitHasItsOwnGlyph)
         used.insert(GlyphSpriteId(c));
     }
     std::multiset<SpriteId> everyGlyphOnce;
-    for (SpriteId id = 23; id <= 58; id++)
+    for (SpriteId id = 23; id <= 60; id++)
     {
         everyGlyphOnce.insert(id);
     }

@@ -50,9 +50,12 @@ TEST(SpriteAtlas, CellsTheDrawersRelyOn)
         // Neighbours out of the sheet's reading order.
         {40, {8, 48, 8, 8}},
         {41, {8, 40, 8, 8}},
+        // The arrows beside the circuit's name, the last glyphs.
+        {59, {48, 16, 8, 8}},
+        {60, {48, 24, 8, 8}},
         // The truck, ids past the glyphs, the winner picture and a negative id have no cell.
         {0, none},
-        {59, none},
+        {61, none},
         {62, none},
         {-1, none},
     };
@@ -64,12 +67,12 @@ TEST(SpriteAtlas, CellsTheDrawersRelyOn)
     }
 }
 
-TEST(SpriteAtlas, IdsOneToFiftyEightHaveAWholeCellOfTheirSheet)
+TEST(SpriteAtlas, IdsOneToSixtyHaveAWholeCellOfTheirSheet)
 {
     for (SpriteId id = -3; id <= 70; id++)
     {
         const Rectangle rect = GetSpriteSourceRect(id);
-        if (id < 1 || id > 58)
+        if (id < 1 || id > 60)
         {
             EXPECT_TRUE(SameRect(rect, {0, 0, 0, 0})) << "id " << id;
             continue;
@@ -88,7 +91,7 @@ TEST(SpriteAtlas, IdsOneToFiftyEightHaveAWholeCellOfTheirSheet)
 
 TEST(SpriteAtlas, OnlyThirteenAndTwentyShareACell)
 {
-    for (const auto &[first, last] : {std::pair{1, 9}, std::pair{10, 58}})
+    for (const auto &[first, last] : {std::pair{1, 9}, std::pair{10, 60}})
     {
         std::map<std::pair<float, float>, SpriteId> seen;
         for (SpriteId id = first; id <= last; id++)
@@ -101,7 +104,7 @@ TEST(SpriteAtlas, OnlyThirteenAndTwentyShareACell)
                 EXPECT_EQ(id, 20) << "id " << id << " shares a cell";
             }
         }
-        EXPECT_EQ(seen.size(), last == 58 ? 48u : 9u);
+        EXPECT_EQ(seen.size(), last == 60 ? 50u : 9u);
     }
 }
 
@@ -120,7 +123,7 @@ TEST(SpriteAtlas, EveryCellHoldsAPictureOfItsOwnOnTheShippedSheets)
         sheets[sheet->path] = image;
     }
     std::map<std::vector<unsigned char>, SpriteId> pictures;
-    for (SpriteId id = 1; id <= 58; id++)
+    for (SpriteId id = 1; id <= 60; id++)
     {
         const Image &sheet = sheets.at(SheetOf(id).path);
         const Rectangle rect = GetSpriteSourceRect(id);

@@ -1,16 +1,5 @@
 #include "sprites/sprite_fixtures.h"
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path &folder)
-    : previous(std::filesystem::current_path())
-{
-    std::filesystem::current_path(folder);
-}
-
-ScopedWorkingDirectory::~ScopedWorkingDirectory()
-{
-    std::filesystem::current_path(previous);
-}
-
 Image ReadTexture(const Texture2D &texture)
 {
     Image image = LoadImageFromTexture(texture);

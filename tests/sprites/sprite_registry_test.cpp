@@ -72,7 +72,7 @@ TEST(SpriteRegistry, UnloadSpritesReleasesEveryTextureOnceAndEmptiesTheStores)
     {
         loaded[tile->id] = 1;
     }
-    ASSERT_EQ(loaded.size(), 61u + 36u);
+    ASSERT_EQ(loaded.size(), 63u + 36u);
 
     TextureUnloads unloads;
     UnloadSprites();
@@ -112,16 +112,16 @@ TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)
     ASSERT_TRUE(LoadSprites());
 
     std::set<SpriteId> expected;
-    for (SpriteId id = 0; id <= 58; id++)
+    for (SpriteId id = 0; id <= 60; id++)
     {
         expected.insert(id);
     }
     expected.insert(61);
     expected.insert(62);
     EXPECT_EQ(RegisteredIds(), expected);
-    EXPECT_EQ(spriteRegistry.size(), 61u);
+    EXPECT_EQ(spriteRegistry.size(), 63u);
 
-    for (const SpriteId id : {59, 60, 63, 64, -1})
+    for (const SpriteId id : {63, 64, -1})
     {
         EXPECT_EQ(FindSpriteTexture(id), nullptr) << "id " << id;
     }
@@ -148,7 +148,7 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
     const SpriteRegistry before = spriteRegistry;
     const std::vector<Texture2D *> truckTiles = spriteTiles.at(0);
 
-    for (const SpriteId id : {0, 1, 23, 58, 62})
+    for (const SpriteId id : {0, 1, 23, 60, 62})
     {
         LoadSprite(id);
     }
@@ -165,7 +165,7 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
 TEST(SpriteRegistry, IdsWithoutAFileAreNeverRegistered)
 {
     EnsureGlContext();
-    for (const SpriteId id : {59, 60, 63, 64, 100, -1})
+    for (const SpriteId id : {63, 64, 100, -1})
     {
         LoadSprite(id);
     }
@@ -195,8 +195,8 @@ TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
     ScopedWorkingDirectory inside(folder.path);
 
     ASSERT_TRUE(LoadSprites());
-    EXPECT_EQ(spriteRegistry.size(), 61u);
-    for (const SpriteId id : {1, 9, 10, 58, 61, 62})
+    EXPECT_EQ(spriteRegistry.size(), 63u);
+    for (const SpriteId id : {1, 9, 10, 60, 61, 62})
     {
         ASSERT_NE(FindSpriteTexture(id), nullptr) << "id " << id;
         EXPECT_EQ(FindSpriteTexture(id)->id, 0u) << "id " << id;
@@ -238,7 +238,7 @@ TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
     EXPECT_NE(FindSpriteTexture(8), nullptr);
     EXPECT_NE(FindSpriteTexture(31), nullptr);
     EXPECT_NE(FindSpriteTexture(62), nullptr);
-    EXPECT_EQ(spriteRegistry.size(), 59u);
+    EXPECT_EQ(spriteRegistry.size(), 61u);
     const std::vector<std::string> lines(messageLog.lines.begin(), messageLog.lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"cannot load sprite 7", "cannot load sprite 30"}));
 }

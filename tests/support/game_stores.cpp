@@ -8,6 +8,8 @@
 #include "race/race_rules.h"
 #include "race/race_times.h"
 #include "raylib.h"
+#include "shell/circuit_list.h"
+#include "shell/circuit_scan.h"
 #include "shell/game_loop_testing.h"
 #include "shell/title_picture.h"
 #include "sprites/game_audio.h"
@@ -55,6 +57,8 @@ void ResetGameStores()
     lastRace = LastRace{};
     ghostRace = GhostRace{};
     raceCircuit = ShippedCircuit();
+    circuitList = FreshCircuitList();
+    ResetCircuitScan();
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
     game = GameState{};

@@ -1,8 +1,11 @@
 #include "support/save_records.h"
 
 #include <algorithm>
+#include <array>
 #include <regex>
 #include <sstream>
+
+#include "save/save_file.h"
 
 bool HasWellFormedScore(const std::string &save)
 {
@@ -19,4 +22,11 @@ bool HasWellFormedScore(const std::string &save)
         }
     }
     return false;
+}
+
+std::string SaveRecordLine(const std::string &key, int32_t value)
+{
+    const std::array<uint8_t, 4> bytes = EncodeIntBytes(value);
+    return key + "||" + std::to_string(bytes[0]) + "," + std::to_string(bytes[1]) + "," +
+           std::to_string(bytes[2]) + "," + std::to_string(bytes[3]) + "\n";
 }

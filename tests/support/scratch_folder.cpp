@@ -62,3 +62,13 @@ void ScratchFolder::Empty() const
         fs::remove_all(entry.path(), ignored);
     }
 }
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const fs::path &folder) : previous(fs::current_path())
+{
+    fs::current_path(folder);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+    fs::current_path(previous);
+}

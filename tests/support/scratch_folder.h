@@ -18,3 +18,14 @@ struct ScratchFolder
     // Removes everything inside, so one test can start again from an empty folder.
     void Empty() const;
 };
+
+// Makes the given folder the working directory for the object's lifetime, so the game's
+// "./assets" paths resolve inside a fixture.
+struct ScopedWorkingDirectory
+{
+    std::filesystem::path previous;
+    explicit ScopedWorkingDirectory(const std::filesystem::path &folder);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory &) = delete;
+    ScopedWorkingDirectory &operator=(const ScopedWorkingDirectory &) = delete;
+};

@@ -279,6 +279,35 @@ TEST_F(TmxReader, EveryTextureLoadedIsUnloadedOnce)
     EXPECT_EQ(unloaded, (std::vector<unsigned>{1, 2, 4, 3}));
 }
 
+// Maps are checked while the title screen shows, with the last race's map loaded: the check leaves
+// that map, its textures and its camera exactly as they were, whether the map checked loads or not.
+TEST_F(TmxReader, CheckingAMapLeavesTheLoadedMapAsItWas)
+{
+    const SeamGuard numbered = NumberPictures();
+    const SeamGuard recorded = RecordUnloads();
+    files["/maps/track.tmx"] = Map(Tileset(1, "tiles.png", 32, 16) + CsvLayer(7, "road", "1,2,3,\n4,0,2"));
+    files["/maps/other.tmx"] =
+        Map(Tileset(1, "other.png", 16, 16) + CsvLayer(1, "a", "1") + CsvLayer(2, "b", "1"));
+    images["/maps/tiles.png"] = {32, 16};
+    ASSERT_TRUE(Load("/maps/track.tmx"));
+    const RayTiled::LayerInfo *road = tiledMap.layers.at(0).get();
+    const RayTiled::TilesetInfo *tileset = &tiledMap.tilesets.at(1);
+
+    EXPECT_EQ(RayTiled::MapFailureWithoutPictures("/maps/other.tmx"), "");
+    EXPECT_NE(RayTiled::MapFailureWithoutPictures("/maps/none.tmx"), "");
+
+    ASSERT_EQ(tiledMap.layers.size(), 1u);
+    EXPECT_EQ(tiledMap.layers[0].get(), road);
+    EXPECT_EQ(TileLayerAt(0).cells.size(), 6u);
+    ASSERT_EQ(tiledMap.tilesets.size(), 1u);
+    EXPECT_EQ(&tiledMap.tilesets.at(1), tileset);
+    EXPECT_EQ(tileset->texture.id, 1u);
+    EXPECT_EQ(tiledMap.pictures.size(), 1u);
+    EXPECT_EQ(RayTiled::mapCamera, &camera);
+    EXPECT_TRUE(unloaded.empty());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(TmxReader, TilesetsTogetherHoldAtMostEveryGid)
 {
     struct Case

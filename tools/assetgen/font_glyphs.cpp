@@ -12,7 +12,7 @@ struct FontGlyph
     PixelGrid grid;
 };
 
-const std::array<FontGlyph, 36> glyphs = {{
+const std::array<FontGlyph, 38> glyphs = {{
     {'A',
      {
          "..###...",
@@ -407,6 +407,29 @@ const std::array<FontGlyph, 36> glyphs = {{
          ".....##.",
          ".....##.",
          ".#####..",
+         "........",
+     }},
+    // The arrows either side of the circuit's name on the title screen.
+    {'<',
+     {
+         "....##..",
+         "...##...",
+         "..##....",
+         ".##.....",
+         "..##....",
+         "...##...",
+         "....##..",
+         "........",
+     }},
+    {'>',
+     {
+         ".##.....",
+         "..##....",
+         "...##...",
+         "....##..",
+         "...##...",
+         "..##....",
+         ".##.....",
          "........",
      }},
 }};

@@ -208,6 +208,8 @@ bool RedKerbBlock(const Piece &piece, Vector2 point)
 CircuitPlan ShippedCircuitPlan()
 {
     return {"map1.tmx",
+            "LONG HAUL",
+            66.0f,
             CircuitShape::Loop,
             {160, 48, false},
             MapCircuitPoint("start", raceStartPos),
@@ -225,6 +227,8 @@ CircuitPlan ShippedCircuitPlan()
 CircuitPlan FigureEightPlan()
 {
     return {"circuits/figure8.tmx",
+            "FIGURE EIGHT",
+            71.0f,
             CircuitShape::FigureEight,
             {592, 48, true},
             {"start", 626.6f, 25.6f},

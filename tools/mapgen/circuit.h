@@ -60,6 +60,10 @@ enum class CircuitShape
 struct CircuitPlan
 {
     const char *mapFile; // relative to the assets folder
+    // The map's properties "name", shown on the title screen, and "targetTime", in seconds: a
+    // little over the autopilot of the tests, so a decent driver beats it.
+    const char *name;
+    float targetTime;
     CircuitShape shape;
     StartLine startLine;
     CircuitPoint start;

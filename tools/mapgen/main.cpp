@@ -90,6 +90,10 @@ std::string MapText(const CircuitPlan &plan, const CircuitCells &cells, const Ti
     tmx << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
         << mapColumns << "\" height=\"" << mapRows << "\" tilewidth=\"" << tileSize << "\" tileheight=\""
         << tileSize << "\" infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"" << objectCount + 1 << "\">\n";
+    tmx << " <properties>\n";
+    tmx << "  <property name=\"name\" value=\"" << plan.name << "\"/>\n";
+    tmx << "  <property name=\"targetTime\" type=\"float\" value=\"" << Number(plan.targetTime) << "\"/>\n";
+    tmx << " </properties>\n";
     tmx << " <tileset firstgid=\"" << road.firstGid << "\" source=\"road.tsx\"/>\n";
     tmx << " <tileset firstgid=\"" << marks.firstGid << "\" " << TilesetAttributes("markers", marks) << ">\n";
     tmx << "  " << ImageElement("map_markers.png", marksImage) << "\n";

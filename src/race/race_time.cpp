@@ -1,0 +1,30 @@
+#include "race/race_time.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+// The most whole seconds whose hundredths still fit an int32.
+constexpr int32_t maxWholeSeconds = std::numeric_limits<int32_t>::max() / 100 - 1;
+} // namespace
+
+int32_t RaceClockHundredths(float raceClock)
+{
+    if (!(raceClock < static_cast<float>(maxWholeSeconds)))
+    {
+        return std::numeric_limits<int32_t>::max();
+    }
+    const int32_t seconds = raceClock > 0.0f ? static_cast<int32_t>(raceClock) : 0;
+    const int32_t hundredths = static_cast<int32_t>((raceClock - static_cast<float>(seconds)) * 100.0f);
+    return seconds * 100 + (hundredths > 0 ? hundredths : 0);
+}
+
+std::string FormatRaceTime(int32_t hundredths)
+{
+    const int32_t seconds = hundredths / 100;
+    char buffer[26];
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d.%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60), static_cast<int>(hundredths % 100));
+    return buffer;
+}

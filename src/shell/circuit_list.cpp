@@ -1,0 +1,173 @@
+#include "shell/circuit_list.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "race/circuit_id.h"
+#include "state/game_state.h"
+#include "tiled/tmx_reader.h"
+
+CircuitList circuitList = FreshCircuitList();
+
+namespace
+{
+const char *const assetsCircuitFolder = "./assets/circuits";
+const char *const playerCircuitFolder = "./circuits";
+
+bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The folder the scan would find the map in, or Elsewhere: only .tmx files directly in a folder
+// are listed.
+CircuitFolder FolderOf(const std::string &path)
+{
+    const std::filesystem::path file(path);
+    if (file.extension() != ".tmx")
+    {
+        return CircuitFolder::Elsewhere;
+    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (SameFile(folder, assetsCircuitFolder))
+    {
+        return CircuitFolder::Assets;
+    }
+    if (SameFile(folder, playerCircuitFolder))
+    {
+        return CircuitFolder::Player;
+    }
+    return CircuitFolder::Elsewhere;
+}
+
+bool ListedBefore(const ListedCircuit &a, const ListedCircuit &b)
+{
+    if (a.folder != b.folder)
+    {
+        return a.folder < b.folder;
+    }
+    // std::string compares as unsigned bytes.
+    return a.fileName < b.fileName;
+}
+} // namespace
+
+CircuitList FreshCircuitList()
+{
+    CircuitList list;
+    ListedCircuit shipped;
+    shipped.circuit = ShippedCircuit();
+    shipped.fileName = shipped.circuit.name;
+    list.entries.push_back(shipped);
+    return list;
+}
+
+uint32_t ChoiceBits(const std::string &id)
+{
+    uint32_t bits = 0;
+    const size_t from = id.size() > 8 ? id.size() - 8 : 0;
+    for (size_t i = from; i < id.size(); i++)
+    {
+        const char c = id[i];
+        const uint32_t digit =
+            c >= 'a' ? static_cast<uint32_t>(c - 'a' + 10) : static_cast<uint32_t>(c - '0');
+        bits = (bits << 4) | (digit & 0xF);
+    }
+    return bits;
+}
+
+void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path)
+{
+    size_t index = 0;
+    if (SameFile(path, RayTiled::gameMapPath))
+    {
+        // The shipped circuit races on the game's own points; its name and target time come from
+        // the map as for any other.
+        ListedCircuit &shipped = circuitList.entries[0];
+        shipped.circuit.title = circuit.title;
+        shipped.circuit.targetTime = circuit.targetTime;
+        shipped.read = true;
+    }
+    else
+    {
+        ListedCircuit entry;
+        entry.circuit = circuit;
+        entry.folder = FolderOf(path);
+        entry.fileName = circuit.name;
+        entry.read = true;
+        index = InsertListedCircuit(entry);
+    }
+    ChooseListedCircuit(index);
+    circuitList.chosenByCommandLine = true;
+}
+
+size_t InsertListedCircuit(const ListedCircuit &entry)
+{
+    std::vector<ListedCircuit> &entries = circuitList.entries;
+    size_t index = entries.size();
+    while (index > 0 && ListedBefore(entry, entries[index - 1]))
+    {
+        index--;
+    }
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
+    if (index <= circuitList.chosen && entries.size() > 1)
+    {
+        circuitList.chosen++;
+    }
+    return index;
+}
+
+void ChooseListedCircuit(size_t index)
+{
+    ListedCircuit &previous = circuitList.entries[circuitList.chosen];
+    previous.bestScore = game.bestScore;
+    previous.bestTime = game.bestTime;
+    circuitList.chosen = index;
+    const ListedCircuit &chosen = circuitList.entries[index];
+    game.bestScore = chosen.bestScore;
+    game.bestTime = chosen.bestTime;
+    UseCircuit(chosen.circuit);
+}
+
+void StepCircuitChoice(int step)
+{
+    const size_t count = circuitList.entries.size();
+    const size_t index = (circuitList.chosen + count + (step < 0 ? count - 1 : 1)) % count;
+    ChooseListedCircuit(index);
+    circuitList.chosenByPlayer = true;
+    circuitList.awaitedChoice.reset();
+}
+
+bool CircuitChoiceShown()
+{
+    return circuitList.entries[circuitList.chosen].read && !circuitList.awaitedChoice;
+}
+
+void ShareRaceRecords()
+{
+    for (size_t i = 0; i < circuitList.entries.size(); i++)
+    {
+        ListedCircuit &other = circuitList.entries[i];
+        if (i == circuitList.chosen || other.circuit.scoreKey != game.bestScoreKey)
+        {
+            continue;
+        }
+        other.bestScore = std::max(other.bestScore, game.bestScore);
+        if (game.bestTime > 0 && (other.bestTime == 0 || game.bestTime < other.bestTime))
+        {
+            other.bestTime = game.bestTime;
+        }
+    }
+}
+
+std::vector<SaveRecord> CircuitRecords()
+{
+    std::vector<SaveRecord> records = BestRecords();
+    if (circuitList.chosenByPlayer)
+    {
+        const uint32_t bits = ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
+        records.push_back({chosenCircuitKey, static_cast<int32_t>(bits), SaveMerge::Replace});
+    }
+    return records;
+}

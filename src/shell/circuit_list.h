@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "race/circuit.h"
+#include "save/save_file.h"
+
+// The circuits the title screen offers, and which one is chosen: the shipped circuit first, then
+// the maps of assets/circuits, then those of the player's own folder circuits, each folder in
+// byte order of file name, and a map the command line named elsewhere last.
+
+constexpr size_t maxListedCircuits = 64;
+
+// The folders in the order the list shows them.
+enum class CircuitFolder
+{
+    Shipped,
+    Assets,
+    Player,
+    Elsewhere,
+};
+
+// The save file's key of the chosen circuit: the low 32 bits of its id, as the save holds
+// 32-bit integers.
+constexpr const char *chosenCircuitKey = "circuit";
+
+struct ListedCircuit
+{
+    Circuit circuit;
+    CircuitFolder folder = CircuitFolder::Shipped;
+    std::string fileName; // orders the circuits of one folder
+    // Its records while another circuit is chosen; the chosen circuit's are the game state's.
+    int32_t bestScore = 0;
+    int32_t bestTime = 0;
+    // Read by the scan: its name and target time from its map, its records from the save file.
+    // The title shows a circuit only once it has been read.
+    bool read = false;
+};
+
+struct CircuitList
+{
+    std::vector<ListedCircuit> entries;
+    size_t chosen = 0;
+    // The command line's choice holds for its run and is not remembered; once the player has
+    // chosen on the title screen, the choice is.
+    bool chosenByCommandLine = false;
+    bool chosenByPlayer = false;
+    // The choice the save file remembers, while the scan has not yet listed a circuit of those
+    // bits; the title waits for it rather than show the shipped circuit for a moment.
+    std::optional<uint32_t> awaitedChoice;
+    // Whether the left stick was tilted each way at the last look: one step per tilt.
+    bool stickTiltedPrevious = false;
+    bool stickTiltedNext = false;
+};
+
+// Kept for the whole run.
+extern CircuitList circuitList;
+
+// The list as at start-up: the shipped circuit alone, chosen, not yet read.
+CircuitList FreshCircuitList();
+
+// The low 32 bits of a circuit id, as the save file remembers the choice.
+uint32_t ChoiceBits(const std::string &id);
+
+// The circuit the command line named, read from path: listed where the scan would list it, or
+// last when it lies elsewhere (the shipped map is the shipped circuit), and chosen.
+void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path);
+
+// Puts the circuit into the list where it belongs, after any it ties with, and returns its
+// index; the chosen circuit stays chosen.
+size_t InsertListedCircuit(const ListedCircuit &entry);
+
+// Makes the listed circuit the race's, its records the game state's (the previous one keeps its
+// own in the list).
+void ChooseListedCircuit(size_t index);
+
+// The player's step from the chosen circuit, -1 or +1, wrapping at both ends; remembered.
+void StepCircuitChoice(int step);
+
+// Whether the title shows the chosen circuit: it has been read, and no remembered choice is
+// still awaited.
+bool CircuitChoiceShown();
+
+// After a race: every other listed circuit with the chosen one's keys (two maps of one layout)
+// takes its records.
+void ShareRaceRecords();
+
+// What the save file keeps of the circuits: the chosen circuit's records, and the choice once
+// the player has made it.
+std::vector<SaveRecord> CircuitRecords();

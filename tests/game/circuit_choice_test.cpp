@@ -1,0 +1,110 @@
+// The real game choosing a circuit of the player's own circuits folder on its title screen, with
+// the mouse and the keys, racing it, and choosing it again at its next start.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/game_executable.h"
+#include "race/circuit_reader.h"
+#include "save/save_file.h"
+#include "shell/circuit_line.h"
+#include "shell/circuit_list.h"
+#include "support/save_records.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace
+{
+// Keys are held for a third of a second, as a player's press.
+constexpr long keyFrames = 8;
+// Frames enough for the title to list the game's two circuits and the player's one.
+constexpr long listingFrames = 12;
+
+class CircuitOfThePlayer : public GameExecutable
+{
+protected:
+    // The player's circuit: the figure eight with its first checkpoint moved, so a layout, and
+    // records, of its own, under a name of its own.
+    void WriteOwnCircuit()
+    {
+        const fs::path shipped = fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits";
+        fs::create_directory(folder / "circuits");
+        for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
+        {
+            fs::copy_file(shipped / file, folder / "circuits" / file);
+        }
+        std::string map = ReadFile(shipped / "figure8.tmx");
+        const auto replace = [&map](const std::string &from, const std::string &to)
+        {
+            const size_t at = map.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            map.replace(at, from.size(), to);
+        };
+        replace("value=\"FIGURE EIGHT\"", "value=\"My own\"");
+        replace("name=\"cp1\" x=\"36\"", "name=\"cp1\" x=\"40\"");
+        std::ofstream(folder / "circuits/mine.tmx", std::ios::binary) << map;
+        std::string reason;
+        ASSERT_TRUE(ReadCircuitFile((folder / "circuits/mine.tmx").string(), "", own, reason)) << reason;
+    }
+
+    void Press(const char *key)
+    {
+        EXPECT_TRUE(game.HoldKey(key, keyFrames)) << key;
+    }
+
+    // Enter races the chosen circuit; then the game is closed and its save read.
+    std::string RaceAndClose()
+    {
+        Press("Return");
+        Image race = WaitForLapCounterIn(display);
+        EXPECT_NE(race.data, nullptr) << "no race after Enter";
+        UnloadImage(race);
+        EXPECT_TRUE(Signal(SIGTERM));
+        EXPECT_EQ(WaitForExit(20s), 0);
+        return ReadFile(folder / "sav");
+    }
+
+    Circuit own;
+};
+
+TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
+{
+    LinkAssets();
+    WriteOwnCircuit();
+    ASSERT_EQ(own.title, "MY OWN");
+    Start();
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+    ASSERT_TRUE(game.WaitForFrames(listingFrames));
+
+    // LONG HAUL, FIGURE EIGHT, MY OWN: "<" wraps round to the last, Right back to the first, and
+    // Left to the last again.
+    CircuitLine shipped;
+    shipped.shown = true;
+    shipped.name = "LONG HAUL";
+    const Rectangle previous = PreviousCircuitButton(shipped);
+    Click({previous.x + previous.width / 2.0f - 2.0f, previous.y + previous.height / 2.0f - 2.0f});
+    Press("Right");
+    Press("Left");
+    const std::string saved = RaceAndClose();
+    // The race was the player's circuit: its best went under its key, and the player's choice
+    // with it; the shipped circuit's "score" was never written.
+    EXPECT_EQ(saved, SaveRecordLine(own.scoreKey, 0) +
+                         SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))));
+
+    // At the next start the circuit is chosen again before any key: Enter races it, and the save
+    // stays as it was.
+    Start();
+    title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+    ASSERT_TRUE(game.WaitForFrames(listingFrames));
+    EXPECT_EQ(RaceAndClose(), saved);
+}
+} // namespace

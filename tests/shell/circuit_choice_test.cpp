@@ -1,0 +1,664 @@
+// The circuits of the title screen, through the real frame steps: the scan of the folders after
+// the first frame, the choice by keys, gamepad and clicks, the choice the save file remembers,
+// the records that follow the chosen circuit, and its line below the leaderboard.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "race/leaderboard.h"
+#include "save/save_file.h"
+#include "shell/circuit_line.h"
+#include "shell/circuit_list.h"
+#include "shell/circuit_option.h"
+#include "shell/game_loop_testing.h"
+#include "shell/monitor_point.h"
+#include "shell/title_pixels.h"
+#include "shell/title_sprites.h"
+#include "state/game_state.h"
+#include "support/game_stores.h"
+#include "support/gl_context.h"
+#include "support/save_records.h"
+#include "support/scratch_folder.h"
+#include "support/scripted_input.h"
+#include "tiled/tmx_reader_testing.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A circuit by the game's rules in a map of its own: a tileset, a road and the object group. cp1
+// lies at the map point (x, 10), so every x is a layout, and an id, of its own.
+std::string CircuitMap(int x, const std::string &properties = "")
+{
+    std::ostringstream map;
+    map << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"16\" "
+           "tileheight=\"16\">\n";
+    if (!properties.empty())
+    {
+        map << " <properties>" << properties << "</properties>\n";
+    }
+    map << " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"1\" "
+           "columns=\"1\"><image source=\"tiles.png\" width=\"16\" height=\"16\"/></tileset>\n"
+        << " <layer id=\"1\" name=\"road\" width=\"2\" height=\"2\"><data "
+           "encoding=\"csv\">1,1,1,1</data></layer>\n"
+        << " <objectgroup id=\"2\" name=\"checkpoints\">\n"
+        << "  <object name=\"cp1\" x=\"" << x
+        << "\" y=\"10\" width=\"60\" height=\"60\"><ellipse/></object>\n"
+        << "  <object name=\"finish\" x=\"100\" y=\"10\" width=\"60\" height=\"60\"><ellipse/></object>\n"
+        << "  <object name=\"start\" x=\"130\" y=\"40\"><point/></object>\n"
+        << " </objectgroup>\n</map>\n";
+    return map.str();
+}
+
+std::string Name(const std::string &name)
+{
+    return "<property name=\"name\" value=\"" + name + "\"/>";
+}
+
+std::string Target(const std::string &seconds)
+{
+    return "<property name=\"targetTime\" type=\"float\" value=\"" + seconds + "\"/>";
+}
+
+std::string ReadText(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The colours of the circuit's line: its texts, over the dark band on the tests' white cells.
+constexpr Color lineText = {255, 255, 255, 255};
+constexpr Color metTarget = {0, 228, 48, 255};
+constexpr Color bandOverCells = {96, 96, 96, 255};
+
+// Pixels of a colour in a strip of the virtual screen.
+int CountPixels(const Image &image, int top, int bottom, Color color)
+{
+    int count = 0;
+    for (int y = top; y < bottom; y++)
+    {
+        for (int x = 0; x < image.width; x++)
+        {
+            count += PixelIs(image, x, y, color, 2) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+enum class Arrow
+{
+    None,
+    Previous,
+    Next,
+    Beside, // left of "<", out of its reach
+};
+
+// What the player does in one frame: keys and gamepad buttons going down, the left stick's x,
+// a click.
+struct FrameInput
+{
+    std::set<int> keys;
+    std::set<int> padButtons;
+    float stickX = 0.0f;
+    Arrow click = Arrow::None;
+};
+
+FrameInput Keys(std::set<int> keys)
+{
+    FrameInput input;
+    input.keys = std::move(keys);
+    return input;
+}
+
+FrameInput PadButton(int button)
+{
+    FrameInput input;
+    input.padButtons = {button};
+    return input;
+}
+
+FrameInput Stick(float x)
+{
+    FrameInput input;
+    input.stickX = x;
+    return input;
+}
+
+FrameInput ClickOn(Arrow arrow)
+{
+    FrameInput input;
+    input.click = arrow;
+    return input;
+}
+
+// The game in a folder of its own: ./assets with the shipped map, ./assets/circuits and the
+// player's ./circuits, and a save file there; the title screen's test sprites.
+class CircuitChoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGlContext();
+        ASSERT_FALSE(scratch.path.empty());
+        inside.emplace(scratch.path);
+        Fresh();
+    }
+
+    void TearDown() override
+    {
+        inside.reset();
+    }
+
+    // An empty folder and a game before start-up; a case of a table starts here.
+    void Fresh()
+    {
+        ResetGameStores();
+        scratch.Empty();
+        fs::create_directories("assets/circuits");
+        fs::create_directories("circuits");
+        for (const char *file : {"map1.tmx", "road.tsx", "map_road.png", "map_markers.png"})
+        {
+            fs::create_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets" / file, fs::path("assets") / file);
+        }
+        game.saveFileName = (scratch.path / "sav").string();
+        game.saveEnabled = true;
+        RegisterTitleSprites();
+        OpenVirtualScreen();
+        script.held.clear();
+        script.pressed.clear();
+        script.buttonsPressed.clear();
+        script.mouse = {0.0f, 0.0f};
+        script.gamepads[0] = {};
+    }
+
+    static void WriteFile(const fs::path &path, const std::string &text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // The circuit of a map as the game reads it, for its keys and id.
+    static Circuit Read(const std::string &path)
+    {
+        Circuit circuit;
+        std::string reason;
+        EXPECT_TRUE(ReadCircuitFile(path, "", circuit, reason)) << path << ": " << reason;
+        return circuit;
+    }
+
+    void Frame()
+    {
+        RunFrame();
+        script.EndFrame();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; i++)
+        {
+            Frame();
+        }
+    }
+
+    void Apply(const FrameInput &input)
+    {
+        script.held = input.keys;
+        script.pressed = input.keys;
+        ScriptedGamepad &pad = script.gamepads[0];
+        pad.connected = true;
+        pad.held = input.padButtons;
+        pad.pressed = input.padButtons;
+        pad.axes = {{GAMEPAD_AXIS_LEFT_X, input.stickX}};
+        if (input.click != Arrow::None)
+        {
+            const CircuitLine line = CurrentCircuitLine();
+            const Rectangle arrow =
+                input.click == Arrow::Next ? NextCircuitButton(line) : PreviousCircuitButton(line);
+            const float shift = input.click == Arrow::Beside ? -12.0f : 0.0f;
+            script.mouse = MonitorPoint({arrow.x + arrow.width / 2.0f - 2.0f + shift, arrow.y + 4.0f});
+            script.buttonsPressed = {MOUSE_BUTTON_LEFT};
+        }
+        Frame();
+        script.held.clear();
+        script.buttonsPressed.clear();
+    }
+
+    static std::string ChosenTitle()
+    {
+        return circuitList.entries[circuitList.chosen].circuit.title;
+    }
+
+    static std::vector<std::string> Titles()
+    {
+        std::vector<std::string> titles;
+        for (const ListedCircuit &entry : circuitList.entries)
+        {
+            titles.push_back(entry.circuit.title);
+        }
+        return titles;
+    }
+
+    static int32_t UserScore()
+    {
+        for (const LeaderboardEntry &entry : RankLeaderboard())
+        {
+            if (entry.name == "USER")
+            {
+                return entry.score;
+            }
+        }
+        return -1;
+    }
+
+    // The frame just drawn into the virtual screen, top row first.
+    static Image Picture()
+    {
+        Image image = LoadImageFromTexture(virtualScreen.texture);
+        ImageFlipVertical(&image);
+        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        return image;
+    }
+
+    ScratchFolder scratch{"zorvants-circuits"};
+    std::optional<ScopedWorkingDirectory> inside;
+    ScriptedInput script;
+};
+
+// The shipped circuit first, then assets/circuits, then the player's circuits, each in byte order
+// of file name; only .tmx files directly in the folders, one map read a frame, and a map the game
+// would not race left out with one line that names it and says why.
+TEST_F(CircuitChoiceTest, ListsTheFoldersInByteOrderAndNamesWhatItLeavesOut)
+{
+    WriteFile("assets/circuits/b.tmx", CircuitMap(10));
+    WriteFile("assets/circuits/a.tmx", CircuitMap(20));
+    WriteFile("assets/circuits/Z.tmx", CircuitMap(30));
+    WriteFile("assets/circuits/notes.txt", CircuitMap(31));
+    WriteFile("assets/circuits/upper.TMX", CircuitMap(32));
+    fs::create_directories("assets/circuits/sub.tmx");
+    WriteFile("assets/circuits/sub.tmx/c.tmx", CircuitMap(33));
+    WriteFile("circuits/bad.tmx", "not a map");
+    WriteFile("circuits/nocp.tmx",
+              "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"16\" "
+              "tileheight=\"16\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+              "tileheight=\"16\"><image source=\"t.png\" width=\"16\" "
+              "height=\"16\"/></tileset></map>");
+    WriteFile("circuits/mine.tmx", CircuitMap(40, Name("My own")));
+    fs::create_symlink("../assets/circuits/a.tmx", "circuits/link.tmx");
+    ASSERT_EQ(mkfifo("circuits/pipe.tmx", 0600), 0);
+
+    testing::internal::CaptureStderr();
+    // Nothing is looked at before the first frame is on screen.
+    EXPECT_EQ(Titles(), std::vector<std::string>{"MAP1"});
+    Frame();
+    EXPECT_EQ(Titles(), std::vector<std::string>{"LONG HAUL"});
+    size_t listed = 1;
+    for (int frame = 0; frame < 12; frame++)
+    {
+        Frame();
+        EXPECT_LE(circuitList.entries.size(), listed + 1) << "more than one map read in a frame";
+        listed = circuitList.entries.size();
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "Z", "A", "B", "LINK", "MY OWN"}));
+    EXPECT_EQ(errors,
+              "zorvants: circuit ./circuits/bad.tmx not listed: the file is not XML: No document "
+              "element found at byte 8\n"
+              "zorvants: circuit ./circuits/nocp.tmx not listed: no object group named \"checkpoints\" "
+              "among the map's layers\n");
+    // The shipped circuit is still the chosen one, and shows.
+    EXPECT_EQ(ChosenTitle(), "LONG HAUL");
+    EXPECT_TRUE(CurrentCircuitLine().shown);
+}
+
+// Fifty circuits in the player's folder are listed while the title shows, no frame reading more
+// than one of their maps.
+TEST_F(CircuitChoiceTest, FiftyCircuitsAreListedOneMapAFrame)
+{
+    std::vector<std::string> expected = {"LONG HAUL"};
+    for (int i = 49; i >= 0; i--)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "c%02d", i);
+        WriteFile(std::string("circuits/") + name + ".tmx", CircuitMap(100 + i));
+    }
+    for (int i = 0; i < 50; i++)
+    {
+        char title[16];
+        std::snprintf(title, sizeof(title), "C%02d", i);
+        expected.push_back(title);
+    }
+    std::vector<std::set<std::string>> mapsReadPerFrame;
+    std::set<std::string> mapsRead;
+    const SeamGuard counted = RayTiled::SetFileTextReader(
+        [&mapsRead](const std::string &path, std::string &text)
+        {
+            if (fs::path(path).extension() == ".tmx")
+            {
+                mapsRead.insert(path);
+            }
+            std::ifstream file(path, std::ios::binary);
+            std::stringstream read;
+            read << file.rdbuf();
+            text = read.str();
+            return static_cast<bool>(file);
+        });
+    for (int frame = 0; frame < 55; frame++)
+    {
+        Frame();
+        mapsReadPerFrame.push_back(mapsRead);
+        mapsRead.clear();
+    }
+    EXPECT_EQ(Titles(), expected);
+    for (size_t frame = 0; frame < mapsReadPerFrame.size(); frame++)
+    {
+        EXPECT_LE(mapsReadPerFrame[frame].size(), 1u) << "frame " << frame;
+    }
+}
+
+// However many maps the folders hold, the list holds 64 circuits: the first in its order.
+TEST_F(CircuitChoiceTest, ListsAtMostSixtyFourCircuits)
+{
+    for (int i = 0; i < 70; i++)
+    {
+        char name[24];
+        std::snprintf(name, sizeof(name), "circuits/c%02d.tmx", i);
+        WriteFile(name, CircuitMap(100 + i));
+    }
+    testing::internal::CaptureStderr();
+    Frames(80);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(circuitList.entries.size(), maxListedCircuits);
+    EXPECT_EQ(circuitList.entries[1].circuit.title, "C00");
+    EXPECT_EQ(circuitList.entries.back().circuit.title, "C62");
+    EXPECT_EQ(errors, "zorvants: 7 circuit maps not listed: the title lists at most 64 circuits\n");
+}
+
+struct ChoiceCase
+{
+    const char *name;
+    std::vector<FrameInput> frames;
+    const char *chosen;
+    int32_t userScore; // the chosen circuit's best score, on the leaderboard's USER row
+};
+
+// Left and Right, A and D, the D-pad, the left stick (one step a tilt) and clicks on the arrows
+// step through the list, wrapping at both ends; the leaderboard shows the chosen circuit's best
+// at once, and the race is the chosen circuit's.
+TEST_F(CircuitChoiceTest, KeysGamepadAndClicksStepThroughTheListWrappingAtBothEnds)
+{
+    const FrameInput right = Keys({KEY_RIGHT});
+    const std::vector<ChoiceCase> cases = {
+        {"Right", {right}, "ALPHA", 1200},
+        {"Right twice", {right, right}, "BETA", 0},
+        {"Right past the last wraps to the first", {right, right, right}, "LONG HAUL", 40500},
+        {"Left from the first wraps to the last", {Keys({KEY_LEFT})}, "BETA", 0},
+        {"D", {Keys({KEY_D})}, "ALPHA", 1200},
+        {"A", {Keys({KEY_A})}, "BETA", 0},
+        {"Left and Right at once", {Keys({KEY_LEFT, KEY_RIGHT})}, "LONG HAUL", 40500},
+        {"the D-pad's right", {PadButton(GAMEPAD_BUTTON_LEFT_FACE_RIGHT)}, "ALPHA", 1200},
+        {"the D-pad's left", {PadButton(GAMEPAD_BUTTON_LEFT_FACE_LEFT)}, "BETA", 0},
+        {"the stick held right for five frames",
+         {Stick(0.9f), Stick(0.9f), Stick(0.9f), Stick(0.9f), Stick(0.9f)},
+         "ALPHA",
+         1200},
+        {"the stick tilted right twice", {Stick(0.9f), Stick(0.0f), Stick(0.9f)}, "BETA", 0},
+        {"the stick tilted left", {Stick(-0.9f)}, "BETA", 0},
+        {"the stick within its dead zone", {Stick(0.2f), Stick(-0.2f)}, "LONG HAUL", 40500},
+        {"a click on >", {ClickOn(Arrow::Next)}, "ALPHA", 1200},
+        {"a click on <", {ClickOn(Arrow::Previous)}, "BETA", 0},
+        {"a click beside <", {ClickOn(Arrow::Beside)}, "LONG HAUL", 40500},
+    };
+    for (const ChoiceCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        WriteFile(scratch.path / "sav",
+                  "score||52,158,0,0\n" + SaveRecordLine(Read("./assets/circuits/a.tmx").scoreKey, 1200));
+        // The shipped circuit's best, loaded at start-up as the game loads it.
+        LoadBestScore();
+        Frames(4);
+        ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA", "BETA"}));
+
+        for (const FrameInput &input : c.frames)
+        {
+            Apply(input);
+        }
+        EXPECT_EQ(ChosenTitle(), c.chosen);
+        EXPECT_EQ(raceCircuit.id, circuitList.entries[circuitList.chosen].circuit.id);
+        EXPECT_EQ(game.bestScoreKey, raceCircuit.scoreKey);
+        EXPECT_EQ(UserScore(), c.userScore);
+    }
+}
+
+// Enter races the chosen circuit: the truck is put on its start. While a race is being started,
+// and before the title shows a circuit, nothing is chosen.
+TEST_F(CircuitChoiceTest, EnterRacesTheChosenCircuitAndNothingIsChosenMeanwhile)
+{
+    WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+    Apply(Keys({KEY_RIGHT}));
+    EXPECT_EQ(circuitList.chosen, 0u) << "chosen before the title showed a circuit";
+    Frames(3);
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "BETA"}));
+
+    Apply(Keys({KEY_RIGHT}));
+    ASSERT_EQ(ChosenTitle(), "BETA");
+    Apply(Keys({KEY_ENTER}));
+    ASSERT_TRUE(game.transitionActive);
+    EXPECT_EQ(game.truckPos.x, 256.0f - 130.0f);
+    EXPECT_EQ(game.truckPos.y, 240.0f - 40.0f);
+    EXPECT_EQ(raceCircuit.name, "b.tmx");
+
+    Apply(Keys({KEY_RIGHT}));
+    EXPECT_EQ(ChosenTitle(), "BETA") << "chosen while the race was being started";
+}
+
+struct RememberedCase
+{
+    const char *name;
+    std::string remembered;  // the map whose choice the save file remembers; empty for one that has gone
+    std::string commandLine; // the map --circuit names, if any
+    bool awaited;            // the title shows no circuit after the first frame
+    const char *chosen;
+};
+
+// The choice the save file remembers is chosen again once the scan lists its circuit; until then
+// the title shows no circuit rather than another for a moment. A circuit that has gone leaves the
+// shipped one chosen, and the command line's choice holds for its run.
+TEST_F(CircuitChoiceTest, TheRememberedChoiceIsChosenAgainIfItIsStillListed)
+{
+    const std::vector<RememberedCase> cases = {
+        {"a circuit of the player's", "./circuits/b.tmx", "", true, "BETA"},
+        {"the shipped circuit", "./assets/map1.tmx", "", false, "LONG HAUL"},
+        {"a circuit that has gone", "", "", true, "LONG HAUL"},
+        {"a circuit, and another on the command line", "./circuits/b.tmx", "./assets/circuits/a.tmx", false,
+         "ALPHA"},
+    };
+    for (const RememberedCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        const uint32_t bits = c.remembered.empty() ? 0x12345678u : ChoiceBits(Read(c.remembered).id);
+        WriteFile(scratch.path / "sav", SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(bits)));
+        if (!c.commandLine.empty())
+        {
+            std::string refused;
+            ASSERT_TRUE(ChooseCircuit(c.commandLine, refused)) << refused;
+        }
+        Frame();
+        EXPECT_EQ(CurrentCircuitLine().shown, !c.awaited) << "after the first frame";
+        Frames(3);
+        EXPECT_EQ(ChosenTitle(), c.chosen);
+        EXPECT_TRUE(CurrentCircuitLine().shown);
+        EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA", "BETA"}));
+        // Not chosen by the player in this run: the line stays as the file holds it.
+        for (const SaveRecord &record : CircuitRecords())
+        {
+            EXPECT_NE(record.key, chosenCircuitKey);
+        }
+    }
+}
+
+// Once the player chooses, the choice is kept as the low 32 bits of the circuit's id; the records
+// go under the chosen circuit's keys.
+TEST_F(CircuitChoiceTest, ThePlayersChoiceIsKeptWithTheChosenCircuitsRecords)
+{
+    WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+    Frames(3);
+    Apply(Keys({KEY_LEFT}));
+    ASSERT_EQ(ChosenTitle(), "BETA");
+    const Circuit beta = Read("./circuits/b.tmx");
+    game.bestTime = 6433;
+    const std::vector<SaveRecord> records = CircuitRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].key, beta.scoreKey);
+    EXPECT_EQ(records[1].key, beta.timeKey);
+    EXPECT_EQ(records[1].value, 6433);
+    EXPECT_EQ(records[2].key, chosenCircuitKey);
+    EXPECT_EQ(static_cast<uint32_t>(records[2].value), ChoiceBits(beta.id));
+    EXPECT_EQ(ChoiceBits("3e2d73cc4e30c8a9"), 0x4e30c8a9u);
+}
+
+// The command line's map is listed once, where the scan would list it, or last from elsewhere;
+// the shipped map named there is the shipped circuit.
+TEST_F(CircuitChoiceTest, TheCommandLinesCircuitIsListedOnceInItsPlace)
+{
+    const struct
+    {
+        const char *path;
+        std::vector<std::string> titles;
+        const char *chosen;
+        const char *scoreKey; // empty for the circuit's own "best:" and id
+    } cases[] = {
+        {"circuits/b.tmx", {"LONG HAUL", "ALPHA", "BETA", "GAMMA"}, "BETA", ""},
+        {"./elsewhere/e.tmx", {"LONG HAUL", "ALPHA", "BETA", "GAMMA", "EPSILON"}, "EPSILON", ""},
+        {"assets/map1.tmx", {"LONG HAUL", "ALPHA", "BETA", "GAMMA"}, "LONG HAUL", "score"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Fresh();
+        fs::create_directories("elsewhere");
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        WriteFile("circuits/c.tmx", CircuitMap(30, Name("Gamma")));
+        WriteFile("elsewhere/e.tmx", CircuitMap(50, Name("Epsilon")));
+        std::string refused;
+        ASSERT_TRUE(ChooseCircuit(c.path, refused)) << refused;
+        EXPECT_EQ(ChosenTitle(), c.chosen);
+        Frames(6);
+        EXPECT_EQ(Titles(), c.titles);
+        EXPECT_EQ(ChosenTitle(), c.chosen);
+        const std::string ownKey = "best:" + Read(c.path).id;
+        EXPECT_EQ(game.bestScoreKey, *c.scoreKey != '\0' ? c.scoreKey : ownKey);
+    }
+}
+
+// A circuit whose key has no line yet starts from the line version 1.0.0 kept under its file name
+// and writes it under its own key; the old line stays. A line of its own wins.
+TEST_F(CircuitChoiceTest, ALineOfVersionOneIsTakenOverUnderTheCircuitsOwnKey)
+{
+    const struct
+    {
+        const char *name;
+        bool ownLine;
+        int32_t best;
+    } cases[] = {
+        {"no line of its own", false, 1200},
+        {"a line of its own", true, 100},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        const std::string scoreKey = Read("./assets/circuits/a.tmx").scoreKey;
+        const std::string before =
+            "keep||me\nbest:a.tmx||176,4,0,0\n" + (c.ownLine ? SaveRecordLine(scoreKey, 100) : std::string());
+        WriteFile(scratch.path / "sav", before);
+        Frames(3);
+        ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA"}));
+        EXPECT_EQ(circuitList.entries[1].bestScore, c.best);
+        EXPECT_EQ(ReadText(scratch.path / "sav"),
+                  c.ownLine ? before : before + SaveRecordLine(scoreKey, 1200));
+        Apply(Keys({KEY_RIGHT}));
+        EXPECT_EQ(UserScore(), c.best);
+    }
+}
+
+struct LineCase
+{
+    const char *name;
+    std::string target;          // the map's targetTime, if any
+    std::optional<int32_t> time; // the best time in the save file, in hundredths
+    const char *best;
+    const char *shownTarget;
+    bool met;
+};
+
+// Under the name, the best time and the target time in the race clock's form; the target turns
+// green once the best time is within it.
+TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReached)
+{
+    const std::vector<LineCase> cases = {
+        {"no finish yet", "65", std::nullopt, "BEST --:--.--", "TARGET 01:05.00", false},
+        {"a best time within the target", "65", 6433, "BEST 01:04.33", "TARGET 01:05.00", true},
+        {"a best time of the target itself", "65", 6500, "BEST 01:05.00", "TARGET 01:05.00", true},
+        {"a best time a hundredth over", "65", 6501, "BEST 01:05.01", "TARGET 01:05.00", false},
+        {"a target in hundredths", "61.25", 6200, "BEST 01:02.00", "TARGET 01:01.25", false},
+        {"no target", "", 6433, "BEST 01:04.33", "", false},
+    };
+    for (const LineCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("circuits/r.tmx",
+                  CircuitMap(10, Name("Ring") + (c.target.empty() ? "" : Target(c.target))));
+        const Circuit ring = Read("./circuits/r.tmx");
+        WriteFile(scratch.path / "sav", c.time ? SaveRecordLine(ring.timeKey, *c.time) : "");
+        Frames(3);
+        Apply(Keys({KEY_RIGHT}));
+        ASSERT_EQ(ChosenTitle(), "RING");
+        // Two frames more: the title's picture is drawn anew from the line, then copied.
+        Frames(2);
+
+        const CircuitLine line = CurrentCircuitLine();
+        EXPECT_EQ(line.name, "RING");
+        EXPECT_EQ(line.best, c.best);
+        EXPECT_EQ(line.target, c.shownTarget);
+        EXPECT_EQ(line.targetMet, c.met);
+
+        Image picture = Picture();
+        // "< RING >", 64 pixels wide, centred: the glyphs of the tests' sheet are squares of
+        // their tint, the spaces show the band.
+        EXPECT_TRUE(PixelIs(picture, 96 + 3, 184 + 3, lineText));
+        EXPECT_TRUE(PixelIs(picture, 104 + 3, 184 + 3, bandOverCells, 2));
+        EXPECT_TRUE(PixelIs(picture, 152 + 3, 184 + 3, lineText));
+        EXPECT_GT(CountPixels(picture, 196, 204, lineText), 20) << "the best time";
+        const int whiteTarget = CountPixels(picture, 206, 214, lineText);
+        const int greenTarget = CountPixels(picture, 206, 214, metTarget);
+        EXPECT_EQ(whiteTarget > 20, !c.target.empty() && !c.met);
+        EXPECT_EQ(greenTarget > 20, c.met);
+        UnloadImage(picture);
+    }
+}
+} // namespace
