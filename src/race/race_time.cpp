@@ -15,9 +15,12 @@ int32_t RaceClockHundredths(float raceClock)
     {
         return std::numeric_limits<int32_t>::max();
     }
-    const int32_t seconds = raceClock > 0.0f ? static_cast<int32_t>(raceClock) : 0;
-    const int32_t hundredths = static_cast<int32_t>((raceClock - static_cast<float>(seconds)) * 100.0f);
-    return seconds * 100 + (hundredths > 0 ? hundredths : 0);
+    if (raceClock <= 0.0f)
+    {
+        return 0;
+    }
+    const int32_t seconds = static_cast<int32_t>(raceClock);
+    return seconds * 100 + static_cast<int32_t>((raceClock - static_cast<float>(seconds)) * 100.0f);
 }
 
 std::string FormatRaceTime(int32_t hundredths)

@@ -69,6 +69,7 @@ TEST(RaceClock, TimesInHundredthsReadAsTheClockShowedThem)
         {3600.0f, 360000, "60:00.00"},     {0.0f, 0, "00:00.00"},
         {64.58f, 6458, "01:04.58"},        {6000.0f, 600000, "100:00.00"},
         {3.0e7f, INT_MAX, "357913:56.47"}, // past some 248 days: the largest time there is
+        {-1.0e30f, 0, "00:00.00"},
     };
     for (const auto &c : cases)
     {
