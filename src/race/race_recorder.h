@@ -23,4 +23,3 @@ extern RaceRecord raceRecord;
 void ClearRaceRecord();
 // Keeps the truck's race position and heading (taken into [0, 360)) as this race frame's.
 void RecordRaceFrame();
-

@@ -67,7 +67,13 @@ protected:
     }
 };
 
-TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
+// Rounds of the same race between two closing games, each a test of its own: their games wait on
+// their frames most of the time, so the rounds run side by side.
+class SharedSaveRound : public SharedSaveTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SharedSaveRound, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
 {
     // One game on the shipped circuit loads the best 100, one on the figure eight has none yet;
     // while they run, a third game saves the shipped circuit's best 5000 and a line of its own.
@@ -82,49 +88,39 @@ TEST_F(SharedSaveTest, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
                                                           figureEightCircuit.scoreKey +
                                                           "||0,0,0,0\n"
                                                           "third||7,0,0,0\n");
-    const int rounds = 8;
-    int roundsWithLoss = 0;
-    size_t linesKept = 0;
-    for (int round = 0; round < rounds; round++)
-    {
-        SCOPED_TRACE("round " + std::to_string(round));
-        WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
-        const fs::path logs = scratch.path / ("logs" + std::to_string(round));
-        StartedGame shipped(folder, logs / "shipped", {});
-        ASSERT_TRUE(shipped.started) << shipped.error;
-        StartedGame figureEight(folder, logs / "figure8", {"--circuit", "assets/circuits/figure8.tmx"});
-        ASSERT_TRUE(figureEight.started) << figureEight.error;
+    WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
+    const fs::path logs = scratch.path / "logs";
+    StartedGame shipped(folder, logs / "shipped", {});
+    ASSERT_TRUE(shipped.started) << shipped.error;
+    StartedGame figureEight(folder, logs / "figure8", {"--circuit", "assets/circuits/figure8.tmx"});
+    ASSERT_TRUE(figureEight.started) << figureEight.error;
 
-        // The third game's save, through the game's own save code.
-        ResetGameStores();
-        game.saveFileName = (folder / "sav").string();
-        game.saveEnabled = true;
-        SaveSetInt("score", 5000);
-        SaveSetInt("third", 7);
+    // The third game's save, through the game's own save code.
+    ResetGameStores();
+    game.saveFileName = (folder / "sav").string();
+    game.saveEnabled = true;
+    SaveSetInt("score", 5000);
+    SaveSetInt("third", 7);
 
-        ASSERT_TRUE(shipped.game.Terminate());
-        ASSERT_TRUE(figureEight.game.Terminate());
-        EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
-        EXPECT_EQ(figureEight.game.WaitForExit(30s), 0) << figureEight.game.Stderr();
-        EXPECT_EQ(shipped.game.Stderr().find("best score"), std::string::npos) << shipped.game.Stderr();
-        EXPECT_EQ(figureEight.game.Stderr().find("best score"), std::string::npos)
-            << figureEight.game.Stderr();
+    ASSERT_TRUE(shipped.game.Terminate());
+    ASSERT_TRUE(figureEight.game.Terminate());
+    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
+    EXPECT_EQ(figureEight.game.WaitForExit(30s), 0) << figureEight.game.Stderr();
+    EXPECT_EQ(shipped.game.Stderr().find("best score"), std::string::npos) << shipped.game.Stderr();
+    EXPECT_EQ(figureEight.game.Stderr().find("best score"), std::string::npos) << figureEight.game.Stderr();
 
-        const std::vector<std::string> saved = SortedLines(ReadWholeFile(folder / "sav"));
-        std::vector<std::string> kept;
-        std::set_intersection(saved.begin(), saved.end(), expected.begin(), expected.end(),
-                              std::back_inserter(kept));
-        linesKept += kept.size();
-        roundsWithLoss += saved == expected ? 0 : 1;
-        EXPECT_EQ(saved, expected);
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"assets", "sav"}));
-    }
-    std::printf(
-        "%d rounds of two real games closed together: %d with a line lost or the best lowered, %zu of "
-        "%zu lines kept\n",
-        rounds, roundsWithLoss, linesKept, rounds * expected.size());
-    RecordProperty("roundsWithLoss", roundsWithLoss);
+    const std::vector<std::string> saved = SortedLines(ReadWholeFile(folder / "sav"));
+    std::vector<std::string> kept;
+    std::set_intersection(saved.begin(), saved.end(), expected.begin(), expected.end(),
+                          std::back_inserter(kept));
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"assets", "sav"}));
+    std::printf("round %d of two real games closed together: %zu of %zu lines kept\n", GetParam(),
+                kept.size(), expected.size());
+    RecordProperty("linesKept", static_cast<int>(kept.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(EightRounds, SharedSaveRound, ::testing::Range(0, 8));
 
 TEST_F(SharedSaveTest, ASaveThroughALinkLeavesTheFilesBesideItsTarget)
 {
