@@ -1,6 +1,5 @@
 #include "shell/screen_flow.h"
 
-#include "race/circuit.h"
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "shell/circuit_choice.h"
