@@ -4,6 +4,7 @@
 
 #include "race/circuit.h"
 #include "race/race_recorder.h"
+#include "race/truck_picture.h"
 #include "rlgl.h"
 #include "save/save_file.h"
 #include "sprites/sprite_registry.h"
@@ -17,9 +18,6 @@ namespace
 const char *const ghostShownKey = "ghost";
 // Half the player's opacity: the ghost is there, but it is not the truck being driven.
 const Color ghostTint = {255, 255, 255, 128};
-// The truck's source cell and its size on the virtual screen, as the player's truck is drawn.
-const Rectangle truckSource = {0.0f, 0.0f, 48.0f, 48.0f};
-constexpr float truckSize = 16.0f;
 
 void ReadGhostChoice()
 {

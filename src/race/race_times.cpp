@@ -6,6 +6,7 @@
 #include "race/circuit.h"
 #include "race/ghost_race.h"
 #include "race/number_text.h"
+#include "race/race_hud.h"
 #include "race/race_points.h"
 #include "race/race_recorder.h"
 #include "race/race_time.h"
@@ -69,7 +70,7 @@ void DrawNotice(const TimeNotice &notice, int y)
         return;
     }
     const int width = MeasureText(notice.text.c_str(), noticeFontSize);
-    DrawText(notice.text.c_str(), game.virtualWidth / 2 - width / 2, y, noticeFontSize, notice.color);
+    DrawText(notice.text.c_str(), CentredTextX(width), y, noticeFontSize, notice.color);
 }
 
 // The finished race as a ghost: every frame and hit, and the three laps from the lap ends.

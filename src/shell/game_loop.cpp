@@ -16,6 +16,7 @@
 #include "race/race_keys.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
+#include "race/truck_picture.h"
 #include "save/save_file.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
@@ -174,8 +175,8 @@ bool KeepRunning()
 void DrawTruck()
 {
     Texture2D *truck = FindSpriteTexture(truckSprite);
-    DrawTexturePro(*truck, {0.0f, 0.0f, 48.0f, 48.0f},
-                   {game.virtualWidth / 2.0f, game.virtualHeight / 2.0f, 16.0f, 16.0f}, {0.0f, 0.0f},
+    DrawTexturePro(*truck, truckSource,
+                   {game.virtualWidth / 2.0f, game.virtualHeight / 2.0f, truckSize, truckSize}, {0.0f, 0.0f},
                    game.heading, WHITE);
 }
 
