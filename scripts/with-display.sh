@@ -50,10 +50,12 @@ stop_all()
 }
 
 # The watchdog lives in a session of its own, so it outlives this script even when the script
-# and its whole process group are killed with SIGKILL; then it does the cleaning up.
+# and its whole process group are killed with SIGKILL; then it does the cleaning up. tail looks
+# for the script in-process twice a second: a loop of sleeps would start a process each time,
+# and with many displays up at once those starts cost more than the tests they serve.
 script_pid=$$
 setsid bash -c '
-    while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+    tail --pid="$1" -s 0.5 -f /dev/null
     [ -d "$2" ] || exit 0
     '"$(declare -f stop_all)"'
     work=$2 pids=$2/pids
