@@ -13,7 +13,9 @@ namespace
 constexpr int bandX = 0;
 constexpr int bandY = 89;
 constexpr int bandWidth = 94;
+// Down to NEW BEST, or to the last lap when there is none.
 constexpr int bandHeight = 72;
+constexpr int bandHeightWithoutNewBest = 58;
 constexpr float textX = 4.0f;
 constexpr float headingY = 92.0f;
 constexpr float timeY = 104.0f;
@@ -92,7 +94,7 @@ void DrawLastRacePanel(const LastRacePanel &panel)
         return;
     }
     const LastRaceLines lines = LastRaceText(panel);
-    DrawRectangle(bandX, bandY, bandWidth, bandHeight, bandColor);
+    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest, bandColor);
     DrawLine(lines.heading, headingY, textColor);
     DrawLine(lines.time, timeY, textColor);
     for (size_t i = 0; i < lines.laps.size(); i++)

@@ -130,6 +130,10 @@ TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitI
         }
         EXPECT_EQ(PixelIs(title, CellX(0), newBestY + 3, orange), c.shown && c.newBest) << "N of NEW BEST";
         EXPECT_EQ(PixelIs(title, CellX(7), newBestY + 3, orange), c.shown && c.newBest) << "T of NEW BEST";
+        // The dark band reaches down past NEW BEST only when it is there: right of it, a cell of
+        // the background shows at half its red (192, white or pattern alike) under the band.
+        const int red = GetImageColor(title, 90, newBestY + 3).r;
+        EXPECT_NEAR(red, c.shown && c.newBest ? 96 : 192, 2);
         UnloadImage(title);
     }
 }
