@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "race/circuit_id.h"
+#include "shell/last_race_panel.h"
 #include "state/game_state.h"
 #include "tiled/tmx_reader.h"
 
@@ -134,6 +135,10 @@ void StepCircuitChoice(int step)
 {
     const size_t count = circuitList.entries.size();
     const size_t index = (circuitList.chosen + count + (step < 0 ? count - 1 : 1)) % count;
+    if (index != circuitList.chosen)
+    {
+        ForgetLastRace();
+    }
     ChooseListedCircuit(index);
     circuitList.chosenByPlayer = true;
     circuitList.awaitedChoice.reset();

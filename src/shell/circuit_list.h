@@ -78,7 +78,8 @@ size_t InsertListedCircuit(const ListedCircuit &entry);
 // own in the list).
 void ChooseListedCircuit(size_t index);
 
-// The player's step from the chosen circuit, -1 or +1, wrapping at both ends; remembered.
+// The player's step from the chosen circuit, -1 or +1, wrapping at both ends; remembered. A step to
+// another circuit puts the last race off the title for good.
 void StepCircuitChoice(int step);
 
 // Whether the title shows the chosen circuit: it has been read, and no remembered choice is

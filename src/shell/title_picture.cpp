@@ -8,6 +8,7 @@
 #include "raylib.h"
 #include "rlgl.h"
 #include "shell/circuit_line.h"
+#include "shell/last_race_panel.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
@@ -45,6 +46,7 @@ struct TitleSources
     std::array<TextureStamp, lastGlyphSprite + 1> sprites = {};
     int32_t bestScore = 0;
     CircuitLine circuitLine;
+    LastRacePanel lastRace;
 
     bool operator==(const TitleSources &) const = default;
 };
@@ -77,6 +79,7 @@ TitleSources CurrentSources()
     }
     sources.bestScore = game.bestScore;
     sources.circuitLine = CurrentCircuitLine();
+    sources.lastRace = CurrentLastRacePanel();
     return sources;
 }
 
@@ -150,6 +153,7 @@ void DrawTitlePieces(TitleLook look)
     DrawBitmapText("Quit", {quitButton.x, quitButton.y, 0.0f, 0.0f}, 1.0f,
                    look.quitHovered ? hoveredLabelColor : labelColor);
     DrawLeaderboard();
+    DrawLastRacePanel(CurrentLastRacePanel());
     DrawCircuitLine(CurrentCircuitLine());
 }
 

@@ -2,10 +2,15 @@
 // frame drew it before: every pixel, colour and alpha, for each pair of hover states.
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "race/race_times.h"
+#include "shell/circuit_list.h"
+#include "shell/last_race_panel.h"
 #include "shell/title_picture.h"
 #include "shell/title_picture_testing.h"
 #include "shell/title_sprites.h"
@@ -151,5 +156,40 @@ TEST_F(TitlePictureTest, PicturesFollowTheBestScoreAndTheSprites)
     delete replacement;
     spriteRegistry.emplace(background, 1);
     EXPECT_FALSE(TitlePictureIsCurrent(looks[0]));
+}
+
+// A race finished, another after it, and the circuit changed: each leaves every picture out of
+// date, the title drawn piece by piece until they are prepared again, and copied after.
+TEST_F(TitlePictureTest, PicturesFollowTheLastRace)
+{
+    PrepareAll();
+    ASSERT_TRUE(TitlePictureIsCurrent(looks[0]));
+    const std::string chosen = circuitList.entries[circuitList.chosen].circuit.id;
+    const std::vector<std::pair<const char *, LastRace>> races = {
+        {"a first race, a new best", {true, chosen, 6433, {2105, 2010, 2318}, 1, true}},
+        {"a slower one", {true, chosen, 6533, {2205, 2010, 2318}, 1, false}},
+        {"the same time, another fastest lap", {true, chosen, 6533, {2005, 2210, 2318}, 0, false}},
+    };
+    for (const auto &[name, race] : races)
+    {
+        SCOPED_TRACE(name);
+        lastRace = race;
+        ASSERT_TRUE(CurrentLastRacePanel().shown);
+        for (const TitleLook &look : looks)
+        {
+            EXPECT_FALSE(TitlePictureIsCurrent(look));
+            EXPECT_TRUE(SameAsThePieces(look));
+        }
+        PrepareAll();
+        for (const TitleLook &look : looks)
+        {
+            EXPECT_TRUE(TitlePictureIsCurrent(look));
+            EXPECT_TRUE(SameAsThePieces(look));
+        }
+    }
+    ForgetLastRace();
+    EXPECT_FALSE(TitlePictureIsCurrent(looks[0]));
+    PrepareAll();
+    EXPECT_TRUE(SameAsThePieces(looks[0]));
 }
 } // namespace

@@ -1,0 +1,111 @@
+#include "shell/last_race_panel.h"
+
+#include "race/race_time.h"
+#include "race/race_times.h"
+#include "raylib.h"
+#include "shell/circuit_list.h"
+#include "sprites/bitmap_text.h"
+
+namespace
+{
+// Below Quit, which ends at y 85, and left of the leaderboard's ranks at x 95; the longest line,
+// a lap with its mark, is eleven cells.
+constexpr int bandX = 0;
+constexpr int bandY = 89;
+constexpr int bandWidth = 94;
+// Down to NEW BEST, or to the last lap when there is none.
+constexpr int bandHeight = 72;
+constexpr int bandHeightWithoutNewBest = 58;
+constexpr float textX = 4.0f;
+constexpr float headingY = 92.0f;
+constexpr float timeY = 104.0f;
+constexpr float firstLapY = 116.0f;
+constexpr float lapStep = 10.0f;
+constexpr float newBestY = 150.0f;
+constexpr float glyphSize = 8.0f;
+constexpr Color bandColor = {0, 0, 0, 128};
+constexpr Color textColor = {255, 255, 255, 255};
+constexpr Color bestLapColor = {0, 228, 48, 255};
+constexpr Color newBestColor = {255, 161, 0, 255};
+
+// The pixel font has no ":" or ".", and a time without them reads as three numbers: its blank
+// cells get dots, set on the font's baseline as its letters are.
+void DrawPunctuation(const std::string &text, float x, float y, Color color)
+{
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        const int left = static_cast<int>(x + glyphSize * static_cast<float>(i)) + 2;
+        const int top = static_cast<int>(y);
+        if (text[i] == ':')
+        {
+            DrawRectangle(left, top + 1, 2, 2, color);
+        }
+        if (text[i] == ':' || text[i] == '.')
+        {
+            DrawRectangle(left, top + 5, 2, 2, color);
+        }
+    }
+}
+
+void DrawLine(const std::string &text, float y, Color color)
+{
+    DrawBitmapText(text, {textX, y, 0.0f, 0.0f}, 1.0f, color);
+    DrawPunctuation(text, textX, y, color);
+}
+} // namespace
+
+LastRacePanel CurrentLastRacePanel()
+{
+    LastRacePanel panel;
+    const std::string &chosenId = circuitList.entries[circuitList.chosen].circuit.id;
+    if (!lastRace.finished || lastRace.circuitId != chosenId)
+    {
+        return panel;
+    }
+    panel.shown = true;
+    panel.time = lastRace.time;
+    panel.laps = lastRace.laps;
+    panel.bestLap = lastRace.bestLap;
+    panel.newBest = lastRace.newBest;
+    return panel;
+}
+
+LastRaceLines LastRaceText(const LastRacePanel &panel)
+{
+    LastRaceLines lines;
+    lines.heading = "LAST RACE";
+    lines.time = FormatRaceTime(panel.time);
+    for (size_t i = 0; i < lines.laps.size(); i++)
+    {
+        lines.laps[i] = std::to_string(i + 1) + " " + FormatRaceTime(panel.laps[i]);
+        if (static_cast<int>(i) == panel.bestLap)
+        {
+            lines.laps[i] += "<";
+        }
+    }
+    lines.newBest = panel.newBest ? "NEW BEST" : "";
+    return lines;
+}
+
+void DrawLastRacePanel(const LastRacePanel &panel)
+{
+    if (!panel.shown)
+    {
+        return;
+    }
+    const LastRaceLines lines = LastRaceText(panel);
+    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest, bandColor);
+    DrawLine(lines.heading, headingY, textColor);
+    DrawLine(lines.time, timeY, textColor);
+    for (size_t i = 0; i < lines.laps.size(); i++)
+    {
+        const Color color = static_cast<int>(i) == panel.bestLap ? bestLapColor : textColor;
+        DrawLine(lines.laps[i], firstLapY + lapStep * static_cast<float>(i), color);
+    }
+    DrawLine(lines.newBest, newBestY, newBestColor);
+}
+
+void ForgetLastRace()
+{
+    lastRace.finished = false;
+}

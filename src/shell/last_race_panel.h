@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The last finished race on the title screen, left of the leaderboard, for as long as the circuit
+// it was raced on stays chosen: its time, its three lap times with the fastest marked, and
+// "NEW BEST" when it beat the circuit's best.
+
+// What the panel shows, in numbers: the title's pictures are drawn anew when it changes, and
+// comparing it costs no text each frame.
+struct LastRacePanel
+{
+    bool shown = false;
+    int32_t time = 0;                 // hundredths of a second
+    std::array<int32_t, 3> laps = {}; // hundredths of a second
+    int bestLap = 0;                  // index into laps
+    bool newBest = false;
+
+    bool operator==(const LastRacePanel &) const = default;
+};
+
+// The panel's lines as they are drawn, top to bottom.
+struct LastRaceLines
+{
+    std::string heading;             // "LAST RACE"
+    std::string time;                // "01:04.33"
+    std::array<std::string, 3> laps; // "1 00:21.05", the fastest with "<" after it
+    std::string newBest;             // "NEW BEST", or empty
+};
+
+// The last race as the title shows it at this moment: hidden before any finished race, and once
+// another circuit has been chosen.
+LastRacePanel CurrentLastRacePanel();
+
+LastRaceLines LastRaceText(const LastRacePanel &panel);
+
+// Draws the panel; nothing while it is not shown.
+void DrawLastRacePanel(const LastRacePanel &panel);
+
+// The player chose another circuit: its last race is no longer shown, even if that circuit is
+// chosen again.
+void ForgetLastRace();

@@ -1,0 +1,164 @@
+// The last race on the title screen drawn with the tests' sprites, whose glyphs are squares of
+// their tint: the time with its dots where the font has no glyph, the laps with the fastest in
+// green and marked, NEW BEST, and nothing at all for a race of another circuit or none.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "race/race_times.h"
+#include "shell/circuit_list.h"
+#include "shell/last_race_panel.h"
+#include "shell/title_picture_testing.h"
+#include "shell/title_pixels.h"
+#include "shell/title_sprites.h"
+#include "state/game_state.h"
+#include "support/gl_context.h"
+
+namespace
+{
+constexpr Color white = {255, 255, 255, 255};
+constexpr Color green = {0, 228, 48, 255};
+constexpr Color orange = {255, 161, 0, 255};
+
+// The panel's lines start at x 4, one 8 x 8 cell a byte.
+constexpr int textX = 4;
+constexpr int timeY = 104;
+constexpr int firstLapY = 116;
+constexpr int lapStep = 10;
+constexpr int newBestY = 150;
+
+// The centre of a line's cell, where a glyph of the tests' sheet shows its tint whole.
+int CellX(int cell)
+{
+    return textX + 8 * cell + 3;
+}
+
+struct PanelCase
+{
+    const char *name;
+    bool finished;
+    bool chosenCircuit; // raced on the circuit the title shows
+    std::array<int32_t, 3> laps;
+    int bestLap;
+    bool newBest;
+    bool shown;
+};
+
+class LastRacePanelTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureGlContext();
+        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    }
+
+    static void TearDownTestSuite()
+    {
+        UnloadRenderTexture(target);
+    }
+
+    void SetUp() override
+    {
+        RegisterTitleSprites();
+    }
+
+    // The title drawn piece by piece on black, the top row first.
+    static Image Title()
+    {
+        BeginTextureMode(target);
+        ClearBackground(BLACK);
+        BeginMode2D(game.camera);
+        DrawTitlePieces({});
+        EndMode2D();
+        EndTextureMode();
+        Image image = LoadImageFromTexture(target.texture);
+        ImageFlipVertical(&image);
+        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+        return image;
+    }
+
+    static inline RenderTexture2D target = {};
+};
+
+TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitIsChosen)
+{
+    const std::vector<PanelCase> cases = {
+        {"a new best, the second lap fastest", true, true, {2105, 2010, 2318}, 1, true, true},
+        {"no new best, the last lap fastest", true, true, {2105, 2210, 2018}, 2, false, true},
+        {"the first lap fastest", true, true, {1999, 2000, 2001}, 0, true, true},
+        {"a race of another circuit", true, false, {2105, 2010, 2318}, 1, true, false},
+        {"no race finished", false, true, {2105, 2010, 2318}, 1, true, false},
+    };
+    for (const PanelCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = circuitList.entries[circuitList.chosen].circuit.id;
+        lastRace.finished = c.finished;
+        lastRace.circuitId = c.chosenCircuit ? chosen : chosen + "0";
+        lastRace.laps = c.laps;
+        lastRace.time = c.laps[0] + c.laps[1] + c.laps[2];
+        lastRace.bestLap = c.bestLap;
+        lastRace.newBest = c.newBest;
+        EXPECT_EQ(CurrentLastRacePanel().shown, c.shown);
+        Image title = Title();
+
+        // The heading's first glyph, and the time "01:04.xx": a glyph, the two dots of ":" in a
+        // blank cell, the one dot of ".".
+        EXPECT_EQ(PixelIs(title, CellX(0), 92 + 3, white), c.shown);
+        EXPECT_EQ(PixelIs(title, CellX(1), timeY + 3, white), c.shown);
+        EXPECT_EQ(PixelIs(title, CellX(2) - 1, timeY + 1, white), c.shown) << "the colon's upper dot";
+        EXPECT_EQ(PixelIs(title, CellX(2) - 1, timeY + 5, white), c.shown) << "the colon's lower dot";
+        EXPECT_FALSE(PixelIs(title, CellX(2), timeY + 3, white)) << "between the colon's dots";
+        EXPECT_EQ(PixelIs(title, CellX(5) - 1, timeY + 6, white), c.shown) << "the decimal point";
+        EXPECT_FALSE(PixelIs(title, CellX(5) - 1, timeY + 2, white)) << "above the decimal point";
+
+        // Each lap "n mm:ss.hh": its digits green for the fastest, white for the others, and "<"
+        // after the fastest alone.
+        for (int lap = 0; lap < 3; lap++)
+        {
+            SCOPED_TRACE("lap " + std::to_string(lap + 1));
+            const int y = firstLapY + lapStep * lap + 3;
+            const bool fastest = lap == c.bestLap;
+            EXPECT_EQ(PixelIs(title, CellX(0), y, white), c.shown && !fastest);
+            EXPECT_EQ(PixelIs(title, CellX(0), y, green), c.shown && fastest);
+            EXPECT_EQ(PixelIs(title, CellX(2), y, fastest ? green : white), c.shown);
+            EXPECT_EQ(PixelIs(title, CellX(10), y, green), c.shown && fastest) << "the mark";
+        }
+        EXPECT_EQ(PixelIs(title, CellX(0), newBestY + 3, orange), c.shown && c.newBest) << "N of NEW BEST";
+        EXPECT_EQ(PixelIs(title, CellX(7), newBestY + 3, orange), c.shown && c.newBest) << "T of NEW BEST";
+        // The dark band reaches down past NEW BEST only when it is there: right of it, a cell of
+        // the background shows at half its red (192, white or pattern alike) under the band.
+        const int red = GetImageColor(title, 90, newBestY + 3).r;
+        EXPECT_NEAR(red, c.shown && c.newBest ? 96 : 192, 2);
+        UnloadImage(title);
+    }
+}
+
+// Another circuit chosen puts the last race away for good; a step that comes back to the same
+// circuit, with only one listed, keeps it.
+TEST_F(LastRacePanelTest, OnlyAStepToAnotherCircuitPutsTheLastRaceAway)
+{
+    lastRace.finished = true;
+    lastRace.circuitId = circuitList.entries[circuitList.chosen].circuit.id;
+    lastRace.laps = {2105, 2010, 2318};
+    ASSERT_EQ(circuitList.entries.size(), 1u);
+    StepCircuitChoice(+1);
+    EXPECT_TRUE(CurrentLastRacePanel().shown) << "the only circuit, chosen again";
+
+    ListedCircuit other = circuitList.entries[0];
+    other.circuit.id += "1";
+    other.folder = CircuitFolder::Player;
+    InsertListedCircuit(other);
+    const std::string raced = lastRace.circuitId;
+    StepCircuitChoice(+1);
+    ASSERT_NE(circuitList.entries[circuitList.chosen].circuit.id, raced);
+    EXPECT_FALSE(CurrentLastRacePanel().shown);
+    StepCircuitChoice(-1);
+    ASSERT_EQ(circuitList.entries[circuitList.chosen].circuit.id, raced);
+    EXPECT_FALSE(CurrentLastRacePanel().shown) << "back on the raced circuit";
+}
+} // namespace
