@@ -15,6 +15,9 @@ struct RaceRecord
     std::vector<int32_t> lapEnds; // hundredths of a second
     // Frames past the longest ghost were not kept: the race is too long to be a ghost.
     bool overlong = false;
+    // The circuit's best time when the race began, in hundredths (0: none yet): the time the
+    // race must beat to be a new best, whichever ghost it was raced against.
+    int32_t bestTimeBefore = 0;
 };
 
 extern RaceRecord raceRecord;

@@ -93,6 +93,7 @@ void StartRaceTimes()
 {
     raceNotices = RaceNotices{};
     ClearRaceRecord();
+    raceRecord.bestTimeBefore = game.bestTime;
     LoadCircuitGhost();
 }
 
@@ -129,7 +130,7 @@ void NoteRaceFinished()
     lastRace.laps = race.laps;
     lastRace.bestLap =
         static_cast<int>(std::min_element(race.laps.begin(), race.laps.end()) - race.laps.begin());
-    lastRace.newBest = !ghostRace.loaded || race.time < ghostRace.ghost.time;
+    lastRace.newBest = raceRecord.bestTimeBefore == 0 || race.time < raceRecord.bestTimeBefore;
     if (raceRecord.overlong)
     {
         PushMessage("ghost not kept: the race was longer than one hour");

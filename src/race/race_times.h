@@ -38,7 +38,8 @@ struct LastRace
     int32_t time = 0;                 // hundredths of a second
     std::array<int32_t, 3> laps = {}; // hundredths of a second
     int bestLap = 0;                  // index into laps
-    // Faster than the circuit's ghost, or the circuit had none.
+    // Faster than the circuit's best time when the race began, or the circuit had none; the
+    // ghost raced (a friend's, say) may be faster or slower than that.
     bool newBest = false;
 };
 

@@ -343,21 +343,29 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
 
 TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
 {
-    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+    // The ghost raced finished in 10.40; NEW BEST is beating the circuit's own best time, which
+    // a ghost put in by hand (a friend's) need not match.
     const struct
     {
         const char *name;
+        int32_t bestTime;
         std::vector<float> lapEnds;
         bool newBest;
+        bool ghostReplaced;
         int bestLap;
     } cases[] = {
-        {"faster than the ghost", {3.0f, 6.0f, 10.0f}, true, 0},
-        {"slower than the ghost (now the one above)", {3.5f, 6.2f, 10.5f}, false, 1},
+        {"faster than the ghost and the best", 1040, {3.0f, 6.0f, 10.0f}, true, true, 0},
+        {"slower than the ghost and the best", 1000, {3.5f, 6.2f, 10.5f}, false, false, 1},
+        {"slower than a friend's ghost, no best yet", 0, {3.5f, 6.2f, 10.5f}, true, false, 1},
+        {"slower than a friend's ghost, faster than the best", 1100, {3.5f, 6.2f, 10.5f}, true, false, 1},
+        {"faster than a friend's ghost, slower than the best", 900, {3.0f, 6.0f, 10.0f}, false, true, 0},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
+        WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
         const std::string before = ReadWholeFile(ghostPath);
+        game.bestTime = c.bestTime;
         StartWithGhost();
         game.truckPos = {100.0f, 150.0f};
         game.heading = 90.0f;
@@ -380,7 +388,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         Ghost kept;
         std::string reason;
         ASSERT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::Loaded) << reason;
-        if (c.newBest)
+        if (c.ghostReplaced)
         {
             EXPECT_EQ(kept.time, lastRace.time);
             EXPECT_EQ(kept.laps, lastRace.laps);
