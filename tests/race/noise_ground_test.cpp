@@ -7,6 +7,7 @@
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -145,12 +146,6 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    }
-
-    static void TearDownTestSuite()
-    {
-        UnloadRenderTexture(target);
     }
 
     void SetUp() override
@@ -173,19 +168,9 @@ protected:
     {
         game.truckPos = truckPos;
         const SeamGuard culling = SetNoiseGroundCulling(culled);
-        BeginTextureMode(target);
-        ClearBackground(raceBackground);
-        BeginMode2D(game.camera);
-        DrawNoiseGround(grid);
-        EndMode2D();
-        EndTextureMode();
-        Image image = LoadImageFromTexture(target.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
+        DrawVirtualScreen(raceBackground, [&grid] { DrawNoiseGround(grid); });
+        return ReadVirtualScreen();
     }
-
-    static inline RenderTexture2D target = {};
 };
 
 void ExpectColor(Image &image, int x, int y, Color expected)

@@ -16,6 +16,7 @@
 #include "shell/title_sprites.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -53,12 +54,6 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    }
-
-    static void TearDownTestSuite()
-    {
-        UnloadRenderTexture(target);
     }
 
     void SetUp() override
@@ -69,19 +64,9 @@ protected:
     // The title drawn piece by piece on black, the top row first.
     static Image Title()
     {
-        BeginTextureMode(target);
-        ClearBackground(BLACK);
-        BeginMode2D(game.camera);
-        DrawTitlePieces({});
-        EndMode2D();
-        EndTextureMode();
-        Image image = LoadImageFromTexture(target.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
+        DrawVirtualScreen(BLACK, [] { DrawTitlePieces({}); });
+        return ReadVirtualScreen();
     }
-
-    static inline RenderTexture2D target = {};
 };
 
 TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitIsChosen)

@@ -15,6 +15,7 @@
 #include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -28,12 +29,6 @@ protected:
     static void SetUpTestSuite()
     {
         EnsureGlContext();
-        target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    }
-
-    static void TearDownTestSuite()
-    {
-        UnloadRenderTexture(target);
     }
 
     // Each case of a table starts here afresh.
@@ -53,12 +48,7 @@ protected:
         {
             PrepareTitlePictures();
         }
-        BeginTextureMode(target);
-        ClearBackground(clear);
-        BeginMode2D(game.camera);
-        DrawScreen(game.screen);
-        EndMode2D();
-        EndTextureMode();
+        DrawVirtualScreen(clear, [] { DrawScreen(game.screen); });
         script.EndFrame();
     }
 
@@ -70,13 +60,9 @@ protected:
     // The virtual screen, top row first.
     static Image Picture()
     {
-        Image image = LoadImageFromTexture(target.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
+        return ReadVirtualScreen();
     }
 
-    static inline RenderTexture2D target = {};
     ScriptedInput script;
 };
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include "raylib.h"
+
+// The game's 256 x 240 virtual screen as an offscreen target on the tests' hidden window, made
+// once for the test process, for tests that draw a piece of a screen and look at its pixels.
+RenderTexture2D VirtualScreenTarget();
+
+// What the virtual screen holds, the top row first, one RGBA byte each.
+Image ReadVirtualScreen();
+
+// Clears the virtual screen to `clear` and runs `draw` inside the game's camera, as a frame does.
+void DrawVirtualScreen(Color clear, const std::function<void()> &draw);
