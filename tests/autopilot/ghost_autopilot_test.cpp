@@ -26,6 +26,7 @@
 #include "state/game_state.h"
 #include "support/scratch_folder.h"
 #include "support/text_file.h"
+#include "support/virtual_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -159,10 +160,7 @@ void ExpectGhostOf(const SeenRace &race, const GhostLines &ghost)
 // The virtual screen as it is now, the right way up.
 Image VirtualScreenPicture()
 {
-    Image picture = LoadImageFromTexture(virtualScreen.texture);
-    ImageFlipVertical(&picture);
-    ImageFormat(&picture, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    return picture;
+    return ReadRenderTarget(virtualScreen);
 }
 
 // The picture with the truck drawn over it, whole, at a place and heading of the virtual screen.
@@ -176,9 +174,7 @@ Image WithOpaqueTruck(const Image &picture, Vector2 corner, float heading)
     DrawTexturePro(*FindSpriteTexture(truckSprite), {0.0f, 0.0f, 48.0f, 48.0f},
                    {corner.x, corner.y, 16.0f, 16.0f}, {0.0f, 0.0f}, heading, WHITE);
     EndTextureMode();
-    Image drawn = LoadImageFromTexture(target.texture);
-    ImageFlipVertical(&drawn);
-    ImageFormat(&drawn, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    Image drawn = ReadRenderTarget(target);
     UnloadTexture(under);
     UnloadRenderTexture(target);
     return drawn;

@@ -21,6 +21,7 @@
 #include "shell/last_race_panel.h"
 #include "state/game_state.h"
 #include "support/scratch_folder.h"
+#include "support/virtual_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -53,10 +54,7 @@ std::string Clock(int32_t hundredths)
 
 Image VirtualScreenPicture()
 {
-    Image picture = LoadImageFromTexture(virtualScreen.texture);
-    ImageFlipVertical(&picture);
-    ImageFormat(&picture, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    return picture;
+    return ReadRenderTarget(virtualScreen);
 }
 
 // Pixels of a colour, each channel within 2, in a strip of the panel.

@@ -33,6 +33,7 @@
 #include "support/save_records.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
+#include "support/virtual_screen.h"
 #include "tiled/tmx_reader_testing.h"
 
 namespace fs = std::filesystem;
@@ -268,10 +269,7 @@ protected:
     // The frame just drawn into the virtual screen, top row first.
     static Image Picture()
     {
-        Image image = LoadImageFromTexture(virtualScreen.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
+        return ReadRenderTarget(virtualScreen);
     }
 
     ScratchFolder scratch{"zorvants-circuits"};

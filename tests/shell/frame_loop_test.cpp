@@ -17,6 +17,7 @@
 #include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "support/virtual_screen.h"
 #include "tiled/map_model.h"
 
 namespace
@@ -170,8 +171,7 @@ TEST_F(FrameLoop, EndOfRacePictureShowsDuringTheChangeBackToTheTitle)
     game.transitionTimeLeft = 2.5f;
     game.transitionTarget = ScreenState::Title;
     Frames(1);
-    Image frame = LoadImageFromTexture(virtualScreen.texture);
-    ImageFlipVertical(&frame); // render textures are stored bottom-up
+    Image frame = ReadRenderTarget(virtualScreen);
     int compared = 0;
     int same = 0;
     for (int y = 0; y < picture.height; y += 3)

@@ -17,6 +17,7 @@
 #include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -30,15 +31,6 @@ struct Text
     Color color = WHITE;
 };
 
-// Pixels, top row first, four bytes each.
-Image ReadPicture(const RenderTexture2D &target)
-{
-    Image image = LoadImageFromTexture(target.texture);
-    ImageFlipVertical(&image); // render textures are stored bottom-up
-    ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    return image;
-}
-
 // Black with the texts on it, in a picture of the target's size.
 Image Expected(const RenderTexture2D &target, const std::vector<Text> &texts)
 {
@@ -49,7 +41,7 @@ Image Expected(const RenderTexture2D &target, const std::vector<Text> &texts)
         DrawText(t.text.c_str(), t.x, t.y, t.size, t.color);
     }
     EndTextureMode();
-    return ReadPicture(target);
+    return ReadRenderTarget(target);
 }
 
 Color PixelOf(const Image &image, int x, int y)
@@ -145,7 +137,7 @@ protected:
         BeginTextureMode(monitor);
         DrawMonitorFrame();
         EndTextureMode();
-        return ReadPicture(monitor);
+        return ReadRenderTarget(monitor);
     }
 
     static inline int monitorWidth = 0;

@@ -11,6 +11,7 @@
 #include "support/game_stores.h"
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -49,10 +50,7 @@ protected:
     // The frame just drawn into the virtual screen, top row first.
     static Image Picture()
     {
-        Image image = LoadImageFromTexture(virtualScreen.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
+        return ReadRenderTarget(virtualScreen);
     }
 
     ScriptedInput script;

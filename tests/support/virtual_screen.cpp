@@ -15,13 +15,17 @@ RenderTexture2D VirtualScreenTarget()
     return target;
 }
 
-Image ReadVirtualScreen()
+Image ReadRenderTarget(const RenderTexture2D &target)
 {
-    // Read back, the texture's rows come bottom row first.
-    Image image = LoadImageFromTexture(VirtualScreenTarget().texture);
+    Image image = LoadImageFromTexture(target.texture);
     ImageFlipVertical(&image);
     ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     return image;
+}
+
+Image ReadVirtualScreen()
+{
+    return ReadRenderTarget(VirtualScreenTarget());
 }
 
 void DrawVirtualScreen(Color clear, const std::function<void()> &draw)

@@ -8,7 +8,10 @@
 // once for the test process, for tests that draw a piece of a screen and look at its pixels.
 RenderTexture2D VirtualScreenTarget();
 
-// What the virtual screen holds, the top row first, one RGBA byte each.
+// What a render target holds, the top row first (they are stored bottom row first), four bytes a
+// pixel.
+Image ReadRenderTarget(const RenderTexture2D &target);
+// What the tests' virtual screen holds, as ReadRenderTarget.
 Image ReadVirtualScreen();
 
 // Clears the virtual screen to `clear` and runs `draw` inside the game's camera, as a frame does.
