@@ -1,5 +1,7 @@
 #include "state/screen_scale.h"
 
+#include <algorithm>
+
 #include "state/game_state.h"
 
 namespace
@@ -34,4 +36,11 @@ Vector2 DisplayToVirtual(Vector2 displayPoint)
     const float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(DisplayWidth());
     const float scaleY = static_cast<float>(GameState::virtualHeight) / static_cast<float>(DisplayHeight());
     return {displayPoint.x * scaleX, displayPoint.y * scaleY};
+}
+
+int WholeStretch(int areaWidth, int areaHeight)
+{
+    const int across = areaWidth / GameState::virtualWidth;
+    const int down = areaHeight / GameState::virtualHeight;
+    return std::max(1, std::min(across, down));
 }
