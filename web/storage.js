@@ -9,23 +9,27 @@
     var again = false;
 
     // The storage's walk follows links, so the assets would be stored with every change, and a
-    // load from storage would remove them as files the storage does not hold.
-    var getLocalSet = IDBFS.getLocalSet;
-    IDBFS.getLocalSet = function (mount, callback) {
-        getLocalSet(mount, function (error, set) {
-            if (!error) {
-                Object.keys(set.entries).forEach(function (path) {
-                    if (path === assetsLink || path.indexOf(assetsLink + '/') === 0) {
-                        delete set.entries[path];
-                    }
-                });
-            }
-            callback(error, set);
-        });
-    };
+    // load from storage would remove them as files the storage does not hold. (IDBFS exists
+    // only once the runtime is being set up, after this script.)
+    function LeaveAssetsOut() {
+        var getLocalSet = IDBFS.getLocalSet;
+        IDBFS.getLocalSet = function (mount, callback) {
+            getLocalSet(mount, function (error, set) {
+                if (!error) {
+                    Object.keys(set.entries).forEach(function (path) {
+                        if (path === assetsLink || path.indexOf(assetsLink + '/') === 0) {
+                            delete set.entries[path];
+                        }
+                    });
+                }
+                callback(error, set);
+            });
+        };
+    }
 
     Module.preRun = Module.preRun || [];
     Module.preRun.push(function () {
+        LeaveAssetsOut();
         FS.mkdir(folder);
         FS.mount(IDBFS, {}, folder);
         addRunDependency('zorvants-storage');

@@ -25,7 +25,7 @@ void OpenWindowed(const char *title)
 {
     stretch = PageStretch();
     InitWindow(GameState::virtualWidth * stretch, GameState::virtualHeight * stretch, title);
-    SetDisplayArea(DisplayArea::Window);
+    SetDisplayArea(DisplayArea::Canvas);
 }
 
 // A browser grants full screen only inside the handler of the player's own key press, and the

@@ -21,13 +21,23 @@ DisplayArea CurrentDisplayArea()
 
 // A window can be smaller than the monitor and resized at any time, so its own size counts; the
 // render size is what the picture is drawn into, whatever the desktop's scaling.
+// A canvas has no desktop scaling, and its screen size, unlike the render size, stays the
+// canvas's while the frame is drawn into the virtual screen.
 int DisplayWidth()
 {
+    if (displayArea == DisplayArea::Canvas)
+    {
+        return GetScreenWidth();
+    }
     return (displayArea == DisplayArea::Window) ? GetRenderWidth() : GetMonitorWidth(0);
 }
 
 int DisplayHeight()
 {
+    if (displayArea == DisplayArea::Canvas)
+    {
+        return GetScreenHeight();
+    }
     return (displayArea == DisplayArea::Window) ? GetRenderHeight() : GetMonitorHeight(0);
 }
 

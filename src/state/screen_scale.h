@@ -8,6 +8,8 @@ enum class DisplayArea
 {
     Monitor,
     Window,
+    // A page's canvas (the web build), sized by the game in the page's own pixels.
+    Canvas,
 };
 
 // The game starts on the monitor; the shell says when it moves into a window and back.

@@ -1,0 +1,148 @@
+// The game's page in Debian's chromium, as a player meets it: the title screen on a canvas of a
+// whole stretch of 256 x 240, Enter starts a race that Up drives, the circuit chosen and Quit
+// save to the browser's storage, the page says the game has stopped, and a reload and a restart
+// of the browser find the save and the title as they were left.
+//   node page_test.mjs <build-web folder>
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, HoldKey } from './page_driver.mjs';
+
+const folder = process.argv[2];
+if (!folder) {
+    console.error('usage: node page_test.mjs <build-web folder>');
+    process.exit(2);
+}
+
+let failures = 0;
+function Check(ok, what, detail = '')
+{
+    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
+    failures += ok ? 0 : 1;
+    return ok;
+}
+
+// The save as the page's file system holds it: what the storage gave it at start-up.
+function ReadSave(page)
+{
+    return page.evaluate(() => {
+        try {
+            return FS.readFile('/zorvants/sav', { encoding: 'utf8' });
+        } catch {
+            return '';
+        }
+    });
+}
+
+// Opens the page and waits for a second of the game's frames.
+async function OpenPage(page, url)
+{
+    await page.goto(url);
+    return WaitFrames(page, 24);
+}
+
+async function ClickVirtual(page, picture, x, y)
+{
+    const stretch = picture.width / 256;
+    await page.mouse.move(picture.x + (x + 0.5) * stretch, picture.y + (y + 0.5) * stretch);
+    await page.waitForTimeout(200);
+    await page.mouse.down();
+    await page.waitForTimeout(300);
+    await page.mouse.up();
+}
+
+const server = await ServeFolder(folder);
+const profile = mkdtempSync(join(tmpdir(), 'zorvants-page-'));
+let browser = null;
+try {
+    browser = await LaunchBrowser(profile);
+    let page = browser.pages()[0] || await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+
+    Check(await page.title() !== null, 'the page opens');
+    Check(await OpenPage(page, server.url), 'the game runs its frames');
+    Check(await page.title() === 'TOP DOWN Zorvants', 'the page is titled', await page.title());
+
+    // The title screen: the canvas at the largest whole stretch that fits 1280 x 720, centred.
+    const title = await CanvasPixels(page);
+    Check(title.width === 768 && title.height === 720, 'the canvas is 3 x 256 by 3 x 240',
+        `${title.width} x ${title.height}`);
+    Check(Math.abs(title.x - (1280 - title.width) / 2) <= 1 && Math.abs(title.y - (720 - title.height) / 2) <= 1,
+        'the canvas is centred', `${title.x}, ${title.y}`);
+    Check(LitShare(title) > 0.05, 'the title screen is drawn', `lit ${LitShare(title).toFixed(3)}`);
+    await WaitFrames(page, 12);
+    const stillTitle = await CanvasPixels(page);
+    Check(ChangedShare(title, stillTitle) < 0.002, 'the title screen stays as it is',
+        `changed ${ChangedShare(title, stillTitle).toFixed(4)}`);
+
+    // Enter starts the race after half a second; Up drives it, so the ground scrolls.
+    await HoldKey(page, 'Enter', 300);
+    await WaitFrames(page, 24);
+    const start = await CanvasPixels(page);
+    Check(ChangedShare(title, start) > 0.3, 'Enter leaves the title for the race',
+        `changed ${ChangedShare(title, start).toFixed(3)}`);
+    for (let press = 0; press < 4; press++) {
+        await HoldKey(page, 'ArrowUp', 400);
+    }
+    const moved = await CanvasPixels(page);
+    Check(ChangedShare(start, moved) > 0.05, 'Up drives the truck: the race moves',
+        `changed ${ChangedShare(start, moved).toFixed(3)}`);
+
+    // Escape pauses, Q leaves for the title, Right chooses the next circuit.
+    await HoldKey(page, 'Escape', 300);
+    await WaitFrames(page, 6);
+    await HoldKey(page, 'q', 300);
+    await WaitFrames(page, 24);
+    const back = await CanvasPixels(page);
+    Check(ChangedShare(title, back) < 0.002, 'Q in the pause leads back to the title',
+        `changed ${ChangedShare(title, back).toFixed(4)}`);
+    await HoldKey(page, 'ArrowRight', 300);
+    await WaitFrames(page, 12);
+    const chosen = await CanvasPixels(page);
+    Check(ChangedShare(title, chosen) > 0.002, 'Right shows another circuit on the title',
+        `changed ${ChangedShare(title, chosen).toFixed(4)}`);
+    const saveBefore = await ReadSave(page);
+
+    // Quit saves, the page says the game has stopped, and the save goes to the browser's storage.
+    await ClickVirtual(page, chosen, 70, 80);
+    await page.waitForFunction(() => !document.getElementById('status').hidden, null, { timeout: 10000 })
+        .catch(() => {});
+    const status = await page.locator('#status').textContent();
+    Check(/stopped/.test(status) && await page.locator('#status').isVisible(), 'Quit says the game has stopped',
+        status);
+    const stored = await page.waitForFunction(() => Module.filesKept > 0 && !Module.storingFiles(), null,
+        { timeout: 10000 }).then(() => true, () => false);
+    Check(stored, 'the save is handed to the browser storage');
+    const saved = await ReadSave(page);
+    Check(saved !== saveBefore && saved.length > 0, 'Quit wrote the save', JSON.stringify(saved));
+
+    // A reload starts the game from the storage: the same save, the same circuit on the title.
+    Check(await OpenPage(page, server.url), 'the reloaded game runs');
+    Check(await ReadSave(page) === saved, 'the reloaded page finds the save kept');
+    const reloaded = await CanvasPixels(page);
+    Check(ChangedShare(chosen, reloaded) < 0.002, 'the reloaded title shows the circuit chosen',
+        `changed ${ChangedShare(chosen, reloaded).toFixed(4)}`);
+
+    // So does a browser started again on the same profile.
+    await browser.close();
+    browser = await LaunchBrowser(profile);
+    page = browser.pages()[0] || await browser.newPage();
+    page.on('pageerror', (error) => errors.push(String(error)));
+    Check(await OpenPage(page, server.url), 'the game runs in the restarted browser');
+    Check(await ReadSave(page) === saved, 'the restarted browser finds the save kept');
+    const restarted = await CanvasPixels(page);
+    Check(ChangedShare(chosen, restarted) < 0.002, 'the restarted title shows the circuit chosen',
+        `changed ${ChangedShare(chosen, restarted).toFixed(4)}`);
+    Check(errors.length === 0, 'no error on the page', errors.join('; '));
+} catch (error) {
+    Check(false, 'the test ran to its end', String(error));
+} finally {
+    if (browser) {
+        await browser.close().catch(() => {});
+    }
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures === 0 ? 'PASS' : `${failures} check(s) failed`);
+process.exit(failures === 0 ? 0 : 1);
