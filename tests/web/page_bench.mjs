@@ -28,8 +28,8 @@ for (const name of readdirSync(folder)) {
 console.log(`page download: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB gzipped ` +
     `(target at most 1024 KiB gzipped: ${gzipped <= 1024 * 1024 ? 'met' : 'MISSED'})`);
 
-// The CPU time in seconds of a process and all its descendants, from /proc.
-function TreeCpuSeconds(root)
+// The CPU time in seconds of a process and all its descendants, or of it alone, from /proc.
+function TreeCpuSeconds(root, descendants = true)
 {
     const children = new Map();
     const times = new Map();
@@ -55,7 +55,9 @@ function TreeCpuSeconds(root)
     while (stack.length) {
         const pid = stack.pop();
         ticks += times.get(pid) || 0;
-        stack.push(...(children.get(pid) || []));
+        if (descendants) {
+            stack.push(...(children.get(pid) || []));
+        }
     }
     return ticks / 100;
 }
@@ -72,16 +74,16 @@ async function MeasurePage(browser, url, drive)
     await session.send('Performance.enable');
     const task = async () => (await session.send('Performance.getMetrics')).metrics
         .find((metric) => metric.name === 'TaskDuration').value;
-    const pid = browser.process().pid;
+    // The browser's processes are this script's descendants; the script's own CPU is taken off.
+    const browserCpu = () => TreeCpuSeconds(process.pid) - TreeCpuSeconds(process.pid, false);
     const frames0 = await FrameCount(page);
     const task0 = await task();
-    const cpu0 = TreeCpuSeconds(pid);
-    const keep = page.keyboard.down('ArrowUp');
-    await keep;
+    const cpu0 = browserCpu();
+    await page.keyboard.down('ArrowUp');
     await page.waitForTimeout(seconds * 1000);
     const frames = await FrameCount(page) - frames0;
     const mainThread = (await task() - task0) / frames * 1000;
-    const wholeBrowser = (TreeCpuSeconds(pid) - cpu0) / frames * 1000;
+    const wholeBrowser = (browserCpu() - cpu0) / frames * 1000;
     await page.keyboard.up('ArrowUp');
     await page.close();
     return { frames, rate: frames / seconds, mainThread, wholeBrowser };
