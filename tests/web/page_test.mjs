@@ -1,7 +1,7 @@
 // The game's page in Debian's chromium, as a player meets it: the title screen on a canvas of a
-// whole stretch of 256 x 240, Enter starts a race that Up drives, the circuit chosen and Quit
-// save to the browser's storage, the page says the game has stopped, and a reload and a restart
-// of the browser find the save and the title as they were left.
+// whole stretch of 256 x 240, F11 and Alt+Enter switch full screen, Enter starts a race that Up
+// drives, the circuit chosen and Quit save to the browser's storage, the page says the game has
+// stopped, and a reload and a restart of the browser find the save and the title as they were.
 //   node page_test.mjs <build-web folder>
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -75,6 +75,21 @@ try {
     const stillTitle = await CanvasPixels(page);
     Check(ChangedShare(title, stillTitle) < 0.002, 'the title screen stays as it is',
         `changed ${ChangedShare(title, stillTitle).toFixed(4)}`);
+
+    // F11 asks the browser for full screen and Alt+Enter leaves it, without starting a race.
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await HoldKey(page, 'F11', 300);
+    await page.waitForTimeout(300);
+    Check(await fullScreen(), 'F11 makes the page full screen');
+    await page.keyboard.down('Alt');
+    await HoldKey(page, 'Enter', 300);
+    await page.keyboard.up('Alt');
+    await page.waitForTimeout(300);
+    Check(!await fullScreen(), 'Alt+Enter leaves full screen');
+    await WaitFrames(page, 24);
+    const afterFullScreen = await CanvasPixels(page);
+    Check(ChangedShare(title, afterFullScreen) < 0.002, 'the title screen is still shown, as large as before',
+        `changed ${ChangedShare(title, afterFullScreen).toFixed(4)}`);
 
     // Enter starts the race after half a second; Up drives it, so the ground scrolls.
     await HoldKey(page, 'Enter', 300);
