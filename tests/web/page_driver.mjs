@@ -98,16 +98,18 @@ export function LitShare(picture)
     return lit / (picture.pixels.length / 4);
 }
 
-// The share of pixels that differ between two pictures of the same size.
-export function ChangedShare(a, b)
+// The share of pixels that differ between two pictures of the same size, in their top rows down
+// to the given share of their height (all of them by default).
+export function ChangedShare(a, b, rowShare = 1)
 {
     let changed = 0;
-    for (let i = 0; i < a.pixels.length; i += 4) {
+    const end = Math.round(a.height * rowShare) * a.width * 4;
+    for (let i = 0; i < end; i += 4) {
         const difference = Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) +
             Math.abs(a.pixels[i + 2] - b.pixels[i + 2]);
         changed += difference > 30 ? 1 : 0;
     }
-    return changed / (a.pixels.length / 4);
+    return changed / (end / 4);
 }
 
 // Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.
