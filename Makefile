@@ -21,6 +21,11 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SETUP_STAMP := .deps/setup.stamp
+WEB_BUILD := build-web
+WEB_STAMP := .deps/web/setup.stamp
+WEB_PORT ?= 8020
+# emcc's optimised links run its JavaScript tools on Debian's node modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 # The tests that drive the real game mostly wait for its frames, each on a display of its own, so
 # more of them run at once than there are cores: CTest gets JOBS cores for the tests that compute
 # and GAME_SLOTS for the ones that wait (their RESOURCE_GROUPS in CMakeLists.txt).
@@ -31,7 +36,7 @@ run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
 	scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
-.PHONY: all build run test sanitize fuzz format bench soak assets package test-package
+.PHONY: all build run test sanitize fuzz format bench soak assets package test-package web web-run
 
 all: build
 
@@ -64,8 +69,12 @@ format:
 	scripts/format.sh
 
 # The benchmarks compare the game with a bare raylib program on a 1280 x 720 display.
+# Then, once make web has built the page, its download size and its frames' CPU in chromium
+# against a bare raylib page.
 bench: build
 	ZORVANTS_SCREEN=1280x720x24 scripts/with-display.sh ./$(BUILD)/zorvants_bench_run $(BUILD)
+	@if [ -f $(WEB_BUILD)/index.html ]; then node tests/web/page_bench.mjs $(WEB_BUILD); \
+	else echo "bench: no page in $(WEB_BUILD) (make web builds it), so no page figures"; fi
 
 # Ten minutes of the soak that make test runs for a short while (SOAK_SECONDS sets another length).
 soak: build
@@ -86,3 +95,19 @@ assets: build
 	./$(BUILD)/zorvants-assetgen assets
 	./$(BUILD)/zorvants-mapgen assets
 	./$(BUILD)/zorvants-assetgen --icons packaging/icons
+
+$(WEB_STAMP): scripts/setup-web.sh scripts/archive-uri.sh web/glfw_compat.h tests/web/package-lock.json
+	bash scripts/setup-web.sh
+	@mkdir -p .deps/web && touch $@
+
+# The page has no libnoise: the native build's noise-grid tool writes the ground's shades for it.
+web: $(SETUP_STAMP) $(WEB_STAMP)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants-noisegrid
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DZORVANTS_NOISE_GRID_TOOL=$(abspath $(BUILD))/zorvants-noisegrid >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+web-run: web
+	@echo "The game's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)

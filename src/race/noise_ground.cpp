@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <libnoise/noise.h>
-
 #include "rlgl.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
@@ -16,13 +14,11 @@ NoiseGrid raceGround = {{}, raceGroundSeed};
 
 namespace
 {
-constexpr float samplingStep = 0.05f;
 constexpr int cellSize = 16;
 // The grid is centred on the truck: its corner lies half the extent up and left.
 constexpr int gridOffset = NoiseGrid::size * cellSize / 2;
 constexpr SpriteId tileSprite = grassSprite;
 
-noise::module::Perlin perlin;
 bool culling = true;
 GroundCoverTest coverTest = RayTiled::MapCoversOpaquely;
 
@@ -77,29 +73,6 @@ bool IsOpaqueCell(const Texture2D &texture, Rectangle cell)
     return opaque;
 }
 } // namespace
-
-void GenerateNoiseGrid(NoiseGrid &grid)
-{
-    perlin.SetFrequency(1.0);
-    perlin.SetPersistence(0.5);
-    perlin.SetOctaveCount(6);
-    perlin.SetLacunarity(2.0);
-    perlin.SetSeed(grid.seed);
-
-    for (int row = 0; row < NoiseGrid::size; row++)
-    {
-        for (int column = 0; column < NoiseGrid::size; column++)
-        {
-            float x = static_cast<float>(column) * samplingStep;
-            float y = static_cast<float>(row) * samplingStep;
-            float value = static_cast<float>(perlin.GetValue(x, y, 0.0));
-            float scaled = static_cast<float>((static_cast<double>(value) + 1.0) * 127.5);
-            int level = static_cast<int>(scaled);
-            // Noise just outside [-1, 1] wraps round instead of being clamped.
-            grid.shades[row * NoiseGrid::size + column] = static_cast<uint8_t>(level & 0xFF);
-        }
-    }
-}
 
 NoiseTileRange AllNoiseTiles()
 {

@@ -10,6 +10,10 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 #include "save/durable_file_testing.h"
 
 namespace fs = std::filesystem;
@@ -330,12 +334,26 @@ ReplaceResult ReplaceBeside(const std::string &target, const std::string &conten
     return {};
 }
 
+// Reserves the file's first size bytes on the disk; 0, or -1 with errno set.
+int ReserveSpace(int fd, off_t size)
+{
+#if defined(__EMSCRIPTEN__)
+    // The page's files are in memory, where there is no fallocate and no disk to fill.
+    (void)fd;
+    (void)size;
+    errno = ENOSYS;
+    return -1;
+#else
+    return fallocate(fd, 0, 0, size);
+#endif
+}
+
 // Overwrites the locked file where it is. Space is reserved first, so a full disk fails before the
 // old content is touched; the file is cut to the new length only after the new bytes are in.
 // Returns 0 or errno.
 int RewriteInPlace(int fd, const std::string &content)
 {
-    if (!content.empty() && fallocate(fd, 0, 0, static_cast<off_t>(content.size())) != 0 &&
+    if (!content.empty() && ReserveSpace(fd, static_cast<off_t>(content.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
     {
         return errno;
@@ -394,7 +412,23 @@ ReadResult ReadRegularFile(const std::string &path, size_t maxBytes)
     return result;
 }
 
-WriteResult ChangeFileDurably(const std::string &path, const ContentChange &change)
+namespace
+{
+// In a page the files live in memory until the page copies them into the browser's storage, and
+// a tab that closes runs no code of the game: every change is handed over as it is made.
+void KeepInBrowserStorage()
+{
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (Module.keepFiles)
+        {
+            Module.keepFiles();
+        }
+    });
+#endif
+}
+
+WriteResult ChangeFile(const std::string &path, const ContentChange &change)
 {
     WriteResult result;
     result.target = path;
@@ -462,5 +496,16 @@ WriteResult ChangeFileDurably(const std::string &path, const ContentChange &chan
         unlink(target.c_str());
     }
     result.error = error;
+    return result;
+}
+} // namespace
+
+WriteResult ChangeFileDurably(const std::string &path, const ContentChange &change)
+{
+    const WriteResult result = ChangeFile(path, change);
+    if (result.outcome == WriteOutcome::Replaced || result.outcome == WriteOutcome::RewrittenInPlace)
+    {
+        KeepInBrowserStorage();
+    }
     return result;
 }

@@ -1,8 +1,10 @@
 #include "save/ghost_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -332,9 +334,16 @@ bool ParseFrame(std::string_view line, GhostFrame &frame)
 void AppendDecimal(std::string &text, float value)
 {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const std::to_chars_result written = std::to_chars(
         buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 2);
     text.append(buffer, written.ptr);
+#else
+    // The page's standard library has no to_chars for floating point; its printf rounds the exact
+    // value the same way, and the page has only the C locale.
+    const int length = std::snprintf(buffer, sizeof(buffer), "%.2f", static_cast<double>(value));
+    text.append(buffer, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof(buffer)) - 1)));
+#endif
 }
 
 std::string FolderOf(const std::string &path)

@@ -36,6 +36,12 @@
 #include "tiled/map_renderer.h"
 #include "tiled/tmx_reader.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+#include "shell/page_window.h"
+#endif
+
 RenderTexture2D virtualScreen = {};
 
 namespace
@@ -86,11 +92,22 @@ void HandleCloseSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
+// A page's canvas is a window the page holds; a page cannot go full screen before the player
+// has pressed a key or clicked.
+bool Windowed([[maybe_unused]] const GameOptions &options)
+{
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
+    return options.windowed;
+#endif
+}
+
 // The window covers monitor 0, unless a window was asked for. Some backends only know the
 // monitor once a window is open; then the window opens small and is sized and placed afterwards.
 void OpenGameWindow(const GameOptions &options)
 {
-    if (options.windowed)
+    if (Windowed(options))
     {
         OpenWindowed(windowTitle);
         return;
@@ -114,7 +131,7 @@ void OpenGameWindow(const GameOptions &options)
 // raylib ends the whole process on a fatal message, and a window it cannot open is one. While
 // the window opens, its messages are printed as raylib prints them, but a fatal one returns, so
 // the game can still say what went wrong and what to install.
-void PrintRaylibMessage(int level, const char *text, va_list args)
+[[maybe_unused]] void PrintRaylibMessage(int level, const char *text, va_list args)
 {
     const char *const prefixes[] = {"", "TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "};
     if (level >= LOG_TRACE && level <= LOG_FATAL)
@@ -130,6 +147,11 @@ void PrintRaylibMessage(int level, const char *text, va_list args)
 // example, so it says why and stops before anything is read or written.
 bool OpenWindowOnDisplay(const GameOptions &options)
 {
+#if defined(__EMSCRIPTEN__)
+    // A page always has its canvas to draw on.
+    OpenGameWindow(options);
+    return IsWindowReady();
+#else
     const std::string reason = NoDisplayReason();
     if (reason.empty())
     {
@@ -155,6 +177,7 @@ bool OpenWindowOnDisplay(const GameOptions &options)
     }
     std::fprintf(stderr, "zorvants: no display to show the game on: %s\n", reason.c_str());
     return false;
+#endif
 }
 
 void SetUpSaveFile()
@@ -169,7 +192,13 @@ void SetUpSaveFile()
 
 bool KeepRunning()
 {
+#if defined(__EMSCRIPTEN__)
+    // A page is closed by the browser without asking the game, and raylib's question would only
+    // hold the page up.
+    return game.running && !closeRequested;
+#else
     return !WindowShouldClose() && game.running && !closeRequested;
+#endif
 }
 
 void DrawTruck()
@@ -303,6 +332,37 @@ void StretchVirtualScreen()
         {0.0f, 0.0f, static_cast<float>(game.virtualWidth), -static_cast<float>(game.virtualHeight)},
         {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
 }
+} // namespace
+
+namespace
+{
+// One turn of the frame loop; false, with nothing done, once the game is to end.
+bool RunLoopTurn()
+{
+    if (!KeepRunning())
+    {
+        return false;
+    }
+    if (IsActionPressed(Action::SwitchFullScreen))
+    {
+        SwitchFullScreen();
+    }
+    RunFrame();
+    return true;
+}
+
+#if defined(__EMSCRIPTEN__)
+void RunPageFrame()
+{
+    FitWindowToPage();
+    if (!RunLoopTurn())
+    {
+        emscripten_cancel_main_loop();
+        ShutDown();
+        ShowGameStopped();
+    }
+}
+#endif
 } // namespace
 
 SeamGuard SetStepHook(StepHook hook)
@@ -491,7 +551,7 @@ int RunGame(const GameOptions &options)
     InitAudioDevice();
     SetAudioStreamBufferSizeDefault(4096);
     OpenVirtualScreen();
-    if (!options.windowed && !IsWindowFullscreen())
+    if (!Windowed(options) && !IsWindowFullscreen())
     {
         ToggleFullscreen();
     }
@@ -505,14 +565,16 @@ int RunGame(const GameOptions &options)
     }
     game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 
-    while (KeepRunning())
+#if defined(__EMSCRIPTEN__)
+    // The browser runs each frame, 24 times a second, and has the page to itself between them;
+    // raylib's own pacing would hold it in a busy wait instead.
+    SetTargetFPS(0);
+    emscripten_set_main_loop(RunPageFrame, 24, 1);
+#else
+    while (RunLoopTurn())
     {
-        if (IsActionPressed(Action::SwitchFullScreen))
-        {
-            SwitchFullScreen();
-        }
-        RunFrame();
     }
     ShutDown();
+#endif
     return 0;
 }

@@ -8,6 +8,8 @@ enum class DisplayArea
 {
     Monitor,
     Window,
+    // A page's canvas (the web build), sized by the game in the page's own pixels.
+    Canvas,
 };
 
 // The game starts on the monitor; the shell says when it moves into a window and back.
@@ -21,3 +23,7 @@ int DisplayHeight();
 // A point of the display area in virtual-screen pixels: the virtual screen is stretched over the
 // whole area, so each axis is scaled on its own.
 Vector2 DisplayToVirtual(Vector2 displayPoint);
+
+// The largest whole number of times the virtual screen fits an area of the given size in both
+// directions, and at least 1: the page shows the game at that stretch, with black around it.
+int WholeStretch(int areaWidth, int areaHeight);

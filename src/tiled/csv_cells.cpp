@@ -225,7 +225,7 @@ CellDecoding DecodeCsvCells(std::string_view text, size_t maxCells, std::vector<
             {
                 const uint32_t value =
                     ShortDigitsValue(LoadWord<uint32_t>(begin + at - 4), lastBytes[length]);
-                block[inBlock++] = std::bit_cast<TileCell>(value);
+                block[inBlock++] = BitCast<TileCell>(value);
             }
             else
             {

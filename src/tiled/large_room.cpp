@@ -71,7 +71,8 @@ void PrepareRoom(void *data, size_t bytes)
         madvise(reinterpret_cast<void *>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
     }
     // The whole pages of the room are made now, in one call rather than one fault each; a system
-    // that cannot (before Linux 5.14) makes them as they are touched.
+    // that cannot (before Linux 5.14, or the page's memory) makes them as they are touched.
+#if defined(MADV_POPULATE_WRITE)
     const uintptr_t pageBytes = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t pagesStart = RoundUp(start, pageBytes);
     const uintptr_t pagesEnd = RoundDown(end, pageBytes);
@@ -79,6 +80,7 @@ void PrepareRoom(void *data, size_t bytes)
     {
         madvise(reinterpret_cast<void *>(pagesStart), pagesEnd - pagesStart, MADV_POPULATE_WRITE);
     }
+#endif
 }
 
 } // namespace RayTiled

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "state/bit_cast.h"
 #include "tiled/map_model.h"
 
 // Turning the text of a layer's data element into cells, never more than a caller's bound.
@@ -21,7 +22,7 @@ inline TileCell CellFromValue(uint32_t value)
     if constexpr (std::endian::native == std::endian::little)
     {
         // One store of the whole cell rather than one per field.
-        return std::bit_cast<TileCell>((value & 0xFFFFu) | flags << 16);
+        return BitCast<TileCell>((value & 0xFFFFu) | flags << 16);
     }
     return TileCell{static_cast<uint16_t>(value & 0xFFFFu), static_cast<uint8_t>(flags), 0};
 }

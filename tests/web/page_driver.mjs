@@ -1,0 +1,121 @@
+// What the page's test and benchmark share: a server for a built page on 127.0.0.1, Debian's
+// chromium drawing WebGL in software, and the canvas's pixels as the player sees them.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.png': 'image/png',
+};
+
+// Serves the files of folder on a free port of 127.0.0.1; resolves to { url, close }.
+export async function ServeFolder(folder)
+{
+    const server = createServer(async (request, response) => {
+        const path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+        const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
+        try {
+            const body = await readFile(file);
+            response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    return { url, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// A headless chromium with a profile folder of its own, which a second launch on the same folder
+// finds again (the browser's storage survives a restart). Real time: raylib's frames are paced by
+// the clock, which virtual time would stop.
+export async function LaunchBrowser(profileFolder)
+{
+    return chromium.launchPersistentContext(profileFolder, {
+        executablePath: process.env.ZORVANTS_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        viewport: { width: 1280, height: 720 },
+        args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+            '--autoplay-policy=user-gesture-required'],
+    });
+}
+
+// The number of frames the page's main loop has run.
+export function FrameCount(page)
+{
+    return page.evaluate(() => (typeof Browser !== 'undefined' && Browser.mainLoop ?
+        Browser.mainLoop.currentFrameNumber : 0));
+}
+
+// Waits until the page's main loop has run count frames more than it had; false on time-out.
+export async function WaitFrames(page, count, seconds = 60)
+{
+    const start = await FrameCount(page);
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+        if (await FrameCount(page) >= start + count) {
+            return true;
+        }
+        await page.waitForTimeout(50);
+    }
+    return false;
+}
+
+// The canvas as the page shows it: { x, y, width, height, pixels } with pixels RGBA row by row,
+// read from a screenshot (WebGL's own buffer is gone once a frame is shown).
+export async function CanvasPixels(page)
+{
+    const box = await page.locator('#canvas').boundingBox();
+    const png = await page.screenshot({ clip: box });
+    const pixels = await page.evaluate(async (data) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + data;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return Array.from(context.getImageData(0, 0, image.width, image.height).data);
+    }, png.toString('base64'));
+    return { x: box.x, y: box.y, width: Math.round(box.width), height: Math.round(box.height), pixels };
+}
+
+// The share of pixels that are not black.
+export function LitShare(picture)
+{
+    let lit = 0;
+    for (let i = 0; i < picture.pixels.length; i += 4) {
+        lit += (picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2] > 30) ? 1 : 0;
+    }
+    return lit / (picture.pixels.length / 4);
+}
+
+// The share of pixels that differ between two pictures of the same size, in their top rows down
+// to the given share of their height (all of them by default).
+export function ChangedShare(a, b, rowShare = 1)
+{
+    let changed = 0;
+    const end = Math.round(a.height * rowShare) * a.width * 4;
+    for (let i = 0; i < end; i += 4) {
+        const difference = Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+            Math.abs(a.pixels[i + 2] - b.pixels[i + 2]);
+        changed += difference > 30 ? 1 : 0;
+    }
+    return changed / (end / 4);
+}
+
+// Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.
+export async function HoldKey(page, key, ms)
+{
+    await page.keyboard.down(key);
+    await page.waitForTimeout(ms);
+    await page.keyboard.up(key);
+}

@@ -1,0 +1,206 @@
+// The game's page in Debian's chromium, as a player meets it: the title screen on a canvas of a
+// whole stretch of 256 x 240, F11 and Alt+Enter switch full screen, Enter starts a race that Up
+// drives; a race on a circuit of the player's own sets a best time, which the browser's storage
+// keeps with the save and a ghost, and a reload and a restart of the browser find on the title;
+// Quit stops the game and the page says so.
+//   node page_test.mjs <build-web folder>
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, HoldKey } from './page_driver.mjs';
+
+const folder = process.argv[2];
+// The title's rows down to its best time, above where the message log is drawn.
+const titleRows = 208 / 240;
+if (!folder) {
+    console.error('usage: node page_test.mjs <build-web folder>');
+    process.exit(2);
+}
+
+let failures = 0;
+function Check(ok, what, detail = '')
+{
+    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
+    failures += ok ? 0 : 1;
+    return ok;
+}
+
+// The save as the page's file system holds it: what the storage gave it at start-up.
+function ReadSave(page)
+{
+    return page.evaluate(() => {
+        try {
+            return FS.readFile('/zorvants/sav', { encoding: 'utf8' });
+        } catch {
+            return '';
+        }
+    });
+}
+
+// Waits until every change the game made is in the browser's storage.
+function Stored(page)
+{
+    return page.waitForFunction(() => Module.filesKept > 0 && !Module.storingFiles(), null, { timeout: 10000 })
+        .then(() => true, () => false);
+}
+
+// Opens the page and waits for a second of the game's frames.
+async function OpenPage(page, url)
+{
+    await page.goto(url);
+    return WaitFrames(page, 24);
+}
+
+async function ClickVirtual(page, picture, x, y)
+{
+    const stretch = picture.width / 256;
+    await page.mouse.move(picture.x + (x + 0.5) * stretch, picture.y + (y + 0.5) * stretch);
+    await page.waitForTimeout(200);
+    await page.mouse.down();
+    await page.waitForTimeout(300);
+    await page.mouse.up();
+}
+
+const server = await ServeFolder(folder);
+const profile = mkdtempSync(join(tmpdir(), 'zorvants-page-'));
+let browser = null;
+try {
+    browser = await LaunchBrowser(profile);
+    let page = browser.pages()[0] || await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+
+    Check(await page.title() !== null, 'the page opens');
+    Check(await OpenPage(page, server.url), 'the game runs its frames');
+    Check(await page.title() === 'TOP DOWN Zorvants', 'the page is titled', await page.title());
+
+    // The title screen: the canvas at the largest whole stretch that fits 1280 x 720, centred.
+    const title = await CanvasPixels(page);
+    Check(title.width === 768 && title.height === 720, 'the canvas is 3 x 256 by 3 x 240',
+        `${title.width} x ${title.height}`);
+    Check(Math.abs(title.x - (1280 - title.width) / 2) <= 1 && Math.abs(title.y - (720 - title.height) / 2) <= 1,
+        'the canvas is centred', `${title.x}, ${title.y}`);
+    Check(LitShare(title) > 0.05, 'the title screen is drawn', `lit ${LitShare(title).toFixed(3)}`);
+    await WaitFrames(page, 12);
+    const stillTitle = await CanvasPixels(page);
+    Check(ChangedShare(title, stillTitle) < 0.002, 'the title screen stays as it is',
+        `changed ${ChangedShare(title, stillTitle).toFixed(4)}`);
+
+    // F11 asks the browser for full screen and Alt+Enter leaves it, without starting a race.
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await HoldKey(page, 'F11', 300);
+    await page.waitForTimeout(300);
+    Check(await fullScreen(), 'F11 makes the page full screen');
+    await page.keyboard.down('Alt');
+    await HoldKey(page, 'Enter', 300);
+    await page.keyboard.up('Alt');
+    await page.waitForTimeout(300);
+    Check(!await fullScreen(), 'Alt+Enter leaves full screen');
+    await WaitFrames(page, 24);
+    const afterFullScreen = await CanvasPixels(page);
+    Check(ChangedShare(title, afterFullScreen) < 0.002, 'the title screen is still shown, as large as before',
+        `changed ${ChangedShare(title, afterFullScreen).toFixed(4)}`);
+
+    // Enter starts the race after half a second; Up drives it, so the ground scrolls.
+    await HoldKey(page, 'Enter', 300);
+    await WaitFrames(page, 24);
+    const start = await CanvasPixels(page);
+    Check(ChangedShare(title, start) > 0.3, 'Enter leaves the title for the race',
+        `changed ${ChangedShare(title, start).toFixed(3)}`);
+    for (let press = 0; press < 4; press++) {
+        await HoldKey(page, 'ArrowUp', 400);
+    }
+    const moved = await CanvasPixels(page);
+    Check(ChangedShare(start, moved) > 0.05, 'Up drives the truck: the race moves',
+        `changed ${ChangedShare(start, moved).toFixed(3)}`);
+
+    // Escape pauses and Q leaves for the title.
+    await HoldKey(page, 'Escape', 300);
+    await WaitFrames(page, 6);
+    await HoldKey(page, 'q', 300);
+    await WaitFrames(page, 24);
+    const back = await CanvasPixels(page);
+    Check(ChangedShare(title, back) < 0.002, 'Q in the pause leads back to the title',
+        `changed ${ChangedShare(title, back).toFixed(4)}`);
+
+    // A circuit of the player's own, put into the game's folder as a player would, whose every
+    // race frame is a lap: a race on it ends at once with a best time.
+    await page.evaluate((map) => {
+        try {
+            FS.mkdir('/zorvants/circuits');
+        } catch {
+            // The game made it.
+        }
+        FS.writeFile('/zorvants/circuits/instant.tmx', map);
+        FS.writeFile('/zorvants/circuits/map_road.png', FS.readFile('/assets/map_road.png'));
+        Module.keepFiles();
+    }, readFileSync(new URL('fixtures/instant.tmx', import.meta.url), 'utf8'));
+    Check(await Stored(page), 'the circuit is handed to the browser storage');
+    Check(await OpenPage(page, server.url), 'the reloaded game runs');
+    // The title lists the shipped circuits, then the player's: two steps to the right.
+    for (let step = 0; step < 2; step++) {
+        await HoldKey(page, 'ArrowRight', 300);
+        await WaitFrames(page, 6);
+    }
+    const chosen = await CanvasPixels(page);
+    Check(ChangedShare(title, chosen) > 0.002, 'Right twice shows the circuit of the player on the title',
+        `changed ${ChangedShare(title, chosen).toFixed(4)}`);
+
+    // Its race ends as it starts; the title comes back with the best time, saved with a ghost.
+    const keptBefore = await page.evaluate(() => Module.filesKept);
+    await HoldKey(page, 'Enter', 300);
+    await WaitFrames(page, 24 * 5);
+    // The race's messages stay in the log drawn over the bottom rows, so the titles are compared
+    // above them.
+    const best = await CanvasPixels(page);
+    const bestChange = ChangedShare(chosen, best, titleRows);
+    Check(bestChange > 0.0005 && bestChange < 0.05, 'the race ends and the title shows a new best time',
+        `changed ${bestChange.toFixed(4)}`);
+    Check(await page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
+        { timeout: 10000 }).then(() => true, () => false), 'the race\'s records are handed to the browser storage');
+    const saved = await ReadSave(page);
+    Check(/^time:/m.test(saved), 'the save holds a best time', JSON.stringify(saved));
+    const ghosts = await page.evaluate(() => FS.readdir('/zorvants/ghosts').filter((name) => name[0] !== '.'));
+    Check(ghosts.length === 1, 'a ghost of the race is written', ghosts.join(' '));
+
+    // A reload starts the game from the storage: the same save, the best time on the title.
+    Check(await OpenPage(page, server.url), 'the game runs after a reload');
+    Check(await ReadSave(page) === saved, 'the reloaded page finds the save kept');
+    await WaitFrames(page, 24);
+    const reloaded = await CanvasPixels(page);
+    Check(ChangedShare(best, reloaded, titleRows) < 0.002, 'the reloaded title shows the circuit and its best time',
+        `changed ${ChangedShare(best, reloaded, titleRows).toFixed(4)}`);
+
+    // Quit stops the game, and the page says so.
+    await ClickVirtual(page, reloaded, 70, 80);
+    await page.waitForFunction(() => !document.getElementById('status').hidden, null, { timeout: 10000 })
+        .catch(() => {});
+    const status = await page.locator('#status').textContent();
+    Check(/stopped/.test(status) && await page.locator('#status').isVisible(), 'Quit says the game has stopped',
+        status);
+    Check(await Stored(page), 'what Quit saved is handed to the browser storage');
+
+    // A browser started again on the same profile finds it all too.
+    await browser.close();
+    browser = await LaunchBrowser(profile);
+    page = browser.pages()[0] || await browser.newPage();
+    page.on('pageerror', (error) => errors.push(String(error)));
+    Check(await OpenPage(page, server.url), 'the game runs in the restarted browser');
+    Check(await ReadSave(page) === saved, 'the restarted browser finds the save kept');
+    await WaitFrames(page, 24);
+    const restarted = await CanvasPixels(page);
+    Check(ChangedShare(best, restarted, titleRows) < 0.002,
+        'the restarted title shows the circuit and its best time',
+        `changed ${ChangedShare(best, restarted, titleRows).toFixed(4)}`);
+    Check(errors.length === 0, 'no error on the page', errors.join('; '));
+} catch (error) {
+    Check(false, 'the test ran to its end', String(error));
+} finally {
+    if (browser) {
+        await browser.close().catch(() => {});
+    }
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures === 0 ? 'PASS' : `${failures} check(s) failed`);
+process.exit(failures === 0 ? 0 : 1);
