@@ -14,6 +14,10 @@
 # make test-package installs that package with apt on minimal Debian 12 (bookworm) and 13
 #               (trixie) roots made with debootstrap, and plays it there as a new user; as root,
 #               with Debian's archive reachable; a few minutes a suite, so not part of make test
+# make web      builds the game's page into build-web with Debian's emscripten (installing it and
+#               building the page's libraries the first time); make web-run serves it on
+#               127.0.0.1; make test-web builds it and plays it in headless chromium, as make test
+#               does once the page is built
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
@@ -36,7 +40,7 @@ run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
 	scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
-.PHONY: all build run test sanitize fuzz format bench soak assets package test-package web web-run
+.PHONY: all build run test sanitize fuzz format bench soak assets package test-package web web-run test-web
 
 all: build
 
@@ -107,6 +111,12 @@ web: $(SETUP_STAMP) $(WEB_STAMP)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 		-DZORVANTS_NOISE_GRID_TOOL=$(abspath $(BUILD))/zorvants-noisegrid >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# The browser test alone: the page built, then played in headless chromium. make test plays it too
+# once the page is built.
+test-web: web
+	cmake -S . -B $(BUILD) >/dev/null
+	ctest --test-dir $(BUILD) -R '^web_page$$' --output-on-failure
 
 web-run: web
 	@echo "The game's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
