@@ -19,26 +19,19 @@ DisplayArea CurrentDisplayArea()
     return displayArea;
 }
 
-// A window can be smaller than the monitor and resized at any time, so its own size counts; the
-// render size is what the picture is drawn into, whatever the desktop's scaling.
-// A canvas has no desktop scaling, and its screen size, unlike the render size, stays the
-// canvas's while the frame is drawn into the virtual screen.
+// A window can be smaller than the monitor and resized at any time, so its own size counts, as
+// a page's canvas does. Its screen size, not its render size: while a frame is drawn into the
+// virtual screen, raylib answers the render size with the virtual screen's, and the title's
+// buttons read the pointer then. The game asks for no high-DPI drawable, so the two agree
+// otherwise.
 int DisplayWidth()
 {
-    if (displayArea == DisplayArea::Canvas)
-    {
-        return GetScreenWidth();
-    }
-    return (displayArea == DisplayArea::Window) ? GetRenderWidth() : GetMonitorWidth(0);
+    return (displayArea == DisplayArea::Monitor) ? GetMonitorWidth(0) : GetScreenWidth();
 }
 
 int DisplayHeight()
 {
-    if (displayArea == DisplayArea::Canvas)
-    {
-        return GetScreenHeight();
-    }
-    return (displayArea == DisplayArea::Window) ? GetRenderHeight() : GetMonitorHeight(0);
+    return (displayArea == DisplayArea::Monitor) ? GetMonitorHeight(0) : GetScreenHeight();
 }
 
 Vector2 DisplayToVirtual(Vector2 displayPoint)
