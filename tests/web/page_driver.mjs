@@ -112,6 +112,25 @@ export function ChangedShare(a, b, rowShare = 1)
     return changed / (end / 4);
 }
 
+// The share of pixels that differ between two pictures of the canvas inside an area of the
+// 256 x 240 virtual screen ({ x, y, width, height }).
+export function ChangedShareIn(a, b, area)
+{
+    const stretch = a.width / 256;
+    let changed = 0;
+    let compared = 0;
+    for (let y = Math.round(area.y * stretch); y < Math.round((area.y + area.height) * stretch); y++) {
+        for (let x = Math.round(area.x * stretch); x < Math.round((area.x + area.width) * stretch); x++) {
+            const i = (y * a.width + x) * 4;
+            const difference = Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) +
+                Math.abs(a.pixels[i + 2] - b.pixels[i + 2]);
+            changed += difference > 30 ? 1 : 0;
+            compared++;
+        }
+    }
+    return changed / compared;
+}
+
 // Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.
 export async function HoldKey(page, key, ms)
 {

@@ -7,11 +7,15 @@
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, HoldKey } from './page_driver.mjs';
+import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, ChangedShareIn, HoldKey } from
+    './page_driver.mjs';
 
 const folder = process.argv[2];
-// The title's rows down to its best time, above where the message log is drawn.
-const titleRows = 208 / 240;
+// Areas of the title, in virtual pixels, all above where the message log is drawn: the circuit's
+// BEST line, the last race's panel left of the leaderboard, and the leaderboard.
+const bestLine = { x: 0, y: 194, width: 256, height: 12 };
+const lastRacePanel = { x: 0, y: 89, width: 95, height: 73 };
+const leaderboard = { x: 95, y: 85, width: 161, height: 96 };
 if (!folder) {
     console.error('usage: node page_test.mjs <build-web folder>');
     process.exit(2);
@@ -151,11 +155,12 @@ try {
     await HoldKey(page, 'Enter', 300);
     await WaitFrames(page, 24 * 5);
     // The race's messages stay in the log drawn over the bottom rows, so the titles are compared
-    // above them.
+    // in areas above them.
     const best = await CanvasPixels(page);
-    const bestChange = ChangedShare(chosen, best, titleRows);
-    Check(bestChange > 0.0005 && bestChange < 0.05, 'the race ends and the title shows a new best time',
-        `changed ${bestChange.toFixed(4)}`);
+    Check(ChangedShareIn(chosen, best, bestLine) > 0.02, 'the race ends and the title shows a new best time',
+        `changed ${ChangedShareIn(chosen, best, bestLine).toFixed(4)}`);
+    Check(ChangedShareIn(chosen, best, lastRacePanel) > 0.1, 'the title shows the race just finished',
+        `changed ${ChangedShareIn(chosen, best, lastRacePanel).toFixed(4)}`);
     Check(await page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
         { timeout: 10000 }).then(() => true, () => false), 'the race\'s records are handed to the browser storage');
     const saved = await ReadSave(page);
@@ -168,8 +173,11 @@ try {
     Check(await ReadSave(page) === saved, 'the reloaded page finds the save kept');
     await WaitFrames(page, 24);
     const reloaded = await CanvasPixels(page);
-    Check(ChangedShare(best, reloaded, titleRows) < 0.002, 'the reloaded title shows the circuit and its best time',
-        `changed ${ChangedShare(best, reloaded, titleRows).toFixed(4)}`);
+    // The race just finished is this run's only; the best time and the score are kept.
+    Check(ChangedShareIn(best, reloaded, bestLine) < 0.002 && ChangedShareIn(best, reloaded, leaderboard) < 0.002,
+        'the reloaded title shows the circuit, its best time and the score',
+        `changed ${ChangedShareIn(best, reloaded, bestLine).toFixed(4)} and ` +
+            `${ChangedShareIn(best, reloaded, leaderboard).toFixed(4)}`);
 
     // Quit stops the game, and the page says so.
     await ClickVirtual(page, reloaded, 70, 80);
@@ -189,9 +197,10 @@ try {
     Check(await ReadSave(page) === saved, 'the restarted browser finds the save kept');
     await WaitFrames(page, 24);
     const restarted = await CanvasPixels(page);
-    Check(ChangedShare(best, restarted, titleRows) < 0.002,
-        'the restarted title shows the circuit and its best time',
-        `changed ${ChangedShare(best, restarted, titleRows).toFixed(4)}`);
+    Check(ChangedShareIn(best, restarted, bestLine) < 0.002 && ChangedShareIn(best, restarted, leaderboard) < 0.002,
+        'the restarted title shows the circuit, its best time and the score',
+        `changed ${ChangedShareIn(best, restarted, bestLine).toFixed(4)} and ` +
+            `${ChangedShareIn(best, restarted, leaderboard).toFixed(4)}`);
     Check(errors.length === 0, 'no error on the page', errors.join('; '));
 } catch (error) {
     Check(false, 'the test ran to its end', String(error));
