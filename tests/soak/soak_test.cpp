@@ -200,9 +200,9 @@ TEST(Soak, RandomPlayKeepsTheGameRunningWithFlatMemory)
     std::printf("soak: %d s, seed %u, screen %dx%d, memory sampled every %lld s\n", seconds, seed, game.width,
                 game.height, static_cast<long long>(sampleEvery.count()));
 
-    // The warm-up draws every screen and uses every key once before the baseline is taken: the
-    // race at once, then each key in turn, Escape and F3 twice so the race ends unpaused and
-    // without the debug view.
+    // The warm-up draws every screen, uses every key and races every shipped circuit once before
+    // the baseline is taken: the race at once, then each key in turn, Escape and F3 twice so the
+    // race ends unpaused and without the debug view, then the other circuit.
     RandomPlayer player{game, std::mt19937(seed)};
     ASSERT_TRUE(game.ClickVirtual(playButton));
     for (const char *key : keys)
@@ -210,6 +210,11 @@ TEST(Soak, RandomPlayKeepsTheGameRunningWithFlatMemory)
         ASSERT_TRUE(game.HoldKey(key, player.HoldFrames())) << "the game stopped drawing at " << key;
     }
     ASSERT_TRUE(game.HoldKey("Escape") && game.HoldKey("F3"));
+    // Both shipped circuits are raced once as well: their maps take the heap to different
+    // heights, and the random play that follows moves between them.
+    ASSERT_TRUE(game.HoldKey("Escape") && game.HoldKey("q")) << "the race was not left for the title";
+    ASSERT_TRUE(game.HoldKey("d") && game.ClickVirtual(playButton) && game.WaitForFrames(24));
+    ASSERT_TRUE(game.HoldKey("Escape") && game.HoldKey("q") && game.HoldKey("a"));
     const auto started = std::chrono::steady_clock::now();
     const auto length = std::chrono::seconds(seconds);
     const auto baselineAt = (seconds < 120) ? length / 3 : std::chrono::seconds(60);
