@@ -119,5 +119,5 @@ test-web: web
 	ctest --test-dir $(BUILD) -R '^web_page$$' --output-on-failure
 
 web-run: web
-	@echo "The game's page: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	@echo "The game's page is served on 127.0.0.1, port $(WEB_PORT): open that in a browser (Ctrl-C stops the server)"
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)

@@ -3,6 +3,7 @@
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { format } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const types = {
@@ -17,7 +18,8 @@ const types = {
 export async function ServeFolder(folder)
 {
     const server = createServer(async (request, response) => {
-        const path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+        // The request names a path, perhaps with a query, which the page never needs.
+        const path = normalize(decodeURIComponent(request.url.split(/[?#]/)[0]));
         const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
         try {
             const body = await readFile(file);
@@ -29,7 +31,8 @@ export async function ServeFolder(folder)
         }
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const url = `http://127.0.0.1:${server.address().port}/`;
+    const { address, port } = server.address();
+    const url = format({ protocol: 'http', hostname: address, port, pathname: '/' });
     return { url, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
