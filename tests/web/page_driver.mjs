@@ -101,20 +101,6 @@ export function LitShare(picture)
     return lit / (picture.pixels.length / 4);
 }
 
-// The share of pixels that differ between two pictures of the same size, in their top rows down
-// to the given share of their height (all of them by default).
-export function ChangedShare(a, b, rowShare = 1)
-{
-    let changed = 0;
-    const end = Math.round(a.height * rowShare) * a.width * 4;
-    for (let i = 0; i < end; i += 4) {
-        const difference = Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) +
-            Math.abs(a.pixels[i + 2] - b.pixels[i + 2]);
-        changed += difference > 30 ? 1 : 0;
-    }
-    return changed / (end / 4);
-}
-
 // The share of pixels that differ between two pictures of the canvas inside an area of the
 // 256 x 240 virtual screen ({ x, y, width, height }).
 export function ChangedShareIn(a, b, area)
@@ -132,6 +118,12 @@ export function ChangedShareIn(a, b, area)
         }
     }
     return changed / compared;
+}
+
+// The share of pixels that differ between two pictures of the whole canvas.
+export function ChangedShare(a, b)
+{
+    return ChangedShareIn(a, b, { x: 0, y: 0, width: 256, height: 240 });
 }
 
 // Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.

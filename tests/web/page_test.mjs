@@ -41,11 +41,12 @@ function ReadSave(page)
     });
 }
 
-// Waits until every change the game made is in the browser's storage.
-function Stored(page)
+// Waits until every change the game made is in the browser's storage, and more were stored than
+// the count given (the storage's count of writes before the change looked for).
+function Stored(page, keptBefore = 0)
 {
-    return page.waitForFunction(() => Module.filesKept > 0 && !Module.storingFiles(), null, { timeout: 10000 })
-        .then(() => true, () => false);
+    return page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
+        { timeout: 10000 }).then(() => true, () => false);
 }
 
 // Opens the page and waits for a second of the game's frames.
@@ -63,6 +64,21 @@ async function ClickVirtual(page, picture, x, y)
     await page.mouse.down();
     await page.waitForTimeout(300);
     await page.mouse.up();
+}
+
+// A page started afresh from the browser's storage: the game runs, the save is the one kept, and
+// the title shows the circuit's best time and the score as the title after the race did (the race
+// just finished was only that run's to show). Returns the title.
+async function CheckKept(page, when, saved, best)
+{
+    Check(await OpenPage(page, server.url), `the game runs ${when}`);
+    Check(await ReadSave(page) === saved, `the save is kept ${when}`);
+    await WaitFrames(page, 24);
+    const title = await CanvasPixels(page);
+    const changed = [bestLine, leaderboard].map((area) => ChangedShareIn(best, title, area));
+    Check(changed.every((share) => share < 0.002), `the title shows the circuit, its best time and the score ${when}`,
+        `changed ${changed.map((share) => share.toFixed(4)).join(' and ')}`);
+    return title;
 }
 
 const server = await ServeFolder(folder);
@@ -161,23 +177,14 @@ try {
         `changed ${ChangedShareIn(chosen, best, bestLine).toFixed(4)}`);
     Check(ChangedShareIn(chosen, best, lastRacePanel) > 0.1, 'the title shows the race just finished',
         `changed ${ChangedShareIn(chosen, best, lastRacePanel).toFixed(4)}`);
-    Check(await page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
-        { timeout: 10000 }).then(() => true, () => false), 'the race\'s records are handed to the browser storage');
+    Check(await Stored(page, keptBefore), 'the race\'s records are handed to the browser storage');
     const saved = await ReadSave(page);
     Check(/^time:/m.test(saved), 'the save holds a best time', JSON.stringify(saved));
     const ghosts = await page.evaluate(() => FS.readdir('/zorvants/ghosts').filter((name) => name[0] !== '.'));
     Check(ghosts.length === 1, 'a ghost of the race is written', ghosts.join(' '));
 
     // A reload starts the game from the storage: the same save, the best time on the title.
-    Check(await OpenPage(page, server.url), 'the game runs after a reload');
-    Check(await ReadSave(page) === saved, 'the reloaded page finds the save kept');
-    await WaitFrames(page, 24);
-    const reloaded = await CanvasPixels(page);
-    // The race just finished is this run's only; the best time and the score are kept.
-    Check(ChangedShareIn(best, reloaded, bestLine) < 0.002 && ChangedShareIn(best, reloaded, leaderboard) < 0.002,
-        'the reloaded title shows the circuit, its best time and the score',
-        `changed ${ChangedShareIn(best, reloaded, bestLine).toFixed(4)} and ` +
-            `${ChangedShareIn(best, reloaded, leaderboard).toFixed(4)}`);
+    const reloaded = await CheckKept(page, 'after a reload', saved, best);
 
     // Quit stops the game, and the page says so.
     await ClickVirtual(page, reloaded, 70, 80);
@@ -193,14 +200,7 @@ try {
     browser = await LaunchBrowser(profile);
     page = browser.pages()[0] || await browser.newPage();
     page.on('pageerror', (error) => errors.push(String(error)));
-    Check(await OpenPage(page, server.url), 'the game runs in the restarted browser');
-    Check(await ReadSave(page) === saved, 'the restarted browser finds the save kept');
-    await WaitFrames(page, 24);
-    const restarted = await CanvasPixels(page);
-    Check(ChangedShareIn(best, restarted, bestLine) < 0.002 && ChangedShareIn(best, restarted, leaderboard) < 0.002,
-        'the restarted title shows the circuit, its best time and the score',
-        `changed ${ChangedShareIn(best, restarted, bestLine).toFixed(4)} and ` +
-            `${ChangedShareIn(best, restarted, leaderboard).toFixed(4)}`);
+    await CheckKept(page, 'in the restarted browser', saved, best);
     Check(errors.length === 0, 'no error on the page', errors.join('; '));
 } catch (error) {
     Check(false, 'the test ran to its end', String(error));
