@@ -44,7 +44,7 @@ run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
 
 all: build
 
-$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh scripts/archive-uri.sh
+$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh scripts/archive-uri.sh scripts/debian-packages.sh
 	bash scripts/setup.sh
 	@mkdir -p .deps && touch $@
 
@@ -100,7 +100,7 @@ assets: build
 	./$(BUILD)/zorvants-mapgen assets
 	./$(BUILD)/zorvants-assetgen --icons packaging/icons
 
-$(WEB_STAMP): scripts/setup-web.sh scripts/archive-uri.sh web/glfw_compat.h tests/web/package-lock.json
+$(WEB_STAMP): scripts/setup-web.sh scripts/archive-uri.sh scripts/debian-packages.sh web/glfw_compat.h tests/web/package-lock.json
 	bash scripts/setup-web.sh
 	@mkdir -p .deps/web && touch $@
 

@@ -22,3 +22,29 @@ archive_uri()
     fi
     echo "$uri"
 }
+
+# A private apt configuration in the folder given, for Debian's source packages of the suites
+# given: its own sources, lists and cache, nothing of the system's touched. Sets apt_opts, the
+# options apt-get and apt-cache take to use it; returns 1 when this machine's apt configuration
+# names no archive.
+#   source_packages_apt "$folder" sid || exit 1; apt-get "${apt_opts[@]}" -qq update
+source_packages_apt()
+{
+    local folder=$1
+    shift
+    local uri
+    uri=$(archive_uri)
+    [ -n "$uri" ] || return 1
+    mkdir -p "$folder/sources.list.d" "$folder/lists/partial" "$folder/cache/archives/partial" "$folder/src"
+    rm -f "$folder"/sources.list.d/*.sources
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$uri" "$*" >"$folder/sources.list.d/source-packages.sources"
+    apt_opts=(
+        -o "Dir::Etc::SourceList=/dev/null"
+        -o "Dir::Etc::SourceParts=$folder/sources.list.d"
+        -o "Dir::State::Lists=$folder/lists"
+        -o "Dir::Cache=$folder/cache"
+        -o "Dir::State::status=/var/lib/dpkg/status"
+        -o "APT::Sandbox::User=root"
+    )
+}

@@ -20,24 +20,10 @@ fi
 
 # The archive's address comes from this machine's own apt configuration, read now.
 source "$root/scripts/archive-uri.sh"
-uri=$(archive_uri)
-if [ -z "$uri" ]; then
+if ! source_packages_apt "$aptdir" sid; then
     echo "setup: no Debian archive found in this machine's apt sources; install raylib >= 5.5 yourself" >&2
     exit 1
 fi
-
-# A private apt configuration: its own sources, lists and cache, nothing of the system's touched.
-mkdir -p "$aptdir/sources.list.d" "$aptdir/lists/partial" "$aptdir/cache/archives/partial" "$aptdir/src"
-printf 'Types: deb-src\nURIs: %s\nSuites: sid\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$uri" >"$aptdir/sources.list.d/sid-src.sources"
-apt_opts=(
-    -o "Dir::Etc::SourceList=/dev/null"
-    -o "Dir::Etc::SourceParts=$aptdir/sources.list.d"
-    -o "Dir::State::Lists=$aptdir/lists"
-    -o "Dir::Cache=$aptdir/cache"
-    -o "Dir::State::status=/var/lib/dpkg/status"
-    -o "APT::Sandbox::User=root"
-)
 
 echo "setup: fetching the list of Debian's unstable source packages"
 apt-get "${apt_opts[@]}" -qq update

@@ -13,58 +13,29 @@ jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 mkdir -p "$prefix"
 
 packages=(emscripten chromium nodejs npm cmake dpkg-dev debian-archive-keyring python3 gzip)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
 # A node that did not come from Debian brings its own npm.
-if command -v npm >/dev/null 2>&1; then
-    missing=("${missing[@]/npm/}")
-fi
 if command -v node >/dev/null 2>&1; then
-    missing=("${missing[@]/nodejs/}")
+    packages=("${packages[@]/nodejs/}")
 fi
-read -r -a missing <<<"${missing[*]:-}"
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "setup-web: these Debian packages are missing: ${missing[*]}" >&2
-        echo "setup-web: install them as root, then run make web again:" >&2
-        echo "    sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-        exit 1
-    fi
-    echo "setup-web: installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+if command -v npm >/dev/null 2>&1; then
+    packages=("${packages[@]/npm/}")
 fi
+read -r -a packages <<<"${packages[*]}"
+source "$root/scripts/debian-packages.sh"
+install_missing_packages setup-web "make web" "${packages[@]}"
 
 # emcc's optimised links run its JavaScript tools on Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# The archive's address comes from this machine's own apt configuration, read now.
+# The archive's address comes from this machine's own apt configuration, read now. raylib 6.0
+# comes from the unstable suite, as the desktop's does; the other libraries from this system's
+# own release, at the versions the desktop build links.
 source "$root/scripts/archive-uri.sh"
-uri=$(archive_uri)
-if [ -z "$uri" ]; then
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if ! source_packages_apt "$aptdir" sid "$codename"; then
     echo "setup-web: no Debian archive found in this machine's apt sources" >&2
     exit 1
 fi
-
-# A private apt configuration: its own sources, lists and cache, nothing of the system's touched.
-mkdir -p "$aptdir/sources.list.d" "$aptdir/lists/partial" "$aptdir/cache/archives/partial" "$aptdir/src"
-# raylib 6.0 comes from the unstable suite, as the desktop's does; the other libraries from this
-# system's own release, at the versions the desktop build links.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-printf 'Types: deb-src\nURIs: %s\nSuites: sid %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$uri" "$codename" >"$aptdir/sources.list.d/web-src.sources"
-apt_opts=(
-    -o "Dir::Etc::SourceList=/dev/null"
-    -o "Dir::Etc::SourceParts=$aptdir/sources.list.d"
-    -o "Dir::State::Lists=$aptdir/lists"
-    -o "Dir::Cache=$aptdir/cache"
-    -o "Dir::State::status=/var/lib/dpkg/status"
-    -o "APT::Sandbox::User=root"
-)
 echo "setup-web: fetching the list of Debian's unstable source packages"
 apt-get "${apt_opts[@]}" -qq update
 

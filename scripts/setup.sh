@@ -18,23 +18,7 @@ packages=(
     xvfb xauth openbox xdotool x11-apps imagemagick pulseaudio pulseaudio-utils
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "setup: these Debian packages are missing: ${missing[*]}" >&2
-        echo "setup: install them as root, then run make again:" >&2
-        echo "    sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-        exit 1
-    fi
-    echo "setup: installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+source "$root/scripts/debian-packages.sh"
+install_missing_packages setup make "${packages[@]}"
 
 "$root/scripts/provide-raylib.sh"
