@@ -6,6 +6,7 @@
 #include "race/race_hud.h"
 #include "race/race_time.h"
 #include "shell/circuit_list.h"
+#include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 #include "state/game_state.h"
 
@@ -21,9 +22,7 @@ constexpr int clockFontSize = 8;
 constexpr float glyphSize = 8.0f;
 // The arrows answer a little beyond their cells, which are small for a pointer.
 constexpr float arrowMargin = 2.0f;
-constexpr Color bandColor = {0, 0, 0, 128};
 constexpr Color textColor = {255, 255, 255, 255};
-constexpr Color metColor = {0, 228, 48, 255};
 
 std::string NameText(const CircuitLine &line)
 {
@@ -73,12 +72,12 @@ void DrawCircuitLine(const CircuitLine &line)
     {
         return;
     }
-    DrawRectangle(0, bandY, GameState::virtualWidth, bandHeight, bandColor);
+    DrawRectangle(0, bandY, GameState::virtualWidth, bandHeight, titleBandColor);
     DrawBitmapText(NameText(line), {NameLeft(line), nameY, 0.0f, 0.0f}, 1.0f, textColor);
     DrawCentred(line.best, bestY, textColor);
     if (!line.target.empty())
     {
-        DrawCentred(line.target, targetY, line.targetMet ? metColor : textColor);
+        DrawCentred(line.target, targetY, line.targetMet ? titleGreen : textColor);
     }
 }
 

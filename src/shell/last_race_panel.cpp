@@ -4,6 +4,7 @@
 #include "race/race_times.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
+#include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 
 namespace
@@ -23,10 +24,7 @@ constexpr float firstLapY = 116.0f;
 constexpr float lapStep = 10.0f;
 constexpr float newBestY = 150.0f;
 constexpr float glyphSize = 8.0f;
-constexpr Color bandColor = {0, 0, 0, 128};
 constexpr Color textColor = {255, 255, 255, 255};
-constexpr Color bestLapColor = {0, 228, 48, 255};
-constexpr Color newBestColor = {255, 161, 0, 255};
 
 // The pixel font has no ":" or ".", and a time without them reads as three numbers: its blank
 // cells get dots, set on the font's baseline as its letters are.
@@ -94,15 +92,16 @@ void DrawLastRacePanel(const LastRacePanel &panel)
         return;
     }
     const LastRaceLines lines = LastRaceText(panel);
-    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest, bandColor);
+    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest,
+                  titleBandColor);
     DrawLine(lines.heading, headingY, textColor);
     DrawLine(lines.time, timeY, textColor);
     for (size_t i = 0; i < lines.laps.size(); i++)
     {
-        const Color color = static_cast<int>(i) == panel.bestLap ? bestLapColor : textColor;
+        const Color color = static_cast<int>(i) == panel.bestLap ? titleGreen : textColor;
         DrawLine(lines.laps[i], firstLapY + lapStep * static_cast<float>(i), color);
     }
-    DrawLine(lines.newBest, newBestY, newBestColor);
+    DrawLine(lines.newBest, newBestY, titleOrange);
 }
 
 void ForgetLastRace()

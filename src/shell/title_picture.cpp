@@ -9,6 +9,7 @@
 #include "rlgl.h"
 #include "shell/circuit_line.h"
 #include "shell/last_race_panel.h"
+#include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
 #include "sprites/sprite_registry.h"
@@ -21,8 +22,6 @@ constexpr SpriteId patternSprite = titlePatternSprite;
 constexpr int cellSize = 8;
 constexpr int patternEvery = 6;
 constexpr Color backgroundTint = {192, 192, 192, 255};
-constexpr Color bandColor = {0, 0, 0, 128};
-constexpr Color titleColor = {255, 161, 0, 255};
 constexpr Color subtitleColor = {230, 41, 55, 255};
 constexpr Color labelColor = {255, 255, 255, 255};
 constexpr Color hoveredLabelColor = {80, 80, 80, 255};
@@ -145,8 +144,8 @@ void DrawTitlePieces(TitleLook look)
 {
     DrawBackground();
     DrawPattern();
-    DrawRectangle(0, 5, GameState::virtualWidth, 40, bandColor);
-    DrawBitmapText("ZORVANTS", {40.0f, 20.0f, 0.0f, 0.0f}, 2.0f, titleColor);
+    DrawRectangle(0, 5, GameState::virtualWidth, 40, titleBandColor);
+    DrawBitmapText("ZORVANTS", {40.0f, 20.0f, 0.0f, 0.0f}, 2.0f, titleOrange);
     DrawBitmapText("(top down)", {20.0f, 10.0f, 0.0f, 0.0f}, 1.0f, subtitleColor);
     DrawBitmapText("Play", {playButton.x, playButton.y, 0.0f, 0.0f}, 1.0f,
                    look.playHovered ? hoveredLabelColor : labelColor);
