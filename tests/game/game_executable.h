@@ -48,8 +48,9 @@ struct Launch
 class GameExecutable : public ::testing::Test
 {
 protected:
-    // The size of the game's display.
-    static constexpr const char *screen = "1024x768x24";
+    // The size of the game's display: twice the virtual screen, which fills it whole; every
+    // pixel more is drawn and copied each frame, for nothing in most cases.
+    const char *screen = "512x480x24";
 
     ScratchFolder scratch{"zorvants-run"};
     const std::filesystem::path &folder = scratch.path;

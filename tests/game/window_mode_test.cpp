@@ -36,6 +36,8 @@ class WindowMode : public GameExecutable
 protected:
     void SetUp() override
     {
+        // Room for the window of three times the virtual screen, with the display around it.
+        screen = "1024x768x24";
         GameExecutable::SetUp();
         const char *noWindowManager = std::getenv("ZORVANTS_NO_WM");
         if (noWindowManager != nullptr && std::string(noWindowManager) == "1")
