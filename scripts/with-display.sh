@@ -27,7 +27,7 @@ stop_all()
             kill -TERM "$id" 2>/dev/null || true
         fi
     done <"$pids"
-    for _ in $(seq 1 20); do
+    for _ in {1..20}; do
         local alive=0
         while read -r kind id; do
             if [ "$kind" = group ]; then
@@ -96,31 +96,49 @@ export HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/run"
 unset WAYLAND_DISPLAY PULSE_SERVER
 
+# Waits without starting a process: a read that nothing ever answers, with a timeout. Starting
+# a process for each wait costs more than the display's own servers when many displays start.
+exec {never}<> <(:)
+pause()
+{
+    read -r -t "$1" -u "$never" _ || true
+}
+
+# Without a session bus, the sound server's and the game's D-Bus library would try to start one
+# for the X display with dbus-launch each time they look for it; they are told there is none.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+
 if [ "${ZORVANTS_NO_WM:-0}" != "1" ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     echo "pid $!" >>"$pids"
-    sleep 0.3
 fi
 
 # A sound server with one null sink at CD rate; without module-suspend-on-idle the sink keeps
 # its real-time clock running, so a game's audio thread is paced exactly as by a sound card.
+# LD_BIND_NOW spares it the second start it otherwise makes to set that for itself.
 socket="$work/run/pulse-native"
 cat >"$work/pulse.pa" <<PULSE
 load-module module-native-protocol-unix socket=$socket auth-anonymous=1
 load-module module-null-sink sink_name=zorvants_null rate=44100 channels=2 format=s16le
 set-default-sink zorvants_null
 PULSE
-PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/run/pulse-state" \
+PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/run/pulse-state" LD_BIND_NOW=1 \
     pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --disable-shm=yes --log-target=file:"$work/pulse.log" >/dev/null 2>&1 &
 echo "pid $!" >>"$pids"
 export PULSE_SERVER="unix:$socket"
 export ZORVANTS_SOUND_MONITOR="zorvants_null.monitor"
-for _ in $(seq 1 400); do
-    [ -S "$socket" ] && pactl info >/dev/null 2>&1 && break
-    sleep 0.05
+# The window manager gets a moment to take over the display before any window opens, while the
+# sound server starts; the server answers once its socket is there and its script has run.
+started=$SECONDS
+pause 0.3
+sound=""
+for _ in {1..400}; do
+    [ -S "$socket" ] && pactl info >/dev/null 2>&1 && sound=ready && break
+    [ $((SECONDS - started)) -gt 30 ] && break
+    pause 0.05
 done
-if ! pactl info >/dev/null 2>&1; then
+if [ -z "$sound" ]; then
     echo "with-display: the sound server did not start" >&2
     cat "$work/pulse.log" >&2 || true
     exit 1
