@@ -37,9 +37,11 @@ GAME_SLOTS ?= $(shell echo $$(( $(JOBS) * 3 )))
 TEST_POOLS = {"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": $(JOBS)}], "games": [{"id": "0", "slots": $(GAME_SLOTS)}]}]}
 # Runs every test of a build folder on the private display, within those pools. Mesa's software
 # renderer draws in the calling thread (LP_NUM_THREADS=0): with many games drawing at once on two
-# cores, its worker threads only add handovers, a tenth of each game's CPU.
+# cores, its worker threads only add handovers, a tenth of each game's CPU. Its compiled shaders
+# are kept in the build folder for every game of the run, as a desktop keeps them in its home,
+# instead of compiled again in each display's fresh home.
 run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
-	LP_NUM_THREADS=0 scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
+	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DIR=$(abspath $(1))/mesa-shader-cache scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
 .PHONY: all build run test sanitize fuzz format bench soak assets package test-package web web-run test-web

@@ -10,7 +10,7 @@ mkdir -p "$deps"
 
 packages=(
     build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
     libsdl2-dev libgl-dev libegl-dev
     libnoise-dev libpugixml-dev zlib1g-dev libdeflate-dev libzstd-dev libvorbis-dev
     dpkg-dev debian-archive-keyring

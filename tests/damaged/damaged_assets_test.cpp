@@ -317,7 +317,7 @@ int LapCounterPixels(const Image &screen)
 // A key held down or let go, and the game's frames to wait after it.
 struct KeyStep
 {
-    const char *action; // xdotool's keydown or keyup
+    bool down; // held down, or let go
     const char *key;
     long frames;
 };
@@ -371,11 +371,11 @@ TEST_P(DamagedAssets, GameRacesClosesAndKeepsItsSave)
     UnloadImage(race);
 
     // Drive a little: ahead, ahead and right, then boost.
-    const KeyStep drive[] = {{"keydown", "w", 12},      {"keydown", "d", 10},    {"keyup", "d", 0},
-                             {"keydown", "Shift_L", 7}, {"keyup", "Shift_L", 0}, {"keyup", "w", 0}};
+    const KeyStep drive[] = {{true, "w", 12},      {true, "d", 10},       {false, "d", 0},
+                             {true, "Shift_L", 7}, {false, "Shift_L", 0}, {false, "w", 0}};
     for (const KeyStep &step : drive)
     {
-        EXPECT_TRUE(game.XDo({step.action, step.key}));
+        EXPECT_TRUE(game.Key(step.key, step.down)) << step.key;
         EXPECT_TRUE(game.WaitForFrames(step.frames, 30s));
     }
     ASSERT_TRUE(game.WaitForFrame(100, 60s)) << "frames shown: " << game.Frames();

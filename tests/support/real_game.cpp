@@ -12,6 +12,7 @@
 
 #include "state/game_state.h"
 #include "support/screen_capture.h"
+#include "support/x_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -65,7 +66,7 @@ bool RealGame::Start(const GameStart &start)
     }
     else
     {
-        std::istringstream(Tool({"xdotool", "getdisplaygeometry"}).output) >> width >> height;
+        ScreenSize(DisplayName(), width, height);
     }
     const fs::path frames = scratch.path / "frames";
     std::ofstream(frames).close();
@@ -160,29 +161,45 @@ bool RealGame::XDo(const std::vector<std::string> &arguments) const
     return Tool(command).status == 0;
 }
 
+std::string RealGame::DisplayName() const
+{
+    const char *ownDisplay = std::getenv("DISPLAY");
+    return display ? display->name : (ownDisplay != nullptr ? ownDisplay : "");
+}
+
+bool RealGame::Key(const std::string &key, bool down) const
+{
+    return SendKey(DisplayName(), key, down);
+}
+
 bool RealGame::HoldKey(const std::string &key, long frames) const
 {
-    if (!XDo({"keydown", key}))
+    if (!Key(key, true))
     {
         return false;
     }
     const bool held = WaitForFrames(frames) || !Running();
-    return XDo({"keyup", key}) && held;
+    return Key(key, false) && held && LetGoForAFrame();
+}
+
+bool RealGame::LetGoForAFrame() const
+{
+    return WaitForFrames(1) || !Running();
 }
 
 bool RealGame::MovePointer(int x, int y) const
 {
-    return XDo({"mousemove", std::to_string(x), std::to_string(y)}) && WaitForFrames(pointerFrames);
+    return MovePointerTo(DisplayName(), x, y) && WaitForFrames(pointerFrames);
 }
 
 bool RealGame::Click(int x, int y, long frames) const
 {
-    if (!MovePointer(x, y) || !XDo({"mousedown", "1"}))
+    if (!MovePointer(x, y) || !SendButton(DisplayName(), 1, true))
     {
         return false;
     }
     const bool held = WaitForFrames(frames) || !Running();
-    return XDo({"mouseup", "1"}) && held;
+    return SendButton(DisplayName(), 1, false) && held && LetGoForAFrame();
 }
 
 bool RealGame::ClickVirtual(Vector2 virtualPoint, long frames) const
@@ -199,8 +216,7 @@ bool RealGame::CloseWindow() const
 
 Image RealGame::Screenshot() const
 {
-    const char *ownDisplay = std::getenv("DISPLAY");
-    return CaptureScreen(display ? display->name : (ownDisplay != nullptr ? ownDisplay : ""));
+    return CaptureScreen(DisplayName());
 }
 
 long RealGame::StatusKib(const std::string &field) const

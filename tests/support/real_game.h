@@ -82,6 +82,11 @@ struct RealGame
     ProgramRun Tool(const std::vector<std::string> &command) const;
     // Runs xdotool with these arguments on the game's display; true when it succeeded.
     bool XDo(const std::vector<std::string> &arguments) const;
+    // The X display the game shows on: its own, or the test's.
+    std::string DisplayName() const;
+    // Presses (down) or lets go of a key (xdotool's names, "alt+F4" for several) on the game's
+    // display, from the test's own process; false when it could not be sent.
+    bool Key(const std::string &key, bool down) const;
 
     // Holds a key (xdotool's names, "alt+F4" for several) for `frames` frames of the game, or
     // until the game ends, which a key or a click may well do; false when neither came in time.
@@ -121,6 +126,9 @@ struct RealGame
     std::string Errors() const;
 
 private:
+    // Waits a frame after a key or button is let go: raylib reads input once a frame, and a
+    // release and the next press within one reading look like a key that never went up.
+    bool LetGoForAFrame() const;
     // A figure of the game's /proc status in KiB; -1 when the game has gone.
     long StatusKib(const std::string &field) const;
 };
