@@ -143,6 +143,8 @@ if [ -z "$sound" ]; then
     cat "$work/pulse.log" >&2 || true
     exit 1
 fi
+# The command gets neither of the script's own pipes.
+exec {never}>&- {displayfd}>&-
 
 # Job control gives the command a process group of its own, which the cleanup stops whole.
 set -m
