@@ -15,7 +15,7 @@ packages=(
     libnoise-dev libpugixml-dev zlib1g-dev libdeflate-dev libzstd-dev libvorbis-dev
     dpkg-dev debian-archive-keyring
     desktop-file-utils appstream man-db groff-base
-    xvfb xauth openbox xdotool x11-apps imagemagick pulseaudio pulseaudio-utils
+    xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
 )
 
 source "$root/scripts/debian-packages.sh"
