@@ -68,17 +68,6 @@ bool PrivateGame::WaitForFrames(long frames, std::chrono::seconds limit)
     return game.WaitForFrame(frames, limit);
 }
 
-bool PrivateGame::XDo(const std::string &arguments) const
-{
-    std::istringstream words(arguments);
-    std::vector<std::string> split;
-    for (std::string word; words >> word;)
-    {
-        split.push_back(word);
-    }
-    return game.XDo(split);
-}
-
 int PrivateGame::ScreenWidth() const
 {
     return game.width;

@@ -45,9 +45,6 @@ public:
     // deadline passed.
     bool WaitForFrames(long frames, std::chrono::seconds limit);
 
-    // Runs xdotool on the game's display with the given arguments (split at spaces); true when
-    // it succeeded.
-    bool XDo(const std::string &arguments) const;
     // Pixel size of the game's screen.
     int ScreenWidth() const;
     int ScreenHeight() const;

@@ -93,8 +93,8 @@ struct ChannelPlace
 
 bool SendKey(const std::string &display, const std::string &keys, bool down)
 {
-    Connection x(display);
-    if (x.display == nullptr)
+    Connection server(display);
+    if (server.display == nullptr)
     {
         return false;
     }
@@ -103,7 +103,7 @@ bool SendKey(const std::string &display, const std::string &keys, bool down)
     for (std::string name; std::getline(names, name, '+');)
     {
         const KeySym keysym = XStringToKeysym(KeysymName(name).c_str());
-        const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(x.display, keysym);
+        const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(server.display, keysym);
         if (code == 0)
         {
             return false;
@@ -117,36 +117,36 @@ bool SendKey(const std::string &display, const std::string &keys, bool down)
     bool sent = !codes.empty();
     for (const KeyCode code : codes)
     {
-        sent = XTestFakeKeyEvent(x.display, code, down ? True : False, CurrentTime) && sent;
+        sent = XTestFakeKeyEvent(server.display, code, down ? True : False, CurrentTime) && sent;
     }
-    return x.Done() && sent;
+    return server.Done() && sent;
 }
 
 bool MovePointerTo(const std::string &display, int x, int y)
 {
-    Connection connection(display);
-    return connection.display != nullptr && XTestFakeMotionEvent(connection.display, -1, x, y, CurrentTime) &&
-           connection.Done();
+    Connection server(display);
+    return server.display != nullptr && XTestFakeMotionEvent(server.display, -1, x, y, CurrentTime) &&
+           server.Done();
 }
 
 bool SendButton(const std::string &display, int button, bool down)
 {
-    Connection x(display);
-    return x.display != nullptr &&
-           XTestFakeButtonEvent(x.display, static_cast<unsigned int>(button), down ? True : False,
+    Connection server(display);
+    return server.display != nullptr &&
+           XTestFakeButtonEvent(server.display, static_cast<unsigned int>(button), down ? True : False,
                                 CurrentTime) &&
-           x.Done();
+           server.Done();
 }
 
 bool ScreenSize(const std::string &display, int &width, int &height)
 {
-    Connection x(display);
-    if (x.display == nullptr)
+    Connection server(display);
+    if (server.display == nullptr)
     {
         return false;
     }
-    width = XDisplayWidth(x.display, XDefaultScreen(x.display));
-    height = XDisplayHeight(x.display, XDefaultScreen(x.display));
+    width = XDisplayWidth(server.display, XDefaultScreen(server.display));
+    height = XDisplayHeight(server.display, XDefaultScreen(server.display));
     return true;
 }
 
