@@ -2,8 +2,8 @@
 // NUL byte, then the text every separate tileset of the map reads (without a NUL byte, no
 // tileset file exists). Nothing touches files or the GPU: the texts come through the reader's
 // text hook and no picture is loaded. The map check's report then walks what was read, with its
-// warnings on the XML the reader parsed and the circuit, which reads the same texts again. A load
-// that fails must say why.
+// warnings on the XML the reader parsed and the circuit, read from the map file as the reader parsed it. A
+// load that fails must say why.
 #include <cstdlib>
 #include <string>
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     extras.warnings = RayTiled::MapWarnings(mapPath, mapFile, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
-    const bool read = ReadCircuitFile(mapPath, load.failure, circuit, reason);
+    const bool read = ReadCircuitFromFile(mapPath, mapFile, load.failure, circuit, reason);
     extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
     RayTiled::MapReportJson(load.loaded, extras);
     RayTiled::ClearMap();

@@ -361,10 +361,18 @@ bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Cir
         reason = RayTiled::XmlFileFailure("the file", parsed, file);
         return false;
     }
-    const pugi::xml_node map = file.document.child("map");
+    return ReadCircuitFromFile(path, file, mapFailure, circuit, reason);
+}
+
+bool ReadCircuitFromFile(const std::string &path, const RayTiled::XmlFile &mapFile,
+                         const std::string &mapFailure, Circuit &circuit, std::string &reason)
+{
+    const pugi::xml_node map = mapFile.document.child("map");
     if (!map)
     {
-        reason = "no map element, so not a Tiled map";
+        // A file that did not parse has no document, and the map reader has said why.
+        reason = mapFile.document.first_child() || mapFailure.empty() ? "no map element, so not a Tiled map"
+                                                                      : mapFailure;
         return false;
     }
     const std::string orientation = map.attribute("orientation").value();

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "race/circuit.h"
+#include "tiled/tmx_reader.h"
 
 // Reading a circuit from a Tiled map. The map's object group "checkpoints" holds the ellipses
 // cp1, cp2, ... (up to cp16, numbered without gaps) and "finish", whose centres are the
@@ -20,6 +21,11 @@ constexpr int maxCircuitCheckpoints = 16;
 // when it does, which the caller has found out.
 bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Circuit &circuit,
                      std::string &reason);
+
+// ReadCircuitFile on the map file as the map reader left it parsed (ReadMapFile's keptFile),
+// without reading it again; mapFailure is that load's failure.
+bool ReadCircuitFromFile(const std::string &path, const RayTiled::XmlFile &mapFile,
+                         const std::string &mapFailure, Circuit &circuit, std::string &reason);
 
 // The checkpoints, finish and start of a parsed map element; the rest of the circuit is left
 // as it is. False with the reason when the object group is missing or does not make a circuit.

@@ -16,8 +16,11 @@ bool ReadRaceableCircuit(const std::string &path, Circuit &circuit, std::string 
     SetTraceLogLevel(LOG_ERROR);
     try
     {
-        // Whether a map loads does not depend on its pictures, so no window is needed.
-        read = ReadCircuitFile(path, RayTiled::MapFailureWithoutPictures(path), circuit, reason);
+        // Whether a map loads does not depend on its pictures, so no window is needed; the
+        // circuit is read from the reader's own parse of the file.
+        RayTiled::XmlFile mapFile;
+        const std::string failure = RayTiled::MapFailureWithoutPictures(path, &mapFile);
+        read = ReadCircuitFromFile(path, mapFile, failure, circuit, reason);
     }
     catch (const std::bad_alloc &)
     {

@@ -14,6 +14,8 @@ namespace RayTiled
 namespace
 {
 
+const std::string tooLargeWords = "is larger than ";
+
 // Opened without blocking: a named pipe with no writer would otherwise hold the open forever.
 // -1 with the reason when the path cannot be opened or is not a regular file.
 int OpenRegularFile(const std::string &path, struct stat &status, std::string &reason)
@@ -41,8 +43,8 @@ int OpenRegularFile(const std::string &path, struct stat &status, std::string &r
 
 std::string TooLarge(size_t maxBytes)
 {
-    return "is larger than " + (maxBytes % (size_t(1) << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
-                                                                  : std::to_string(maxBytes) + " bytes");
+    return tooLargeWords + (maxBytes % (size_t(1) << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
+                                                              : std::to_string(maxBytes) + " bytes");
 }
 
 // Reads to the end of the file into a buffer sized for what fstat said, and one byte more to
@@ -124,6 +126,11 @@ bool ReadRegularFile(const std::string &path, size_t maxBytes, FileBytes &bytes,
         bytes = {};
     }
     return read;
+}
+
+bool IsTooLargeReason(const std::string &reason)
+{
+    return reason.rfind(tooLargeWords, 0) == 0;
 }
 
 } // namespace RayTiled

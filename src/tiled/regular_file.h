@@ -37,4 +37,7 @@ bool CheckRegularFile(const std::string &path, std::string &reason);
 // blocks, so a named pipe is refused at once.
 bool ReadRegularFile(const std::string &path, size_t maxBytes, FileBytes &bytes, std::string &reason);
 
+// Whether a reason ReadRegularFile gave says the file holds more than it was allowed to.
+bool IsTooLargeReason(const std::string &reason);
+
 } // namespace RayTiled

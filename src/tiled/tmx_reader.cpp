@@ -15,6 +15,7 @@
 #include "tiled/map_model.h"
 #include "tiled/regular_file.h"
 #include "tiled/tmx_objects.h"
+#include "tiled/xml_allowance.h"
 
 namespace RayTiled
 {
@@ -38,12 +39,23 @@ struct LoadBudget
     uint64_t pixelsLeft = maxMapPicturePixels;
     std::vector<std::string> picturesLeftOut;
     std::string failure; // why ReadMap gave up
+    XmlBudget xml;       // what the load's XML files may still take
 };
 LoadBudget budget;
 
-// Separate tileset files a map names are parsed once per load, however many tilesets name
-// them, as long as the texts kept stay below this many bytes together.
-constexpr size_t maxKeptTilesetBytes = static_cast<size_t>(32) << 20;
+// What ReadTileset takes from a tileset element: walking the element once is enough however
+// many tilesets name its file.
+struct TilesetLook
+{
+    float tileWidth = 0.0f;
+    float tileHeight = 0.0f;
+    int32_t spacing = 0;
+    int32_t margin = 0;
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    std::string imageSource;
+    std::string name;
+};
 
 void Tell(const std::string &text)
 {
@@ -208,6 +220,51 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
     }
 }
 
+TilesetLook ReadTilesetLook(pugi::xml_node tileset)
+{
+    TilesetLook look;
+    look.tileWidth = tileset.attribute("tilewidth").as_float();
+    look.tileHeight = tileset.attribute("tileheight").as_float();
+    look.spacing = tileset.attribute("spacing").as_int();
+    look.margin = tileset.attribute("margin").as_int();
+    look.name = tileset.attribute("name").value();
+    // The last image met wins, whether it belongs to the tileset or to one of its tiles.
+    for (pugi::xml_node child = tileset.first_child(); child; child = child.next_sibling())
+    {
+        const std::string_view name = child.name();
+        if (child.type() != pugi::node_element)
+        {
+            continue;
+        }
+        if (name == "image")
+        {
+            ReadImage(child, look.imageWidth, look.imageHeight, look.imageSource);
+        }
+        else if (name == "tile")
+        {
+            ReadImage(child.child("image"), look.imageWidth, look.imageHeight, look.imageSource);
+        }
+    }
+    return look;
+}
+
+// Fills or creates the target's tileset entry of the first gid from what its element held.
+void PlaceTileset(const TilesetLook &look, int32_t firstGid, const std::string &folder, TiledMap &target)
+{
+    const uint16_t key = static_cast<uint16_t>(firstGid);
+    TilesetInfo &entry = target.tilesets[key];
+    // A second tileset of the same first gid brings its own picture. A tileset without one
+    // has nothing to load.
+    const std::string label =
+        "Map tileset " + std::to_string(key) + (look.name.empty() ? "" : " " + ShortQuoted(look.name));
+    entry.texture = look.imageSource.empty()
+                        ? Texture2D{}
+                        : MapPicture(ResolvePath(folder, look.imageSource), label, target);
+    entry.firstGid = key;
+    AppendTileRectangles(entry, look.tileWidth, look.tileHeight, look.spacing, look.margin, look.imageWidth,
+                         look.imageHeight);
+}
+
 } // namespace
 
 SeamGuard SetFileTextReader(FileTextReader reader)
@@ -263,13 +320,13 @@ std::string MapFolder(const std::string &path)
     return prefix + path.substr(0, slash);
 }
 
-std::string MapFailureWithoutPictures(const std::string &path)
+std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile)
 {
     // The map being raced, if any, is put aside and back untouched: maps are checked while the
     // title screen shows, with the last race's map still loaded.
     TiledMap loaded;
     std::swap(loaded, tiledMap);
-    const MapLoad load = ReadMapFile(path, {});
+    const MapLoad load = ReadMapFile(path, {}, keptFile);
     ClearMap();
     std::swap(loaded, tiledMap);
     return load.failure;
@@ -288,7 +345,7 @@ MapLoad ReadMapFile(const std::string &path, const MapReadHooks &given, XmlFile 
     {
         XmlFile ownFile;
         XmlFile &mapFile = keptFile != nullptr ? *keptFile : ownFile;
-        const pugi::xml_parse_result parsed = LoadXmlFile("", path, mapFile);
+        const pugi::xml_parse_result parsed = LoadXmlFile("", path, mapFile, budget.xml);
         mapParsed = parsed.status == pugi::status_ok;
         const pugi::xml_node map = mapFile.document.child("map");
         if (!mapParsed)
@@ -343,7 +400,23 @@ MapLoad ReadMapFile(const std::string &path, const MapReadHooks &given, XmlFile 
 
 pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file)
 {
+    XmlBudget whole;
+    return LoadXmlFile(folder, name, file, whole);
+}
+
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file,
+                                   XmlBudget &xmlBudget)
+{
     const std::string path = ResolvePath(folder, name);
+    const std::string pastBudget = "is too large to read: a map's files may take " +
+                                   std::to_string(maxMapXmlBytes >> 20) + " MiB together, text and parsing";
+    pugi::xml_parse_result failed;
+    failed.status = pugi::status_file_not_found;
+    if (xmlBudget.bytesLeft < minXmlFileBytes)
+    {
+        file.readFailure = pastBudget;
+        return failed;
+    }
     std::string served;
     FileBytes fromDisk;
     std::string failure;
@@ -352,16 +425,23 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
     {
         read = fileTextReader(path, served);
         failure = "cannot be read";
+        if (read && served.size() > xmlBudget.bytesLeft)
+        {
+            read = false;
+            failure = pastBudget;
+        }
     }
     else
     {
-        read = ReadRegularFile(path, maxXmlFileBytes, fromDisk, failure);
+        read = ReadRegularFile(path, xmlBudget.bytesLeft, fromDisk, failure);
+        if (!read && IsTooLargeReason(failure))
+        {
+            failure = pastBudget;
+        }
     }
     if (!read)
     {
         file.readFailure = failure;
-        pugi::xml_parse_result failed;
-        failed.status = pugi::status_file_not_found;
         return failed;
     }
     // The document lets go of the old text before it is replaced.
@@ -380,12 +460,24 @@ pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string 
         size = zero != nullptr ? static_cast<size_t>(static_cast<const char *>(zero) - text)
                                : file.readText.size;
     }
-    const pugi::xml_parse_result parsed = file.document.load_buffer_inplace(text, size);
-    if (parsed.status == pugi::status_out_of_memory)
+    const size_t textBytes = file.servedText.size() + file.readText.size;
+    const AllowedParse parse = ParseInPlaceWithin(file.document, text, size, xmlBudget.bytesLeft - textBytes);
+    file.charged = std::max(textBytes + parse.used, minXmlFileBytes);
+    xmlBudget.bytesLeft -= std::min(file.charged, xmlBudget.bytesLeft);
+    if (parse.pastAllowance)
+    {
+        // Nothing of a document cut short is worth keeping, and its text goes with it.
+        file.document.reset();
+        file.servedText = {};
+        file.readText = {};
+        file.readFailure = pastBudget;
+        return failed;
+    }
+    if (parse.result.status == pugi::status_out_of_memory)
     {
         throw std::bad_alloc();
     }
-    return parsed;
+    return parse.result;
 }
 
 std::string XmlFileFailure(const std::string &subject, const pugi::xml_parse_result &parsed,
@@ -411,8 +503,9 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
     const int32_t height = map.attribute("height").as_int();
     const int32_t tileWidth = map.attribute("tilewidth").as_int();
     const int32_t tileHeight = map.attribute("tileheight").as_int();
-    std::map<std::string, std::unique_ptr<XmlFile>> separateFiles;
-    size_t keptBytes = 0;
+    // Each separate tileset file is read and parsed once, the first time a tileset names it, and
+    // only what the reader takes from it is kept: its document goes at once.
+    std::map<std::string, TilesetLook> separateLooks;
     for (pugi::xml_node child = map.first_child(); child; child = child.next_sibling())
     {
         if (child.type() != pugi::node_element)
@@ -429,30 +522,24 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
                 ReadTileset(child, firstGid, folder, target);
                 continue;
             }
-            std::unique_ptr<XmlFile> &kept = separateFiles[source];
-            std::unique_ptr<XmlFile> read;
-            if (!kept)
+            auto look = separateLooks.find(source);
+            if (look == separateLooks.end())
             {
-                read = std::make_unique<XmlFile>();
-                const pugi::xml_parse_result parsed = LoadXmlFile(folder, source, *read);
+                XmlFile separate;
+                const pugi::xml_parse_result parsed = LoadXmlFile(folder, source, separate, budget.xml);
                 if (parsed.status != pugi::status_ok)
                 {
-                    TellUnread(ResolvePath(folder, source), *read);
+                    TellUnread(ResolvePath(folder, source), separate);
                     budget.failure = XmlFileFailure("its tileset file " + Shown(ResolvePath(folder, source)),
-                                                    parsed, *read);
+                                                    parsed, separate);
                     return false;
                 }
-                const size_t textBytes = read->servedText.size() + read->readText.size;
-                if (keptBytes + textBytes <= maxKeptTilesetBytes)
-                {
-                    keptBytes += textBytes;
-                    kept = std::move(read);
-                }
+                look =
+                    separateLooks.emplace(source, ReadTilesetLook(separate.document.child("tileset"))).first;
             }
-            const XmlFile &separate = kept ? *kept : *read;
             // The map's element decides the first gid, whatever the separate file says; its
             // picture is looked up in the map's folder, not in the tileset file's.
-            ReadTileset(separate.document.child("tileset"), firstGid, folder, target);
+            PlaceTileset(look->second, firstGid, folder, target);
         }
         else if (name == "layer")
         {
@@ -473,43 +560,7 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
 
 bool ReadTileset(pugi::xml_node tileset, int32_t firstGid, const std::string &folder, TiledMap &target)
 {
-    const float tileWidth = tileset.attribute("tilewidth").as_float();
-    const float tileHeight = tileset.attribute("tileheight").as_float();
-    const int32_t spacing = tileset.attribute("spacing").as_int();
-    const int32_t margin = tileset.attribute("margin").as_int();
-
-    // The last image met wins, whether it belongs to the tileset or to one of its tiles.
-    int32_t imageWidth = 0;
-    int32_t imageHeight = 0;
-    std::string imageSource;
-    for (pugi::xml_node child = tileset.first_child(); child; child = child.next_sibling())
-    {
-        const std::string_view name = child.name();
-        if (child.type() != pugi::node_element)
-        {
-            continue;
-        }
-        if (name == "image")
-        {
-            ReadImage(child, imageWidth, imageHeight, imageSource);
-        }
-        else if (name == "tile")
-        {
-            ReadImage(child.child("image"), imageWidth, imageHeight, imageSource);
-        }
-    }
-
-    const uint16_t key = static_cast<uint16_t>(firstGid);
-    TilesetInfo &entry = target.tilesets[key];
-    // A second tileset of the same first gid brings its own picture. A tileset without one
-    // has nothing to load.
-    const std::string name = tileset.attribute("name").value();
-    const std::string label =
-        "Map tileset " + std::to_string(key) + (name.empty() ? "" : " " + ShortQuoted(name));
-    entry.texture =
-        imageSource.empty() ? Texture2D{} : MapPicture(ResolvePath(folder, imageSource), label, target);
-    entry.firstGid = key;
-    AppendTileRectangles(entry, tileWidth, tileHeight, spacing, margin, imageWidth, imageHeight);
+    PlaceTileset(ReadTilesetLook(tileset), firstGid, folder, target);
     return true;
 }
 

@@ -32,9 +32,22 @@ constexpr size_t maxMapTiles = static_cast<size_t>(1) << 16;
 // once per picture file however many tilesets name it; a tileset whose picture would pass it
 // gets no texture.
 constexpr uint64_t maxMapPicturePixels = static_cast<uint64_t>(1) << 26;
-// A map or tileset file larger than this is refused unread (a map that fills the cell budget
-// takes about a third of it in CSV).
-constexpr size_t maxXmlFileBytes = static_cast<size_t>(1) << 28;
+// The XML files of one map load together, the map's and its separate tilesets' (each read once),
+// take at most this many bytes to read: their text and what the parser makes of it. A file that
+// would pass it is refused. It bounds the memory and the time of a load whatever a file holds or
+// how many tilesets name which files; a map that fills the cell budget takes a third of it in
+// CSV, and pugixml takes 64 bytes for each element, so a file of empty elements is refused at
+// about 6 MiB.
+constexpr size_t maxMapXmlBytes = static_cast<size_t>(96) << 20;
+// Every file read costs the load at least this much, what opening and parsing one takes however
+// small it is: a map naming thousands of tileset files is refused before it has read them all.
+constexpr size_t minXmlFileBytes = static_cast<size_t>(64) << 10;
+
+// What the files of one load may still take to read.
+struct XmlBudget
+{
+    size_t bytesLeft = maxMapXmlBytes;
+};
 
 // The game's own map, the shipped circuit.
 constexpr const char *gameMapPath = "./assets/map1.tmx";
@@ -49,6 +62,7 @@ struct XmlFile
     // Why the file could not be read, as words that follow its name ("cannot be read: ...",
     // "is not a regular file"); empty once it was read.
     std::string readFailure;
+    size_t charged = 0; // what reading it took of its load's budget
 };
 
 // What a load of a map file came to.
@@ -110,9 +124,12 @@ bool LoadMapFrom(Camera2D *camera, const std::string &path);
 MapLoad LoadMapFile(Camera2D *camera, const std::string &path);
 
 // Reads the file name, looked up in folder unless folder is empty, and parses it into the
-// file's document; a file that cannot be read leaves it as it was. Only a regular file is
-// read from disk, and only up to maxXmlFileBytes. Throws std::bad_alloc when the parser runs
-// out of memory.
+// file's document, charging what that takes to the budget; a file that cannot be read, or
+// would take more than the budget has left, leaves it as it was. Only a regular file is read
+// from disk. Throws std::bad_alloc when the parser runs out of memory.
+pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file,
+                                   XmlBudget &budget);
+// LoadXmlFile for one file on its own, with the whole of a load's budget.
 pugi::xml_parse_result LoadXmlFile(const std::string &folder, const std::string &name, XmlFile &file);
 
 // Why LoadXmlFile made no document of the file, as words that follow subject, which names the
@@ -135,7 +152,7 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
 
 // Why the map file does not load, empty when it does: read without its pictures, so no window is
 // needed, and without a word to the message log. The loaded map and its camera are left as they
-// were.
-std::string MapFailureWithoutPictures(const std::string &path);
+// were. Given keptFile, the map's file is left parsed there, as ReadMapFile leaves it.
+std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile = nullptr);
 
 } // namespace RayTiled

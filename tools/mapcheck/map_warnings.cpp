@@ -327,8 +327,19 @@ std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &map
         }
     }
     size_t tileLayerIndex = 0;
-    // Separate tileset files read once each, kept while their elements are looked at.
-    std::map<std::string, std::unique_ptr<XmlFile>> separateFiles;
+    // Separate tileset files are read once each, within what the reader's load could still take
+    // after the map's file, and only their warnings are kept, without the tileset's label: the
+    // same for every tileset that names the file.
+    struct SeparateTileset
+    {
+        std::string name;
+        std::string fileFolder;
+        std::vector<std::string> warningEnds;
+        int64_t tiledTiles = 0;
+    };
+    std::map<std::string, SeparateTileset> separateFiles;
+    XmlBudget xmlBudget;
+    xmlBudget.bytesLeft -= std::min(mapFile.charged, xmlBudget.bytesLeft);
     std::vector<TilesetSeen> tilesets;
 
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
@@ -338,26 +349,40 @@ std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &map
         {
             const int32_t firstGid = child.attribute("firstgid").as_int();
             const std::string source = child.attribute("source").value();
-            TilesetPlace place = {child, "", "", folder};
-            if (!source.empty())
+            const auto labelOf = [&](const std::string &tilesetName)
             {
-                std::unique_ptr<XmlFile> &separate = separateFiles[source];
-                if (!separate)
-                {
-                    separate = std::make_unique<XmlFile>();
-                    LoadXmlFile(folder, source, *separate);
-                }
-                place.tileset = separate->document.child("tileset");
-                place.fileFolder = FolderOf(source);
-            }
-            const std::string tilesetName = place.tileset.attribute("name").value();
-            place.label = "tileset " + Quoted(tilesetName.empty() ? source : tilesetName) + " (first gid " +
-                          std::to_string(firstGid) + ")";
-            if (place.tileset)
+                return "tileset " + Quoted(tilesetName.empty() ? source : tilesetName) + " (first gid " +
+                       std::to_string(firstGid) + ")";
+            };
+            if (source.empty())
             {
+                const TilesetPlace place = {child, labelOf(child.attribute("name").value()), "", folder};
                 AddTilesetWarnings(place, pictures, warnings);
+                tilesets.push_back({static_cast<uint16_t>(firstGid), place.label, TiledTileCount(child)});
+                continue;
             }
-            tilesets.push_back({static_cast<uint16_t>(firstGid), place.label, TiledTileCount(place.tileset)});
+            auto separate = separateFiles.find(source);
+            if (separate == separateFiles.end())
+            {
+                XmlFile file;
+                LoadXmlFile(folder, source, file, xmlBudget);
+                const pugi::xml_node tileset = file.document.child("tileset");
+                SeparateTileset seen;
+                seen.name = tileset.attribute("name").value();
+                seen.fileFolder = FolderOf(source);
+                if (tileset)
+                {
+                    AddTilesetWarnings({tileset, "", seen.fileFolder, folder}, pictures, seen.warningEnds);
+                }
+                seen.tiledTiles = TiledTileCount(tileset);
+                separate = separateFiles.emplace(source, std::move(seen)).first;
+            }
+            const std::string label = labelOf(separate->second.name);
+            for (const std::string &end : separate->second.warningEnds)
+            {
+                warnings.push_back(label + end);
+            }
+            tilesets.push_back({static_cast<uint16_t>(firstGid), label, separate->second.tiledTiles});
         }
         else if (name == "layer")
         {
