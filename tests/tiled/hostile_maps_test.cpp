@@ -1,12 +1,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/address_sanitizer.h"
+#include "support/hostile_xml.h"
 #include "support/png_file.h"
 #include "support/scratch_folder.h"
 #include "tiled/map_check_run.h"
@@ -209,4 +211,66 @@ TEST(HostileMaps, PicturesPastThePixelBudgetAreWarnedAbout)
         << run.errors;
     // The pictures the game keeps keep their sizes in the report; the one left out has none.
     EXPECT_EQ(FieldValues(run.output, "textureWidth"), (std::vector<long long>{8192, 8192, 0})) << run.output;
+}
+
+// Whatever its files hold, a map costs the map check and the game a bounded time and memory:
+// a file that would take more than a load's files may is refused with a line that says so. Each
+// once cost far more: the hundred references read the 34 MB tileset a hundred times (3.4 s, and
+// 10,000 references minutes); the 64 MiB of empty elements took the map check to 2.2 GB. The
+// figures are printed.
+TEST(HostileMaps, FilesOfAnySizeCostABoundedLoad)
+{
+    ScratchFolder scratch("zorvants-hostile");
+    const fs::path &folder = scratch.path;
+    ASSERT_TRUE(WritePaddedTileset(folder / "big.tsx", size_t(34) << 20));
+    ASSERT_TRUE(WriteElementFlood(folder / "flood.tsx", "tileset", size_t(64) << 20));
+    const std::string tooLarge =
+        " is too large to read: a map's files may take 96 MiB together, text and parsing";
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const fs::path &)> write;
+        std::string failure; // empty: the map loads
+        size_t tilesets;     // when it loads
+        // The game names the map reader when the map's own file was read but its load failed.
+        bool readerNamed;
+    };
+    const std::vector<Case> cases = {
+        {"100 references to a 34 MB tileset",
+         [](const fs::path &map) { return WriteManyReferences(map, "big.tsx", 100); }, "", 100, false},
+        {"10,000 references to a 34 MB tileset",
+         [](const fs::path &map) { return WriteManyReferences(map, "big.tsx", 10000); }, "", 10000, false},
+        {"a map of 64 MiB of empty elements",
+         [](const fs::path &map) { return WriteElementFlood(map, "map", size_t(64) << 20, "big.tsx"); },
+         "the file" + tooLarge, 0, false},
+        {"a tileset file of 64 MiB of empty elements",
+         [](const fs::path &map) { return WriteManyReferences(map, "flood.tsx", 1); },
+         "its tileset file " + (folder / "flood.tsx").string() + tooLarge, 0, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path map = folder / "map.tmx";
+        ASSERT_TRUE(c.write(map));
+        const ToolRun check = RunMapCheck({map.string()}, mapMemoryLimit, std::chrono::seconds(60));
+        ASSERT_FALSE(check.timedOut);
+        ASSERT_TRUE(check.exited) << check.errors;
+        EXPECT_EQ(check.status, c.failure.empty() ? 0 : 1) << check.errors;
+        EXPECT_EQ(FieldValues(check.output, "firstGid").size(), c.tilesets);
+        const std::string notLoaded = "Map " + map.string() + " not loaded: " + c.failure + "\n";
+        EXPECT_EQ(check.errors.find(notLoaded) != std::string::npos, !c.failure.empty()) << check.errors;
+
+        const ToolRun game = RunBuiltProgram("zorvants", {"--circuit", map.string()}, mapMemoryLimit,
+                                             std::chrono::seconds(60));
+        ASSERT_FALSE(game.timedOut);
+        ASSERT_TRUE(game.exited) << game.errors;
+        EXPECT_EQ(game.status, 2);
+        const std::string reason = c.failure.empty()
+                                       ? "no object group named \"checkpoints\" among the map's layers"
+                                   : c.readerNamed ? "the game's map reader does not load it: " + c.failure
+                                                   : c.failure;
+        EXPECT_EQ(game.errors, "zorvants: circuit " + map.string() + " refused: " + reason + "\n");
+        std::printf("%-44s map check %.3f s, %ld KiB; game's --circuit %.3f s, %ld KiB\n", c.name,
+                    check.seconds, check.peakKiB, game.seconds, game.peakKiB);
+    }
 }
