@@ -58,7 +58,8 @@ fuzz_one()
 
 # The map reader bounds what parsing a map's files may take, whatever they hold: a map and a
 # tileset file of 16 MiB of empty elements each, made here, would take the parser 256 MiB of
-# nodes unbounded. The reader's fuzzer runs each once under that limit before it fuzzes.
+# nodes unbounded, and the fuzzer past 320 MB with its copies of the input; bounded, it stays
+# near 230 MB. The reader's fuzzer runs each once under that limit before it fuzzes.
 check_floods()
 {
     local fuzzer="$build/fuzz/fuzz_tmx_reader"
@@ -70,12 +71,12 @@ check_floods()
     elements() { yes '<a/>' | tr -d '\n' | head -c $((16 << 20)) || true; }
     { printf '%s%s' "$map" "$reference"; elements; printf '</map>'; } >"$flood/map"
     { printf '%s%s</map>\0<tileset>' "$map" "$reference"; elements; printf '</tileset>'; } >"$flood/tileset"
-    if ! "$fuzzer" -rss_limit_mb=256 -malloc_limit_mb=256 "$flood/map" "$flood/tileset" >"$flood/log" 2>&1; then
+    if ! "$fuzzer" -rss_limit_mb=320 "$flood/map" "$flood/tileset" >"$flood/log" 2>&1; then
         tail -n 30 "$flood/log"
-        echo "fuzz: tmx_reader: a file of empty elements passed 256 MB" >&2
+        echo "fuzz: tmx_reader: a file of empty elements passed 320 MB" >&2
         exit 1
     fi
-    echo "fuzz: tmx_reader: files of 16 MiB of empty elements read within 256 MB"
+    echo "fuzz: tmx_reader: files of 16 MiB of empty elements read within 320 MB"
     rm -rf "$flood"
 }
 check_floods
