@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,6 +39,7 @@ const std::chrono::seconds lockWait{5};
 const std::chrono::milliseconds lockRetry{2};
 
 FileReadFunction readFunction = nullptr;
+std::function<void()> lockWaitFunction;
 
 // Closes the descriptor on every way out of a function.
 struct FileDescriptor
@@ -142,6 +144,10 @@ bool Lock(int fd, int operation, Clock::time_point deadline)
         if (Clock::now() >= deadline)
         {
             return false;
+        }
+        if (lockWaitFunction)
+        {
+            lockWaitFunction();
         }
         std::this_thread::sleep_for(lockRetry);
     }
@@ -384,6 +390,12 @@ int WriteThrough(const std::string &target, const std::string &content)
 void SetFileReadFunction(FileReadFunction read)
 {
     readFunction = read;
+}
+
+SeamGuard SetLockWaitFunction(std::function<void()> waiting)
+{
+    lockWaitFunction = std::move(waiting);
+    return SeamGuard([] { lockWaitFunction = nullptr; });
 }
 
 ReadResult ReadRegularFile(const std::string &path)

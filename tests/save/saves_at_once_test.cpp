@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "save/durable_file_testing.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
@@ -135,33 +137,44 @@ TEST_F(SavesAtOnceTest, ASaveWaitsForALockButNotForEver)
         WriteSave("keep||me\nscore||1,0,0,0\n");
         const std::string path = game.saveFileName;
         const bool released = c.released;
-        const ChildRun run =
-            RunInChild(false,
-                       [&path, released]
-                       {
-                           // A descriptor of its own locks apart from the save's.
-                           const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-                           if (other < 0 || flock(other, LOCK_EX) != 0)
-                           {
-                               return 1;
-                           }
-                           std::thread letGo;
-                           if (released)
-                           {
-                               letGo = std::thread(
-                                   [other]
-                                   {
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                                       close(other);
-                                   });
-                           }
-                           SaveSetInt("score", 40500);
-                           if (letGo.joinable())
-                           {
-                               letGo.join();
-                           }
-                           return 0;
-                       });
+        const ChildRun run = RunInChild(false,
+                                        [&path, released]
+                                        {
+                                            // A descriptor of its own locks apart from the save's.
+                                            const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                                            if (other < 0 || flock(other, LOCK_EX) != 0)
+                                            {
+                                                return 1;
+                                            }
+                                            // The lock is let go once the save is seen waiting for it.
+                                            std::promise<void> seenWaiting;
+                                            bool told = false;
+                                            const SeamGuard watched = SetLockWaitFunction(
+                                                [&]
+                                                {
+                                                    if (!told)
+                                                    {
+                                                        told = true;
+                                                        seenWaiting.set_value();
+                                                    }
+                                                });
+                                            std::thread letGo;
+                                            if (released)
+                                            {
+                                                letGo = std::thread(
+                                                    [other, waiting = seenWaiting.get_future()]
+                                                    {
+                                                        waiting.wait();
+                                                        close(other);
+                                                    });
+                                            }
+                                            SaveSetInt("score", 40500);
+                                            if (letGo.joinable())
+                                            {
+                                                letGo.join();
+                                            }
+                                            return 0;
+                                        });
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(ReadSave(), c.after);
         if (*c.report == '\0')

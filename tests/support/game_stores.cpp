@@ -8,6 +8,7 @@
 #include "race/race_rules.h"
 #include "race/race_times.h"
 #include "raylib.h"
+#include "save/durable_file_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/game_loop_testing.h"
@@ -78,6 +79,7 @@ void RestoreSeams()
     KeepDefault(SetNoiseGroundCulling(true));
     KeepDefault(SetGroundCoverTest(nullptr));
     KeepDefault(SetStepHook(nullptr));
+    KeepDefault(SetLockWaitFunction(nullptr));
 }
 
 std::vector<std::string> TakeMessages()
