@@ -20,11 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "damaged/private_game.h"
 #include "raylib.h"
 #include "support/real_game.h"
 #include "support/save_records.h"
 #include "support/scratch_folder.h"
+#include "support/text_file.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "damaged/private_game.h"
 #include "race/circuit_reader.h"
 #include "save/save_file.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
+#include "support/real_game.h"
 #include "support/scratch_folder.h"
 #include "support/sorted_lines.h"
+#include "support/text_file.h"
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
@@ -32,22 +34,26 @@ std::vector<std::string> Entries(const fs::path &folder)
     return names;
 }
 
-// A game of the test's folder, started and shown its first frames, so its best score is loaded.
+// A game of the test's folder, started through the harness and shown its first frames, so its
+// best score is loaded.
 struct StartedGame
 {
-    PrivateGame game;
+    RealGame game;
     bool started = false;
     std::string error;
 
-    StartedGame(const fs::path &folder, const fs::path &logs, std::vector<std::string> arguments)
-        : game({folder, logs, "512x480x24", false, std::move(arguments)})
+    StartedGame(const fs::path &folder, const std::vector<std::string> &arguments)
     {
-        fs::create_directories(logs);
-        started = game.Start(error);
-        if (started && !game.WaitForFrames(12, 120s))
+        GameStart start;
+        start.folder = folder;
+        start.screen = "512x480x24";
+        start.command.insert(start.command.end(), arguments.begin(), arguments.end());
+        started = game.Start(start);
+        error = game.error;
+        if (started && !game.WaitForFrame(12, 120s))
         {
             started = false;
-            error = "no frames shown\n" + game.Stderr();
+            error = "no frames shown\n" + game.Errors();
         }
     }
 };
@@ -89,10 +95,9 @@ TEST_P(SharedSaveRound, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
                                                           "||0,0,0,0\n"
                                                           "third||7,0,0,0\n");
     WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");
-    const fs::path logs = scratch.path / "logs";
-    StartedGame shipped(folder, logs / "shipped", {});
+    StartedGame shipped(folder, {});
     ASSERT_TRUE(shipped.started) << shipped.error;
-    StartedGame figureEight(folder, logs / "figure8", {"--circuit", "assets/circuits/figure8.tmx"});
+    StartedGame figureEight(folder, {"--circuit", "assets/circuits/figure8.tmx"});
     ASSERT_TRUE(figureEight.started) << figureEight.error;
 
     // The third game's save, through the game's own save code.
@@ -102,12 +107,12 @@ TEST_P(SharedSaveRound, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
     SaveSetInt("score", 5000);
     SaveSetInt("third", 7);
 
-    ASSERT_TRUE(shipped.game.Terminate());
-    ASSERT_TRUE(figureEight.game.Terminate());
-    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
-    EXPECT_EQ(figureEight.game.WaitForExit(30s), 0) << figureEight.game.Stderr();
-    EXPECT_EQ(shipped.game.Stderr().find("best score"), std::string::npos) << shipped.game.Stderr();
-    EXPECT_EQ(figureEight.game.Stderr().find("best score"), std::string::npos) << figureEight.game.Stderr();
+    ASSERT_TRUE(shipped.game.Signal(SIGTERM));
+    ASSERT_TRUE(figureEight.game.Signal(SIGTERM));
+    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Errors();
+    EXPECT_EQ(figureEight.game.WaitForExit(30s), 0) << figureEight.game.Errors();
+    EXPECT_EQ(shipped.game.Errors().find("best score"), std::string::npos) << shipped.game.Errors();
+    EXPECT_EQ(figureEight.game.Errors().find("best score"), std::string::npos) << figureEight.game.Errors();
 
     const std::vector<std::string> saved = SortedLines(ReadWholeFile(folder / "sav"));
     std::vector<std::string> kept;
@@ -132,10 +137,10 @@ TEST_F(SharedSaveTest, ASaveThroughALinkLeavesTheFilesBesideItsTarget)
     WriteWholeFile(docs / "scores.tmp", "the player's notes\n");
     fs::create_symlink("../docs/scores", folder / "sav");
 
-    StartedGame shipped(folder, scratch.path / "logs", {});
+    StartedGame shipped(folder, {});
     ASSERT_TRUE(shipped.started) << shipped.error;
-    ASSERT_TRUE(shipped.game.Terminate());
-    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Stderr();
+    ASSERT_TRUE(shipped.game.Signal(SIGTERM));
+    EXPECT_EQ(shipped.game.WaitForExit(30s), 0) << shipped.game.Errors();
 
     EXPECT_EQ(ReadWholeFile(docs / "scores"), "keep||me\nscore||52,158,0,0\n");
     EXPECT_EQ(ReadWholeFile(docs / "scores.tmp"), "the player's notes\n");
