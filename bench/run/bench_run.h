@@ -39,5 +39,6 @@ void MeasureStartUp(BenchRun &run);
 // the circuit's far corners), and resident memory on the race screen, each against the floor.
 void MeasureCpuAndMemory(BenchRun &run);
 // The map check's whole-process CPU on a 1000 x 1000 CSV map it writes into the scratch folder,
-// against zorvants_xml_floor, which only reads the file and parses it with pugixml.
+// against zorvants_xml_floor, which reads the file, parses it with pugixml and reads its cells in a
+// plain loop.
 void MeasureMapCheck(BenchRun &run);

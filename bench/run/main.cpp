@@ -11,7 +11,7 @@
 //     screen, CPU at 24 frames per second on the title screen and on the race screen (at the
 //     start and at the circuit's far corners), and resident memory on the race screen;
 //   - the map check's whole-process CPU on a 1000 x 1000 CSV map against zorvants_xml_floor, a
-//     program that only reads the file and parses it with pugixml;
+//     program that reads the file, parses it with pugixml and reads its cells in a plain loop;
 //   - every other verdict program of the benchmarks that was built (zorvants_bench_load).
 // Every program runs in a scratch folder (the game writes its save file there) and is stopped
 // by its pid; the folder is removed however the run ends.

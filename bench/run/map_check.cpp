@@ -33,8 +33,8 @@ double RunMilliseconds(const std::string &program, const std::string &map)
 
 void MeasureMapCheck(BenchRun &run)
 {
-    std::printf("== map check: whole-process CPU for a %d x %d CSV map, against a program that only reads "
-                "the file and parses it with pugixml (median of %d runs each)\n",
+    std::printf("== map check: whole-process CPU for a %d x %d CSV map, against a program that reads the "
+                "file, parses it with pugixml and reads its cells in a plain loop (median of %d runs each)\n",
                 mapSide, mapSide, rounds);
     std::fflush(stdout);
     const std::string map = (run.work / "mapcheck_csv.tmx").string();
