@@ -44,16 +44,20 @@ run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
 	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DIR=$(abspath $(1))/mesa-shader-cache scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
-.PHONY: all build run test sanitize fuzz format bench soak assets package test-package web web-run test-web
+.PHONY: all configure build run test sanitize fuzz format bench soak assets package test-package web web-run test-web
 
 all: build
 
-$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh scripts/archive-uri.sh scripts/debian-packages.sh
+$(SETUP_STAMP): scripts/setup.sh scripts/provide-raylib.sh scripts/archive-uri.sh scripts/debian-packages.sh \
+		scripts/source-package.sh
 	bash scripts/setup.sh
 	@mkdir -p .deps && touch $@
 
-build: $(SETUP_STAMP)
+# Every target that builds in $(BUILD) has it configured here, the one way.
+configure: $(SETUP_STAMP)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
@@ -90,8 +94,7 @@ soak: build
 
 # Only the game, the map check and the package's compressed pages are built; cpack installs them
 # with the assets into the package.
-package: $(SETUP_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+package: configure
 	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants-mapcheck zorvants_package_files
 	cd $(BUILD) && cpack
 
@@ -104,13 +107,13 @@ assets: build
 	./$(BUILD)/zorvants-mapgen assets
 	./$(BUILD)/zorvants-assetgen --icons packaging/icons
 
-$(WEB_STAMP): scripts/setup-web.sh scripts/archive-uri.sh scripts/debian-packages.sh web/glfw_compat.h tests/web/package-lock.json
+$(WEB_STAMP): scripts/setup-web.sh scripts/archive-uri.sh scripts/debian-packages.sh scripts/source-package.sh \
+		web/glfw_compat.h tests/web/package-lock.json
 	bash scripts/setup-web.sh
 	@mkdir -p .deps/web && touch $@
 
 # The page has no libnoise: the native build's noise-grid tool writes the ground's shades for it.
-web: $(SETUP_STAMP) $(WEB_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+web: configure $(WEB_STAMP)
 	cmake --build $(BUILD) -j$(JOBS) --target zorvants-noisegrid
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 		-DZORVANTS_NOISE_GRID_TOOL=$(abspath $(BUILD))/zorvants-noisegrid >/dev/null
@@ -118,8 +121,9 @@ web: $(SETUP_STAMP) $(WEB_STAMP)
 
 # The browser test alone: the page built, then played in headless chromium. make test plays it too
 # once the page is built.
+# The build folder is configured again once the page is there, so CTest lists the page's test.
 test-web: web
-	cmake -S . -B $(BUILD) >/dev/null
+	$(MAKE) --no-print-directory configure
 	ctest --test-dir $(BUILD) -R '^web_page$$' --output-on-failure
 
 web-run: web

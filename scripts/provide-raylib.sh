@@ -20,6 +20,7 @@ fi
 
 # The archive's address comes from this machine's own apt configuration, read now.
 source "$root/scripts/archive-uri.sh"
+source "$root/scripts/source-package.sh"
 if ! source_packages_apt "$aptdir" sid; then
     echo "setup: no Debian archive found in this machine's apt sources; install raylib >= 5.5 yourself" >&2
     exit 1
@@ -28,33 +29,32 @@ fi
 echo "setup: fetching the list of Debian's unstable source packages"
 apt-get "${apt_opts[@]}" -qq update
 
-versions=$(apt-cache "${apt_opts[@]}" showsrc raylib 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V -r)
-if [ -z "$versions" ]; then
-    echo "setup: Debian's unstable suite offers no raylib source package" >&2
-    exit 1
-fi
-version=$(echo "$versions" | grep -E '^(1:)?6\.0' | head -n 1 || true)
+version=$(source_version raylib "$raylib_version_pattern")
 if [ -z "$version" ]; then
-    version=$(echo "$versions" | head -n 1)
+    version=$(source_version raylib .)
+    if [ -z "$version" ]; then
+        echo "setup: Debian's unstable suite offers no raylib source package" >&2
+        exit 1
+    fi
     echo "setup: NOTE: the archive has no raylib 6.0; building raylib $version instead."
     echo "setup: NOTE: the game is written for the 6.0 series; another series may not build or behave the same."
 fi
 
-if [ -f "$prefix/VERSION" ] && [ "$(cat "$prefix/VERSION")" = "$version" ]; then
+if source_package_built "$prefix/VERSION" "$version"; then
     exit 0
 fi
 
-echo "setup: building raylib $version from Debian's source package (once)"
-rm -rf "$aptdir/src" && mkdir -p "$aptdir/src"
-(cd "$aptdir/src" && apt-get "${apt_opts[@]}" -qq source --download-only "raylib=$version" >/dev/null)
-dsc=$(ls "$aptdir"/src/*.dsc | head -n 1)
-(cd "$aptdir/src" && dpkg-source --no-check -x "$dsc" tree >/dev/null)
+build_desktop_raylib()
+{
+    local tree=$1
+    rm -rf "$deps/raylib-build" "$prefix"
+    cmake -S "$tree" -B "$deps/raylib-build" -DCMAKE_BUILD_TYPE=Release \
+        -DPLATFORM=SDL -DBUILD_EXAMPLES=OFF -DBUILD_SHARED_LIBS=OFF -DCUSTOMIZE_BUILD=OFF \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON >/dev/null
+    cmake --build "$deps/raylib-build" -j"$source_package_jobs" >/dev/null
+    cmake --install "$deps/raylib-build" >/dev/null
+}
 
-rm -rf "$deps/raylib-build" "$prefix"
-cmake -S "$aptdir/src/tree" -B "$deps/raylib-build" -DCMAKE_BUILD_TYPE=Release \
-    -DPLATFORM=SDL -DBUILD_EXAMPLES=OFF -DBUILD_SHARED_LIBS=OFF -DCUSTOMIZE_BUILD=OFF \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON >/dev/null
-cmake --build "$deps/raylib-build" -j"$(nproc)" >/dev/null
-cmake --install "$deps/raylib-build" >/dev/null
-echo "$version" >"$prefix/VERSION"
+echo "setup: building raylib $version from Debian's source package (once)"
+build_source_package raylib "$version" "$prefix/VERSION" "$aptdir/src" build_desktop_raylib
 echo "setup: raylib $version installed in .deps/raylib"

@@ -194,11 +194,9 @@ if [ "${1:-}" = --in-root ]; then
 fi
 
 [ "$(id -u)" = 0 ] || stop "debootstrap, chroot and the mounts need root: run it as root (sudo make test-package)"
-if ! command -v debootstrap >/dev/null; then
-    echo "fresh system: installing debootstrap"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null ||
-        stop "debootstrap could not be installed"
-fi
+# debootstrap comes the way the set-up brings every package it needs.
+source "$repo/scripts/debian-packages.sh"
+install_missing_packages "fresh system" "make test-package" debootstrap
 source "$repo/scripts/archive-uri.sh"
 mirror=$(archive_uri)
 [ -n "$mirror" ] || stop "no Debian archive in this machine's apt sources"
