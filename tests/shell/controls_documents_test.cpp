@@ -59,11 +59,12 @@ bool HasWords(const std::string &text, const std::string &name)
     return false;
 }
 
-// "south button (A, Cross)" as the documents name it without the labels: "south button".
-std::string WithoutLabels(const std::string &name)
+// A gamepad control as the documents name it, without when it counts: "north button (Y,
+// Triangle) while paused" is the north button (Y, Triangle) in the manual's pause paragraph.
+std::string ButtonName(const std::string &control)
 {
-    const size_t open = name.find(" (");
-    return open == std::string::npos ? name : name.substr(0, open);
+    const size_t close = control.find(')');
+    return close == std::string::npos ? control : control.substr(0, close + 1);
 }
 
 struct Document
@@ -96,9 +97,11 @@ TEST(ControlsDocuments, EveryControlOfTheTableIsInTheHelpTheReadmeAndTheManual)
                 EXPECT_TRUE(HasWords(document.controls, key))
                     << document.name << " lacks the key " << key << " (" << action.purpose << ")";
             }
+            // A button is named where it sits with the letters pads print on it, "south button
+            // (A, Cross)", the way the table names it, in each document.
             for (const std::string &control : action.gamepad)
             {
-                EXPECT_TRUE(HasWords(Lower(document.controls), Lower(WithoutLabels(control))))
+                EXPECT_TRUE(HasWords(Lower(document.controls), Lower(ButtonName(control))))
                     << document.name << " lacks the gamepad's " << control << " (" << action.purpose << ")";
             }
         }
