@@ -2,6 +2,7 @@
 // the mouse and the keys, racing it, and choosing it again at its next start.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,5 +107,37 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     UnloadImage(title);
     ASSERT_TRUE(game.WaitForFrames(listingFrames));
     EXPECT_EQ(RaceAndClose(), saved);
+}
+
+// Enter pressed while the remembered circuit is still being listed never races the shipped
+// circuit in its place: the title shows no circuit until then, and Enter waits for it.
+TEST_F(CircuitOfThePlayer, EnterDuringTheListingOfTheRememberedCircuitRacesNoOther)
+{
+    LinkAssets();
+    WriteOwnCircuit();
+    // Maps the game refuses, before mine.tmx in byte order: the listing looks at one a frame, so
+    // the player's circuit is listed some eight seconds after the title first shows.
+    constexpr long refusedMaps = 200;
+    for (long i = 0; i < refusedMaps; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "circuits/a%03ld.tmx", i);
+        std::ofstream(folder / name) << "not a map";
+    }
+    const std::string chosen = SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id)));
+    std::ofstream(folder / "sav", std::ios::binary) << chosen;
+    Start();
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+
+    const long pressedAt = game.Frames();
+    Press("Return");
+    ASSERT_LT(game.Frames(), refusedMaps) << "Enter came after the listing had reached the circuit";
+    // Past the listing of the player's circuit, Enter again: a race begun at the first Enter
+    // goes on as it was.
+    ASSERT_TRUE(game.WaitForFrame(refusedMaps + listingFrames, 120s));
+    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.scoreKey, 0))
+        << "the race was not on the player's circuit (Enter at frame " << pressedAt << ")";
 }
 } // namespace

@@ -108,6 +108,7 @@ enum class Arrow
     Previous,
     Next,
     Beside, // left of "<", out of its reach
+    Play,   // the title's Play, where the pointer stays
 };
 
 // What the player does in one frame: keys and gamepad buttons going down, the left stick's x,
@@ -225,7 +226,14 @@ protected:
         pad.held = input.padButtons;
         pad.pressed = input.padButtons;
         pad.axes = {{GAMEPAD_AXIS_LEFT_X, input.stickX}};
-        if (input.click != Arrow::None)
+        if (input.click == Arrow::Play)
+        {
+            // Play goes by the pointer of the frame before, so a click on it counts from the
+            // second frame of clicks on.
+            script.mouse = MonitorPoint({60.0f, 53.0f});
+            script.buttonsPressed = {MOUSE_BUTTON_LEFT};
+        }
+        else if (input.click != Arrow::None)
         {
             const CircuitLine line = CurrentCircuitLine();
             const Rectangle arrow =
@@ -534,6 +542,53 @@ TEST_F(CircuitChoiceTest, ThePlayersChoiceIsKeptWithTheChosenCircuitsRecords)
     EXPECT_EQ(records[2].key, chosenCircuitKey);
     EXPECT_EQ(static_cast<uint32_t>(records[2].value), ChoiceBits(beta.id));
     EXPECT_EQ(ChoiceBits("3e2d73cc4e30c8a9"), 0x4e30c8a9u);
+}
+
+struct WaitCase
+{
+    const char *name;
+    FrameInput press;
+    bool remembered; // the save file remembers a circuit still there, not one that has gone
+    const char *raced;
+};
+
+// Play races the circuit the title shows. While the choice the save file remembers is still being
+// listed, the title shows none, and Enter, the gamepad's south button and a click on Play do
+// nothing, rather than race the shipped circuit in its place; once it shows, they race it. A
+// remembered circuit that has gone leaves the shipped one to race once the listing is over.
+TEST_F(CircuitChoiceTest, PlayWaitsUntilTheTitleShowsTheRememberedChoice)
+{
+    FrameInput clickPlay;
+    clickPlay.click = Arrow::Play;
+    const std::vector<WaitCase> cases = {
+        {"Enter", Keys({KEY_ENTER}), true, "b.tmx"},
+        {"the gamepad's south button", PadButton(GAMEPAD_BUTTON_RIGHT_FACE_DOWN), true, "b.tmx"},
+        {"a click on Play", clickPlay, true, "b.tmx"},
+        {"Enter, the remembered circuit gone", Keys({KEY_ENTER}), false, "map1.tmx"},
+    };
+    for (const WaitCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        // Listed one a frame after the first: a.tmx, then b.tmx, then the scan is over.
+        WriteFile("circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        const uint32_t bits = c.remembered ? ChoiceBits(Read("./circuits/b.tmx").id) : 0x12345678u;
+        WriteFile(scratch.path / "sav", SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(bits)));
+        int waited = 0;
+        while (!CurrentCircuitLine().shown && waited < 6)
+        {
+            Apply(c.press);
+            EXPECT_FALSE(game.transitionActive)
+                << "a race started " << waited << " frames before the title showed a circuit";
+            waited++;
+        }
+        ASSERT_TRUE(CurrentCircuitLine().shown);
+        EXPECT_GE(waited, 3) << "the title showed the circuit before it was listed";
+        Apply(c.press);
+        ASSERT_TRUE(game.transitionActive) << "no race once the title showed the circuit";
+        EXPECT_EQ(fs::path(raceCircuit.mapPath).filename(), c.raced);
+    }
 }
 
 // The command line's map is listed once, where the scan would list it, or last from elsewhere;
