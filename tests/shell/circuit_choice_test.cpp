@@ -591,6 +591,81 @@ TEST_F(CircuitChoiceTest, PlayWaitsUntilTheTitleShowsTheRememberedChoice)
     }
 }
 
+// The save file's writes, told apart by the file each puts in the old one's place.
+ino_t SaveInode(const fs::path &save)
+{
+    struct stat status = {};
+    return stat(save.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+struct SettleCase
+{
+    const char *name;
+    std::vector<FrameInput> steps; // one a frame
+    const char *chosen;
+    bool written; // the choice differs from the one the file holds
+};
+
+// The player's choice is written soon after it is made, not only with a race's records or at
+// shutdown: a burst of steps once, half a second after its last step, and steps that come back to
+// the choice the file holds not at all. Every other line stays.
+TEST_F(CircuitChoiceTest, TheChoiceIsWrittenOnceTheStepsHaveSettled)
+{
+    const FrameInput right = Keys({KEY_RIGHT});
+    const FrameInput left = Keys({KEY_LEFT});
+    const std::vector<SettleCase> cases = {
+        {"one step", {right}, "BETA", true},
+        {"a burst", {right, FrameInput(), right, right, FrameInput(), left}, "LONG HAUL", true},
+        {"steps back to the choice held", {right, left}, "ALPHA", false},
+    };
+    // A frame time of a whole number of frames in half a second, exact in binary.
+    script.frameTime = 1.0f / 16.0f;
+    constexpr int settleFrames = 8;
+    for (const SettleCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        const fs::path save = scratch.path / "sav";
+        const std::string before =
+            "keep||me\n" +
+            SaveRecordLine(chosenCircuitKey,
+                           static_cast<int32_t>(ChoiceBits(Read("./assets/circuits/a.tmx").id)));
+        WriteFile(save, before);
+        Frames(4);
+        ASSERT_EQ(ChosenTitle(), "ALPHA");
+        ino_t inode = SaveInode(save);
+        int writes = 0;
+        const auto countWrites = [&]
+        {
+            const ino_t now = SaveInode(save);
+            writes += now != inode ? 1 : 0;
+            inode = now;
+        };
+        for (const FrameInput &step : c.steps)
+        {
+            Apply(step);
+            countWrites();
+        }
+        ASSERT_EQ(ChosenTitle(), c.chosen);
+        for (int frame = 1; frame <= 3 * settleFrames; frame++)
+        {
+            Frame();
+            countWrites();
+            if (frame == settleFrames - 1)
+            {
+                EXPECT_EQ(writes, 0) << "written before half a second had passed since the last step";
+            }
+        }
+        EXPECT_EQ(writes, c.written ? 1 : 0);
+        const uint32_t chosenBits = ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
+        EXPECT_EQ(ReadText(save), c.written ? "keep||me\n" + SaveRecordLine(chosenCircuitKey,
+                                                                            static_cast<int32_t>(chosenBits))
+                                            : before);
+    }
+}
+
 // The command line's map is listed once, where the scan would list it, or last from elsewhere;
 // the shipped map named there is the shipped circuit.
 TEST_F(CircuitChoiceTest, TheCommandLinesCircuitIsListedOnceInItsPlace)
