@@ -52,6 +52,11 @@ struct CircuitList
     // The choice the save file remembers, while the scan has not yet listed a circuit of those
     // bits; the title waits for it rather than show the shipped circuit for a moment.
     std::optional<uint32_t> awaitedChoice;
+    // The player's choice goes into the save file once the steps have settled: the bits of the
+    // circuit chosen as last looked at, and the frame time since they last changed while that
+    // choice is not yet written.
+    std::optional<uint32_t> choiceSeen;
+    std::optional<float> choiceUnsavedFor;
     // Whether the left stick was tilted each way at the last look: one step per tilt.
     bool stickTiltedPrevious = false;
     bool stickTiltedNext = false;

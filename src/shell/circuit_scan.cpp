@@ -251,6 +251,11 @@ bool ScanNextCircuit()
     }
 }
 
+bool CircuitScanOver()
+{
+    return scan.over;
+}
+
 void ResetCircuitScan()
 {
     scan = {};

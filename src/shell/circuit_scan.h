@@ -9,5 +9,8 @@
 // Does the next step; false once the scan is over, after which it does nothing.
 bool ScanNextCircuit();
 
+// Whether the scan is over: every circuit there will be is listed.
+bool CircuitScanOver();
+
 // The scan as before start-up: nothing looked at yet.
 void ResetCircuitScan();

@@ -23,6 +23,7 @@
 #include "shell/circuit_scan.h"
 #include "shell/display_check.h"
 #include "shell/screen_flow.h"
+#include "shell/settled_choice.h"
 #include "shell/title_picture.h"
 #include "shell/window_mode.h"
 #include "sprites/game_audio.h"
@@ -296,8 +297,9 @@ void SaveCircuitRecords()
     }
 }
 
-// After each frame is on screen: what the frames to come need. Only the title lists circuits,
-// one map a frame, and not while a race is being started, whose map loads meanwhile.
+// After each frame is on screen: what the frames to come need, and the writes that should not
+// wait for the shutdown. Only the title lists circuits, one map a frame, and not while a race is
+// being started, whose map loads meanwhile.
 void PrepareNextFrames()
 {
     FinishLoading();
@@ -307,6 +309,7 @@ void PrepareNextFrames()
         ShareRaceRecords();
         SaveCircuitRecords();
     }
+    SaveSettledChoice();
     const bool raceStarting = game.transitionActive && game.transitionTarget == ScreenState::Race;
     if (raceStarting)
     {

@@ -3,6 +3,8 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "shell/circuit_choice.h"
+#include "shell/circuit_list.h"
+#include "shell/circuit_scan.h"
 #include "shell/title_picture.h"
 #include "state/controls.h"
 #include "state/input_source.h"
@@ -39,9 +41,13 @@ void DrawTitleScreen(Vector2 pointer)
     DrawTitlePicture(look);
     // The circuit is chosen before Play acts, so Play races the circuit chosen in its frame.
     HandleCircuitChoice(pointer);
-    // Enter and the gamepad's south button stand for a click on Play.
-    if ((look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT)) ||
-        IsActionPressed(Action::Play))
+    // Enter and the gamepad's south button stand for a click on Play. Play races the circuit the
+    // title shows: while it shows none, the choice the save file remembers still being listed, a
+    // press is dropped rather than race the shipped circuit in its place. A listing cut short
+    // before the shipped map was read leaves Play to race it as it is.
+    const bool playable = CircuitChoiceShown() || CircuitScanOver();
+    if (playable && ((look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT)) ||
+                     IsActionPressed(Action::Play)))
     {
         SetUpRace();
     }

@@ -226,7 +226,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 
 // A circuit of the player's own folder, chosen on the title screen through the frame steps and
 // raced to the end: its map takes the place of the one loaded as the race starts, its records are
-// in the save as soon as the race is over, with the choice, and back on the title its best time
+// in the save as soon as the race is over, beside the choice, and back on the title its best time
 // shows within its target. Another race on it loads nothing again.
 TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
 {
@@ -287,12 +287,13 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     DriveRace(raceFrames);
     ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
                                        << game.truckPos.y << ") on lap " << game.lap;
-    // The finishing frame is on screen: the records and the choice are in the file.
+    // The finishing frame is on screen: the records are in the file, after the choice, which went
+    // in half a second after the step.
     const int32_t score = game.bestScore;
     const int32_t time = game.bestTime;
     EXPECT_EQ(ReadWholeFile(scratch.path / "sav"),
-              SaveRecordLine(scoreKey, score) + SaveRecordLine(timeKey, time) +
-                  SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))));
+              SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))) +
+                  SaveRecordLine(scoreKey, score) + SaveRecordLine(timeKey, time));
 
     RunWhileOn(ScreenState::Race, 3.0f);
     Frame();

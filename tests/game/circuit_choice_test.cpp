@@ -2,6 +2,7 @@
 // the mouse and the keys, racing it, and choosing it again at its next start.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,10 +94,11 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     Press("Right");
     Press("Left");
     const std::string saved = RaceAndClose();
-    // The race was the player's circuit: its best went under its key, and the player's choice
-    // with it; the shipped circuit's "score" was never written.
-    EXPECT_EQ(saved, SaveRecordLine(own.scoreKey, 0) +
-                         SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))));
+    // The player's choice was written half a second after its last step, while the race began;
+    // the race was the player's circuit: its best went under its key at shutdown. The shipped
+    // circuit's "score" was never written.
+    EXPECT_EQ(saved, SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))) +
+                         SaveRecordLine(own.scoreKey, 0));
 
     // At the next start the circuit is chosen again before any key: Enter races it, and the save
     // stays as it was.
@@ -106,5 +108,67 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     UnloadImage(title);
     ASSERT_TRUE(game.WaitForFrames(listingFrames));
     EXPECT_EQ(RaceAndClose(), saved);
+}
+
+// The choice is written soon after it is made, not only with a race's records or at shutdown: a
+// game killed a second after the step, which saves nothing at its end, has kept it, and the next
+// start races that circuit.
+TEST_F(CircuitOfThePlayer, TheChoiceOutlastsAKillASecondAfterIt)
+{
+    LinkAssets();
+    WriteOwnCircuit();
+    Start();
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+    ASSERT_TRUE(game.WaitForFrames(listingFrames));
+
+    // Left wraps round from LONG HAUL to the last circuit, MY OWN, as the key goes down; a second
+    // of frames after that, the game is killed.
+    Press("Left");
+    ASSERT_TRUE(game.WaitForFrames(24 - keyFrames));
+    ASSERT_TRUE(Signal(SIGKILL));
+    EXPECT_EQ(WaitForExit(20s), 1000 + SIGKILL);
+    const std::string chosen = SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id)));
+    EXPECT_EQ(ReadFile(folder / "sav"), chosen);
+
+    Start();
+    title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+    ASSERT_TRUE(game.WaitForFrames(listingFrames));
+    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.scoreKey, 0));
+}
+
+// Enter pressed while the remembered circuit is still being listed never races the shipped
+// circuit in its place: the title shows no circuit until then, and Enter waits for it.
+TEST_F(CircuitOfThePlayer, EnterDuringTheListingOfTheRememberedCircuitRacesNoOther)
+{
+    LinkAssets();
+    WriteOwnCircuit();
+    // Maps the game refuses, before mine.tmx in byte order: the listing looks at one a frame, so
+    // the player's circuit is listed some eight seconds after the title first shows.
+    constexpr long refusedMaps = 200;
+    for (long i = 0; i < refusedMaps; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "circuits/a%03ld.tmx", i);
+        std::ofstream(folder / name) << "not a map";
+    }
+    const std::string chosen = SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id)));
+    std::ofstream(folder / "sav", std::ios::binary) << chosen;
+    Start();
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+
+    const long pressedAt = game.Frames();
+    Press("Return");
+    ASSERT_LT(game.Frames(), refusedMaps) << "Enter came after the listing had reached the circuit";
+    // Past the listing of the player's circuit, Enter again: a race begun at the first Enter
+    // goes on as it was.
+    ASSERT_TRUE(game.WaitForFrame(refusedMaps + listingFrames, 120s));
+    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.scoreKey, 0))
+        << "the race was not on the player's circuit (Enter at frame " << pressedAt << ")";
 }
 } // namespace

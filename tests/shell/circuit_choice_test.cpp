@@ -108,6 +108,7 @@ enum class Arrow
     Previous,
     Next,
     Beside, // left of "<", out of its reach
+    Play,   // the title's Play, where the pointer stays
 };
 
 // What the player does in one frame: keys and gamepad buttons going down, the left stick's x,
@@ -225,7 +226,14 @@ protected:
         pad.held = input.padButtons;
         pad.pressed = input.padButtons;
         pad.axes = {{GAMEPAD_AXIS_LEFT_X, input.stickX}};
-        if (input.click != Arrow::None)
+        if (input.click == Arrow::Play)
+        {
+            // Play goes by the pointer of the frame before, so a click on it counts from the
+            // second frame of clicks on.
+            script.mouse = MonitorPoint({60.0f, 53.0f});
+            script.buttonsPressed = {MOUSE_BUTTON_LEFT};
+        }
+        else if (input.click != Arrow::None)
         {
             const CircuitLine line = CurrentCircuitLine();
             const Rectangle arrow =
@@ -534,6 +542,128 @@ TEST_F(CircuitChoiceTest, ThePlayersChoiceIsKeptWithTheChosenCircuitsRecords)
     EXPECT_EQ(records[2].key, chosenCircuitKey);
     EXPECT_EQ(static_cast<uint32_t>(records[2].value), ChoiceBits(beta.id));
     EXPECT_EQ(ChoiceBits("3e2d73cc4e30c8a9"), 0x4e30c8a9u);
+}
+
+struct WaitCase
+{
+    const char *name;
+    FrameInput press;
+    bool remembered; // the save file remembers a circuit still there, not one that has gone
+    const char *raced;
+};
+
+// Play races the circuit the title shows. While the choice the save file remembers is still being
+// listed, the title shows none, and Enter, the gamepad's south button and a click on Play do
+// nothing, rather than race the shipped circuit in its place; once it shows, they race it. A
+// remembered circuit that has gone leaves the shipped one to race once the listing is over.
+TEST_F(CircuitChoiceTest, PlayWaitsUntilTheTitleShowsTheRememberedChoice)
+{
+    FrameInput clickPlay;
+    clickPlay.click = Arrow::Play;
+    const std::vector<WaitCase> cases = {
+        {"Enter", Keys({KEY_ENTER}), true, "b.tmx"},
+        {"the gamepad's south button", PadButton(GAMEPAD_BUTTON_RIGHT_FACE_DOWN), true, "b.tmx"},
+        {"a click on Play", clickPlay, true, "b.tmx"},
+        {"Enter, the remembered circuit gone", Keys({KEY_ENTER}), false, "map1.tmx"},
+    };
+    for (const WaitCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        // Listed one a frame after the first: a.tmx, then b.tmx, then the scan is over.
+        WriteFile("circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        const uint32_t bits = c.remembered ? ChoiceBits(Read("./circuits/b.tmx").id) : 0x12345678u;
+        WriteFile(scratch.path / "sav", SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(bits)));
+        int waited = 0;
+        while (!CurrentCircuitLine().shown && waited < 6)
+        {
+            Apply(c.press);
+            EXPECT_FALSE(game.transitionActive)
+                << "a race started " << waited << " frames before the title showed a circuit";
+            waited++;
+        }
+        ASSERT_TRUE(CurrentCircuitLine().shown);
+        EXPECT_GE(waited, 3) << "the title showed the circuit before it was listed";
+        Apply(c.press);
+        ASSERT_TRUE(game.transitionActive) << "no race once the title showed the circuit";
+        EXPECT_EQ(fs::path(raceCircuit.mapPath).filename(), c.raced);
+    }
+}
+
+// The save file's writes, told apart by the file each puts in the old one's place.
+ino_t SaveInode(const fs::path &save)
+{
+    struct stat status = {};
+    return stat(save.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+struct SettleCase
+{
+    const char *name;
+    std::vector<FrameInput> steps; // one a frame
+    const char *chosen;
+    bool written; // the choice differs from the one the file holds
+};
+
+// The player's choice is written soon after it is made, not only with a race's records or at
+// shutdown: a burst of steps once, half a second after its last step, and steps that come back to
+// the choice the file holds not at all. Every other line stays.
+TEST_F(CircuitChoiceTest, TheChoiceIsWrittenOnceTheStepsHaveSettled)
+{
+    const FrameInput right = Keys({KEY_RIGHT});
+    const FrameInput left = Keys({KEY_LEFT});
+    const std::vector<SettleCase> cases = {
+        {"one step", {right}, "BETA", true},
+        {"a burst", {right, FrameInput(), right, right, FrameInput(), left}, "LONG HAUL", true},
+        {"steps back to the choice held", {right, left}, "ALPHA", false},
+    };
+    // A frame time of a whole number of frames in half a second, exact in binary.
+    script.frameTime = 1.0f / 16.0f;
+    constexpr int settleFrames = 8;
+    for (const SettleCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+        WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+        const fs::path save = scratch.path / "sav";
+        const std::string before =
+            "keep||me\n" +
+            SaveRecordLine(chosenCircuitKey,
+                           static_cast<int32_t>(ChoiceBits(Read("./assets/circuits/a.tmx").id)));
+        WriteFile(save, before);
+        Frames(4);
+        ASSERT_EQ(ChosenTitle(), "ALPHA");
+        ino_t inode = SaveInode(save);
+        int writes = 0;
+        const auto countWrites = [&]
+        {
+            const ino_t now = SaveInode(save);
+            writes += now != inode ? 1 : 0;
+            inode = now;
+        };
+        for (const FrameInput &step : c.steps)
+        {
+            Apply(step);
+            countWrites();
+        }
+        ASSERT_EQ(ChosenTitle(), c.chosen);
+        for (int frame = 1; frame <= 3 * settleFrames; frame++)
+        {
+            Frame();
+            countWrites();
+            if (frame == settleFrames - 1)
+            {
+                EXPECT_EQ(writes, 0) << "written before half a second had passed since the last step";
+            }
+        }
+        EXPECT_EQ(writes, c.written ? 1 : 0);
+        const uint32_t chosenBits = ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
+        EXPECT_EQ(ReadText(save), c.written ? "keep||me\n" + SaveRecordLine(chosenCircuitKey,
+                                                                            static_cast<int32_t>(chosenBits))
+                                            : before);
+    }
 }
 
 // The command line's map is listed once, where the scan would list it, or last from elsewhere;

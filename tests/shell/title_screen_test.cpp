@@ -5,6 +5,7 @@
 
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
+#include "shell/circuit_list.h"
 #include "shell/monitor_point.h"
 #include "shell/screen_flow.h"
 #include "shell/title_picture.h"
@@ -52,6 +53,12 @@ protected:
         script.EndFrame();
     }
 
+    // The listing has read the shipped circuit, so the title shows it and Play races it.
+    static void ShowShippedCircuit()
+    {
+        circuitList.entries[0].read = true;
+    }
+
     void Click()
     {
         script.buttonsPressed = {MOUSE_BUTTON_LEFT};
@@ -83,6 +90,7 @@ TEST_F(TitleScreenTest, PlayHoverByThePointerSquare)
         SCOPED_TRACE(::testing::Message()
                      << "virtualMouse (" << c.virtualMouse.x << ", " << c.virtualMouse.y << ")");
         SetUp();
+        ShowShippedCircuit();
         game.virtualMouse = c.virtualMouse;
         Click();
         Draw();
@@ -108,6 +116,7 @@ TEST_F(TitleScreenTest, PlayClickSetsUpTheRaceInTheSameFrame)
     game.boostLatched = true;
     game.bestScore = 1234;
     game.frameCounter = 7;
+    ShowShippedCircuit();
     game.virtualMouse = {60.0f, 52.0f};
     Click();
     Draw();
@@ -141,6 +150,7 @@ TEST_F(TitleScreenTest, PlayClickSetsUpTheRaceInTheSameFrame)
 
 TEST_F(TitleScreenTest, SecondClickRepeatsTheSetUpButNotTheChange)
 {
+    ShowShippedCircuit();
     game.virtualMouse = {60.0f, 52.0f};
     Click();
     Draw();
