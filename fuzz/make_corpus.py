@@ -103,14 +103,27 @@ def bitmap_text():
         write("bitmap_text", name, struct.pack("<3f", x, y, scale) + text.encode("latin-1"))
 
 
+def dds(width, height, flags, fourcc, bits, alpha_mask, mipmaps, pitch, data):
+    """A DDS file as the game's loader reads it: the 128 bytes of its header, then its pixels."""
+    pixel_format = struct.pack("<8I", 32, flags, fourcc, bits, 0xff0000, 0xff00, 0xff, alpha_mask)
+    header = struct.pack("<7I", 124, 0x1007, height, width, pitch, 0, mipmaps) + bytes(44)
+    return b"DDS " + header + pixel_format + struct.pack("<5I", 0x1000, 0, 0, 0, 0) + data
+
+
 def picture_header():
-    # The index of the picture's name in the target's table, then the picture's first bytes: each
-    # picture of the map check's fixtures under the name of its own extension.
+    # The index of the picture's name in the target's table, then the picture: each picture of the
+    # map check's fixtures under the name of its own extension, cut after the header, and DDS
+    # pictures whole, as their data counts.
     names = {".png": 0, ".PNG": 1, ".bmp": 2, ".gif": 3, ".qoi": 4, ".jpg": 6, ".Png": 7, ".tga": 8}
     for picture in sorted((fixtures / "warnings").iterdir()):
         if picture.suffix in names:
             name = picture.name.replace(".", "_")
-            write("picture_header", name, bytes([names[picture.suffix]]) + picture.read_bytes()[:64])
+            write("picture_header", name, bytes([names[picture.suffix]]) + picture.read_bytes()[:128])
+    write("picture_header", "rgba_dds", bytes([5]) + dds(4, 4, 0x41, 0, 32, 0xff000000, 0, 16, bytes(64)))
+    # The loader copies the linear size and a third more for the mipmaps: 64 bytes, of which the
+    # four levels take 56.
+    write("picture_header", "dxt1_mipmaps_dds",
+          bytes([5]) + dds(8, 8, 0x04, 0x31545844, 0, 0, 4, 48, bytes(64)))
 
 
 if __name__ == "__main__":

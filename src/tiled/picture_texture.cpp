@@ -1,40 +1,10 @@
 #include "tiled/picture_texture.h"
 
-#include <cstring>
-#include <string_view>
-
+#include "tiled/picture_header.h"
 #include "tiled/regular_file.h"
 
 namespace RayTiled
 {
-
-namespace
-{
-
-// The size a PNG's header gives, or false for anything that is not a PNG.
-bool PngSize(std::string_view bytes, uint64_t &width, uint64_t &height)
-{
-    constexpr char signature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
-    constexpr size_t signatureSize = sizeof(signature) - 1;
-    if (bytes.size() < signatureSize + 8 || std::memcmp(bytes.data(), signature, signatureSize) != 0)
-    {
-        return false;
-    }
-    const auto bigEndian = [&](size_t at)
-    {
-        uint64_t value = 0;
-        for (size_t i = 0; i < 4; i++)
-        {
-            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-        }
-        return value;
-    };
-    width = bigEndian(signatureSize);
-    height = bigEndian(signatureSize + 4);
-    return true;
-}
-
-} // namespace
 
 PictureLoad LoadPictureTexture(const std::string &path, uint64_t maxPixels)
 {
@@ -45,10 +15,25 @@ PictureLoad LoadPictureTexture(const std::string &path, uint64_t maxPixels)
         TraceLog(LOG_WARNING, "FILEIO: [%s] Failed to open file: it %s", path.c_str(), load.failure.c_str());
         return load;
     }
-    uint64_t width = 0;
-    uint64_t height = 0;
-    if (PngSize(bytes.View(), width, height) && width * height > maxPixels)
+    // The decoders allocate what the header claims before they look at the pixels, and some read
+    // as far as it says whatever the file holds: the header decides first.
+    const PictureHeader header = PictureHeaderFromBytes(
+        path, reinterpret_cast<const uint8_t *>(bytes.data.get()), bytes.size, bytes.size);
+    if (header.verdict != PictureVerdict::Readable)
     {
+        const std::string why =
+            header.reason.empty() ? "it is not a picture the game can read" : header.reason;
+        TraceLog(LOG_WARNING, "IMAGE: [%s] Failed to load image data: %s", path.c_str(), why.c_str());
+        load.failure =
+            "is not a picture the game can read" + (header.reason.empty() ? "" : ": " + header.reason);
+        return load;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+    if (pixels > maxPixels)
+    {
+        TraceLog(LOG_WARNING,
+                 "IMAGE: [%s] Not decoded: its header gives %d x %d pixels, more than the map may still hold",
+                 path.c_str(), header.width, header.height);
         load.tooLarge = true;
         return load;
     }

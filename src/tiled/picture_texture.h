@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,10 +10,6 @@
 namespace RayTiled
 {
 
-// A picture file larger than this is refused unread: the map's pictures hold no more pixels
-// than this many bytes can carry.
-constexpr size_t maxPictureFileBytes = static_cast<size_t>(1) << 28;
-
 struct PictureLoad
 {
     Texture2D texture = {};
@@ -22,9 +17,11 @@ struct PictureLoad
     std::string failure;   // why the file gave no picture, as words that follow its name; empty when it did
 };
 
-// Loads the picture file at path as a texture when it holds at most maxPixels pixels. The size
-// of a PNG comes from its header, so a picture too large is never decoded. What fails is logged
-// as raylib logs its own failures, naming the file. Needs the window.
+// Loads the picture file at path as a texture when it holds at most maxPixels pixels. Its
+// header is read first, as the map check reads it (tiled/picture_header.h): a picture whose
+// header claims more pixels, or that the decoder could not read as its header stands, is never
+// decoded. What fails is logged as raylib logs its own failures, naming the file. Needs the
+// window.
 PictureLoad LoadPictureTexture(const std::string &path, uint64_t maxPixels);
 
 } // namespace RayTiled

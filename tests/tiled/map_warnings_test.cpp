@@ -2,6 +2,7 @@
 // reads otherwise than Tiled shows it, or not at all, naming the map, layer or tileset; none for
 // a map without such things, the shipped circuits included.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 
 #include "mapcheck/map_warnings.h"
 #include "support/game_stores.h"
+#include "support/png_file.h"
+#include "support/scratch_folder.h"
+#include "support/text_file.h"
 #include "tiled/map_check_run.h"
 #include "tiled/map_files.h"
 #include "tiled/map_model.h"
@@ -354,6 +358,17 @@ TEST_F(MapWarnings, OverlapsSayWhereTheyComeFromAndWhichGidsTheyMove)
           "first gid of the second; the game draws gids 6 and 8 to 9 from the first's picture, where Tiled "
           "looks "
           "them up in a tileset of a greater first gid"}},
+        // The first holds gids 1 to 9; the second, 3 to 5, runs past the third, which holds 4.
+        {"a tileset running past the next inside a larger one",
+         Map(Tileset("", "width=\"48\" height=\"48\"", "nine.png") +
+             Tileset("", "width=\"48\" height=\"16\"", "three.png", 3) +
+             Tileset("", "width=\"16\" height=\"16\"", "one.png", 4) + Layer()),
+         {"tileset \"ground\" (first gid 1) and tileset \"ground\" (first gid 3) overlap: the 9 tiles of the "
+          "first run past the first gid of the second; the game draws gids 6 to 9 from the first's picture, "
+          "where Tiled looks them up in a tileset of a greater first gid",
+          "tileset \"ground\" (first gid 3) and tileset \"ground\" (first gid 4) overlap: the 3 tiles of the "
+          "first run past the first gid of the second; the game draws gid 5 from the first's picture, where "
+          "Tiled looks it up in a tileset of a greater first gid"}},
     };
     for (const OverlapCase &c : cases)
     {
@@ -361,10 +376,9 @@ TEST_F(MapWarnings, OverlapsSayWhereTheyComeFromAndWhichGidsTheyMove)
         RayTiled::ClearMap();
         texturePaths.clear();
         files = {{mapPath, c.map}};
-        images = {{"/m/ground.png", {32.0f, 16.0f}},
-                  {"/m/wide.png", {40.0f, 16.0f}},
-                  {"/m/square.png", {40.0f, 40.0f}},
-                  {"/m/one.png", {16.0f, 16.0f}}};
+        images = {{"/m/ground.png", {32.0f, 16.0f}}, {"/m/wide.png", {40.0f, 16.0f}},
+                  {"/m/square.png", {40.0f, 40.0f}}, {"/m/nine.png", {48.0f, 48.0f}},
+                  {"/m/three.png", {48.0f, 16.0f}},  {"/m/one.png", {16.0f, 16.0f}}};
         EXPECT_EQ(Warnings(), c.warnings);
     }
 }
@@ -462,6 +476,43 @@ TEST(MapCheckWarnings, EachFixtureEarnsItsWarning)
         ASSERT_GE(run.output.size(), expected.size()) << run.output;
         EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected);
     }
+}
+
+// One tileset of every gid there is, and thirty thousand empty ones above its first gid: the
+// game draws each gid from the first, where Tiled looks it up in an empty one, and the real tool
+// says so once. Its time is printed: the check once walked back over every empty tileset for
+// each gid, which took it seconds.
+TEST(MapCheckWarnings, ALargeTilesetUnderManyEmptyOnesIsWarnedAboutOnce)
+{
+    const ScratchFolder scratch("zorvants-overlap");
+    ASSERT_FALSE(scratch.path.empty());
+    ASSERT_TRUE(WriteOneColourPng(scratch.path / "dots.png", 256, 256, false));
+    constexpr int emptyTilesets = 30000;
+    std::string map =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map orientation=\"orthogonal\" width=\"2\" "
+        "height=\"1\" tilewidth=\"16\" tileheight=\"16\">\n <tileset firstgid=\"1\" name=\"dots\" "
+        "tilewidth=\"1\" tileheight=\"1\"><image source=\"dots.png\" width=\"256\" "
+        "height=\"256\"/></tileset>\n";
+    for (int gid = 2; gid < 2 + emptyTilesets; gid++)
+    {
+        map += " <tileset firstgid=\"" + std::to_string(gid) +
+               "\" name=\"empty\" tilewidth=\"16\" "
+               "tileheight=\"16\"/>\n";
+    }
+    map += " <layer id=\"1\" name=\"road\"><data encoding=\"csv\">1,65535</data></layer>\n</map>\n";
+    WriteWholeFile(scratch.path / "overlap.tmx", map);
+    const ToolRun run = RunMapCheck({(scratch.path / "overlap.tmx").string()});
+    ASSERT_TRUE(run.exited) << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string expected = WarningsJson(
+        {"tileset \"dots\" (first gid 1) and tileset \"empty\" (first gid 2) overlap: the 65535 tiles of the "
+         "first run past the first gid of the second; the game draws gids 2 to 65535 from the first's "
+         "picture, "
+         "where Tiled looks them up in a tileset of a greater first gid"});
+    ASSERT_GE(run.output.size(), expected.size()) << run.errors;
+    EXPECT_EQ(run.output.substr(run.output.size() - expected.size()), expected);
+    std::printf("one tileset of 65535 tiles under %d empty ones: the map check took %.2f s, %ld KiB\n",
+                emptyTilesets, run.seconds, run.peakKiB);
 }
 
 TEST(MapCheckWarnings, StrictFailsAMapThatLoadsWithWarnings)

@@ -1,9 +1,12 @@
-// The map check's reading of tileset pictures: their size from the first bytes alone, and
-// whether the game can read them at all, as its own decoder decides; through the real tool, a
-// picture too large to decode in the tool's memory, and a pipe that must not stall it.
+// The reading of tileset pictures' headers, which the game does before it decodes a picture and
+// the map check instead of decoding it: their size from the first bytes alone, and whether the
+// game can read them at all, as its own decoders decide; through the real tool, pictures too
+// large to decode in the tool's memory, and a pipe that must not stall it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,11 +15,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "mapcheck/picture_header.h"
 #include "raylib.h"
 #include "support/address_sanitizer.h"
+#include "support/picture_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/text_file.h"
 #include "tiled/map_check_run.h"
+#include "tiled/picture_header.h"
 
 namespace fs = std::filesystem;
 using RayTiled::PictureHeader;
@@ -25,55 +30,6 @@ using RayTiled::PictureVerdict;
 namespace
 {
 
-std::string Big32(uint32_t value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-std::string Little16(uint32_t value)
-{
-    return {char(value), char(value >> 8)};
-}
-
-std::string Little32(uint32_t value)
-{
-    return Little16(value) + Little16(value >> 16);
-}
-
-const std::string pngSignature = "\x89PNG\r\n\x1a\n";
-
-// A PNG's signature and IHDR chunk (its checksum left zero: the game's decoder does not look).
-std::string PngHeader(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colour = 6)
-{
-    return pngSignature + Big32(13) + "IHDR" + Big32(width) + Big32(height) + char(depth) + char(colour) +
-           std::string(3, '\0') + Big32(0);
-}
-
-// A BMP's file header and an info header of the size given; a negative height is stored top down.
-std::string BmpHeader(uint32_t headerSize, int32_t width, int32_t height, uint32_t compression = 0)
-{
-    const std::string start = "BM" + Little32(0) + Little32(0) + Little32(54) + Little32(headerSize);
-    if (headerSize == 12)
-    {
-        return start + Little16(uint32_t(width)) + Little16(uint32_t(height)) + Little16(1) + Little16(24);
-    }
-    return start + Little32(uint32_t(width)) + Little32(uint32_t(height)) + Little16(1) + Little16(24) +
-           Little32(compression) + std::string(20, '\0');
-}
-
-std::string QoiHeader(uint32_t width, uint32_t height, uint8_t channels = 4)
-{
-    return "qoif" + Big32(width) + Big32(height) + char(channels) + '\0';
-}
-
-const std::string qoiEnd = std::string(7, '\0') + '\1';
-
-std::string DdsHeader(uint32_t width, uint32_t height)
-{
-    return "DDS " + Little32(124) + Little32(0x1007) + Little32(height) + Little32(width) +
-           std::string(108, '\0');
-}
-
 const std::string jpegStart = "\xff\xd8\xff\xdb";
 const std::string tgaHeader =
     std::string("\0\0\2", 3) + std::string(9, '\0') + Little16(48) + Little16(32) + "\x20\x28";
@@ -81,7 +37,7 @@ const std::string tgaHeader =
 PictureHeader FromBytes(const std::string &path, const std::string &bytes)
 {
     return RayTiled::PictureHeaderFromBytes(path, reinterpret_cast<const uint8_t *>(bytes.data()),
-                                            bytes.size());
+                                            bytes.size(), bytes.size());
 }
 
 // Writes an RGBA PNG of the size, all transparent black, compressed a row at a time so that
@@ -122,14 +78,16 @@ bool WriteEmptyPng(const fs::path &path, uint32_t width, uint32_t height)
     return bool(file);
 }
 
-// A map of one tileset whose picture is the named file, declared at the size given.
-void WriteMapOfPicture(const fs::path &path, const std::string &picture, int width, int height)
+// A map of one tileset whose picture is the named file, declared at the size given and cut into
+// square tiles.
+void WriteMapOfPicture(const fs::path &path, const std::string &picture, int width, int height, int tile = 16)
 {
     std::ofstream(path)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map orientation=\"orthogonal\" "
            "width=\"2\" height=\"1\" tilewidth=\"16\" tileheight=\"16\">\n <tileset firstgid=\"1\" "
-           "name=\"big\" tilewidth=\"16\" tileheight=\"16\"><image source=\""
-        << picture << "\" width=\"" << width << "\" height=\"" << height
+           "name=\"big\" tilewidth=\""
+        << tile << "\" tileheight=\"" << tile << "\"><image source=\"" << picture << "\" width=\"" << width
+        << "\" height=\"" << height
         << "\"/></tileset>\n <layer id=\"1\" name=\"ground\"><data encoding=\"csv\">1,2</data>"
            "</layer>\n</map>\n";
 }
@@ -178,11 +136,13 @@ TEST(PictureHeaders, SizeAndVerdictFromTheFirstBytes)
          "its PNG header is damaged"},
         {"PNG cut inside its header", "t.png", PngHeader(48, 32).substr(0, 20), unreadable, 0, 0,
          "it ends inside its PNG header"},
-        {"BMP stored top down", "t.bmp", BmpHeader(40, 48, -32), readable, 48, 32, "BMP"},
-        {"BMP of the oldest header", "t.BMP", BmpHeader(12, 20, 10), readable, 20, 10, "BMP"},
-        {"BMP run-length compressed", "t.bmp", BmpHeader(40, 48, 32, 1), unreadable, 0, 0,
+        {"BMP stored top down", "t.bmp", BmpFile(40, 48, -32, false), readable, 48, 32, "BMP"},
+        {"BMP of the oldest header", "t.BMP", BmpFile(12, 20, 10, false), readable, 20, 10, "BMP"},
+        {"BMP run-length compressed", "t.bmp", BmpFile(40, 48, 32, false, 1), unreadable, 0, 0,
          "its BMP compression is one the game does not read"},
-        {"BMP of an unknown header", "t.bmp", BmpHeader(20, 48, 32), unreadable, 0, 0,
+        {"BMP whose compression its decoder reads as a negative number, and so as none", "t.bmp",
+         BmpFile(40, 48, 32, false, 0x80000000u), readable, 48, 32, "BMP"},
+        {"BMP of an unknown header", "t.bmp", BmpFile(20, 48, 32, false), unreadable, 0, 0,
          "its BMP header is of a kind the game does not read"},
         {"GIF", "t.gif", "GIF89a" + Little16(48) + Little16(32) + std::string(3, '\0'), readable, 48, 32,
          "GIF"},
@@ -198,7 +158,38 @@ TEST(PictureHeaders, SizeAndVerdictFromTheFirstBytes)
         {"QOI without its end", "t.qoi", QoiHeader(48, 32), unreadable, 0, 0,
          "it ends inside its QOI header"},
         {"QOI bytes behind a PNG name", "t.png", QoiHeader(48, 32) + qoiEnd, unreadable, 0, 0, notStb},
-        {"DDS", "t.dds", DdsHeader(64, 32), readable, 64, 32, "DDS"},
+        {"GIF of the largest screen decoded", "t.gif", GifFile(23170, 23170, 1, 1), readable, 23170, 23170,
+         "GIF"},
+        {"GIF past what its decoder holds", "t.gif", GifFile(23171, 23170, 1, 1), unreadable, 0, 0,
+         "at 23171 x 23170" + tooLarge},
+        {"DDS", "t.dds", DdsFile(64, 32, DdsPixels::Rgba32, 0, 64 * 32 * 4), readable, 64, 32, "DDS"},
+        {"DDS cut inside its header", "t.dds", DdsFile(64, 32, DdsPixels::Rgba32, 0, 0).substr(0, 127),
+         unreadable, 0, 0, "it ends inside its DDS header"},
+        {"DDS short of its pixels", "t.dds", DdsFile(64, 32, DdsPixels::Rgba32, 0, 64 * 32 * 4 - 1),
+         unreadable, 0, 0, "its DDS file holds less than its 64 x 32 pixels need"},
+        {"compressed DDS short of its linear size", "t.dds", DdsFile(16, 16, DdsPixels::Dxt1, 0, 127, 128),
+         unreadable, 0, 0, "its DDS file holds less than its 16 x 16 pixels need"},
+        {"compressed DDS whose linear size is short of its blocks", "t.dds",
+         DdsFile(16, 16, DdsPixels::Dxt1, 0, 128, 64), unreadable, 0, 0,
+         "its DDS levels take more bytes than the game copies of them"},
+        {"DDS whose linear size passes what the game decodes", "t.dds",
+         DdsFile(16, 16, DdsPixels::Dxt5, 0, 0, 0x80000000u), unreadable, 0, 0, "at 16 x 16" + tooLarge},
+        {"DDS of more mipmaps than halvings down to one pixel", "t.dds",
+         DdsFile(4, 4, DdsPixels::Rgba32, 4, 4096), unreadable, 0, 0, "its DDS header is damaged"},
+        {"DDS of a full chain of mipmaps", "t.dds", DdsFile(16, 16, DdsPixels::Rgba32, 5, 1024 + 1024 / 3),
+         readable, 16, 16, "DDS"},
+        // The loader copies a third more than the first level, which the 8-byte blocks of the
+        // smallest levels outgrow.
+        {"DXT1 DDS of a full chain of mipmaps", "t.dds", DdsFile(8, 8, DdsPixels::Dxt1, 4, 4096), unreadable,
+         0, 0, "its DDS levels take more bytes than the game copies of them"},
+        {"DDS of 16 bits a pixel and an unknown alpha", "t.dds",
+         DdsFile(8, 8, DdsPixels::Rgb565, 0, 128).replace(80, 1, "\x41"), unreadable, 0, 0,
+         "its DDS pixel format is one the game does not read"},
+        {"DDS of a compression the game does not read", "t.dds",
+         DdsFile(16, 16, DdsPixels::Dxt1, 0, 128).replace(84, 4, "ATI2"), unreadable, 0, 0,
+         "its DDS pixel format is one the game does not read"},
+        {"DDS without a header size", "t.dds", DdsFile(4, 4, DdsPixels::Rgba32, 0, 64).replace(4, 1, "\x7b"),
+         unreadable, 0, 0, "its DDS header is damaged"},
         {"JPEG", "t.jpg", jpegStart, otherFormat, 0, 0, "JPEG"},
         {"JPEG behind a PNG name", "t.png", jpegStart, otherFormat, 0, 0, "JPEG"},
         {"TGA, known by its name alone", "t.tga", tgaHeader, otherFormat, 0, 0, "TGA"},
@@ -258,6 +249,87 @@ TEST(PictureHeaders, AgreeWithTheGamesDecoderOnEveryFixturePicture)
     // Both sides of the question were asked: the readable formats and the others.
     EXPECT_GE(readable, 5u);
     EXPECT_GE(pictures - readable, 5u);
+}
+
+// Real pictures of each format and kind of header the game reads, as raylib writes them or as
+// their decoders read them: the header gives the size the decoder gives, from the bytes as from
+// the file, and the picture cut before its header ends (a DDS before its pixels end, which its
+// loader copies unchecked) is refused.
+TEST(PictureHeaders, RealPicturesAreSizedAsTheirDecodersSizeThem)
+{
+    const ScratchFolder scratch("zorvants-real-pictures");
+    ASSERT_FALSE(scratch.path.empty());
+    SetTraceLogLevel(LOG_WARNING);
+    const auto exported = [&](const std::string &name, PixelFormat format)
+    {
+        Image image = GenImageColor(48, 32, ORANGE);
+        ImageFormat(&image, format);
+        const fs::path path = scratch.path / name;
+        const bool written = ExportImage(image, path.c_str());
+        UnloadImage(image);
+        return written ? ReadWholeFile(path) : "";
+    };
+    const PixelFormat rgba = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const PixelFormat rgb = PIXELFORMAT_UNCOMPRESSED_R8G8B8;
+    constexpr size_t whole = std::string::npos;
+    struct Case
+    {
+        const char *name;
+        std::string extension;
+        std::string bytes;
+        int32_t width;
+        int32_t height;
+        size_t headerBytes; // every shorter file is refused
+    };
+    const std::vector<Case> cases = {
+        {"RGBA PNG", ".png", exported("rgba.png", rgba), 48, 32, 29},
+        {"grey PNG", ".png", exported("grey.png", PIXELFORMAT_UNCOMPRESSED_GRAYSCALE), 48, 32, 29},
+        {"BMP of the 40-byte header", ".bmp", exported("rgb.bmp", rgb), 48, 32, 34},
+        {"BMP of the 108-byte header and bit fields", ".bmp", exported("rgba.bmp", rgba), 48, 32, 34},
+        {"BMP of the 12-byte header", ".bmp", BmpFile(12, 20, 10), 20, 10, 26},
+        {"BMP of the 56-byte header", ".bmp", BmpFile(56, 21, 10), 21, 10, 34},
+        {"BMP of the 124-byte header", ".bmp", BmpFile(124, 22, 10), 22, 10, 34},
+        {"BMP stored top down", ".bmp", BmpFile(40, 48, -32), 48, 32, 34},
+        {"GIF", ".gif", GifFile(48, 32, 48, 32), 48, 32, 10},
+        {"GIF whose frame is smaller than its screen", ".gif", GifFile(48, 32, 16, 8, "GIF87a"), 48, 32, 10},
+        {"RGBA QOI", ".qoi", exported("rgba.qoi", rgba), 48, 32, 22},
+        {"RGB QOI", ".qoi", exported("rgb.qoi", rgb), 48, 32, 22},
+        {"RGBA DDS", ".dds", DdsFile(64, 32, DdsPixels::Rgba32, 0, 64 * 32 * 4), 64, 32, whole},
+        {"RGB DDS", ".dds", DdsFile(20, 12, DdsPixels::Rgb24, 1, 20 * 12 * 3), 20, 12, whole},
+        {"16-bit DDS", ".dds", DdsFile(8, 8, DdsPixels::Rgb565, 0, 8 * 8 * 2), 8, 8, whole},
+        {"DXT1 DDS", ".dds", DdsFile(16, 16, DdsPixels::Dxt1, 0, 128), 16, 16, whole},
+        {"DXT5 DDS", ".dds", DdsFile(16, 8, DdsPixels::Dxt5, 1, 128), 16, 8, whole},
+        {"DDS of mipmaps", ".dds", DdsFile(16, 16, DdsPixels::Rgba32, 5, 1024 + 1024 / 3), 16, 16, whole},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const auto *bytes = reinterpret_cast<const uint8_t *>(c.bytes.data());
+        const PictureHeader header =
+            RayTiled::PictureHeaderFromBytes("t" + c.extension, bytes, c.bytes.size(), c.bytes.size());
+        EXPECT_EQ(header.verdict, PictureVerdict::Readable) << header.reason;
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.height, c.height);
+        const fs::path path = scratch.path / ("picture" + c.extension);
+        WriteWholeFile(path, c.bytes);
+        const PictureHeader read = RayTiled::ReadPictureHeader(path.string());
+        EXPECT_EQ(read.verdict, PictureVerdict::Readable) << read.reason;
+        EXPECT_EQ(read.width, c.width);
+        EXPECT_EQ(read.height, c.height);
+        Image image = LoadImageFromMemory(c.extension.c_str(), bytes, int(c.bytes.size()));
+        EXPECT_NE(image.data, nullptr);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        UnloadImage(image);
+        for (size_t cut = 0; cut < std::min(c.headerBytes, c.bytes.size()); cut++)
+        {
+            const PictureHeader cutHeader =
+                RayTiled::PictureHeaderFromBytes("t" + c.extension, bytes, cut, cut);
+            EXPECT_EQ(cutHeader.verdict, PictureVerdict::Unreadable) << "cut after " << cut << " bytes";
+        }
+    }
+    SetTraceLogLevel(LOG_INFO);
 }
 
 TEST(PictureHeaders, OnlyARegularFileIsRead)
@@ -324,4 +396,49 @@ TEST(MapCheckPictures, APipeForAPictureIsRefusedAtOnce)
                         "is not a regular file\"]}"),
         std::string::npos)
         << run.output;
+}
+
+// A header alone, claiming a picture past what a map's pictures may hold, in each format the
+// game reads: the tool sizes it from the header, or refuses it there, and checks the map within
+// 64 MiB of address space, where decoding any of them could not even begin.
+TEST(MapCheckPictures, HeadersClaimingHugePicturesAreToldUndecoded)
+{
+    const ScratchFolder scratch("zorvants-huge-headers");
+    ASSERT_FALSE(scratch.path.empty());
+    struct Case
+    {
+        std::string extension;
+        uint32_t side;
+        // The warning, whose end names the picture when it is left out.
+        std::string told;
+    };
+    const std::string leftOut =
+        "\"map: its pictures hold more than the 8192 x 8192 pixels the game loads for "
+        "one map; it leaves out ";
+    const std::vector<Case> cases = {
+        {".png", 16384, leftOut},
+        {".bmp", 26000, leftOut},
+        {".gif", 23168, leftOut},
+        {".qoi", 16384, leftOut},
+        {".dds", 16384,
+         "\"tileset \\\"big\\\" (first gid 1): its picture huge.dds could not be read: its DDS file holds "
+         "less than its 16384 x 16384 pixels need\""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.extension);
+        const std::string picture = "huge" + c.extension;
+        WriteWholeFile(scratch.path / picture, ClaimingHeader(c.extension, c.side, c.side));
+        const fs::path map = scratch.path / ("huge_" + c.extension.substr(1) + ".tmx");
+        // Eight tiles a side keep the map far from the tiles a map may hold.
+        WriteMapOfPicture(map, picture, int(c.side), int(c.side), int(c.side / 8));
+        const size_t limit = addressSanitizer ? 0 : size_t(64) << 20;
+        const ToolRun run = RunMapCheck({map.string()}, limit);
+        ASSERT_TRUE(run.exited) << run.errors;
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::string told = c.told == leftOut ? leftOut + (scratch.path / picture).string() : c.told;
+        EXPECT_NE(run.output.find(told), std::string::npos) << run.output;
+        std::printf("%u x %u %s header: the map check held at most %ld KiB\n", c.side, c.side,
+                    c.extension.c_str() + 1, run.peakKiB);
+    }
 }

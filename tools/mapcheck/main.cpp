@@ -16,9 +16,9 @@
 #include "mapcheck/map_check_options.h"
 #include "mapcheck/map_report.h"
 #include "mapcheck/map_warnings.h"
-#include "mapcheck/picture_header.h"
 #include "race/circuit_reader.h"
 #include "tiled/map_model.h"
+#include "tiled/picture_header.h"
 #include "tiled/tmx_reader.h"
 
 namespace

@@ -176,21 +176,6 @@ struct TilesetSeen
     int64_t tiledTiles; // the tiles Tiled shows of it
 };
 
-// The tileset the game draws a gid from, as the renderer finds it: of the tilesets that hold
-// the gid, the one of the greatest first gid.
-const TilesetInfo *GameTilesetOf(const TiledMap &map, uint16_t gid)
-{
-    for (auto entry = map.tilesets.upper_bound(gid); entry != map.tilesets.begin();)
-    {
-        --entry;
-        if (size_t(gid) < size_t(entry->first) + entry->second.tiles.size())
-        {
-            return &entry->second;
-        }
-    }
-    return nullptr;
-}
-
 // "gid 7", "gids 7 to 10", "gids 3, 7 to 10 and 12": runs of gids, the first few of them.
 std::string GidRunsText(const std::vector<std::pair<size_t, size_t>> &runs)
 {
@@ -207,14 +192,24 @@ std::string GidRunsText(const std::vector<std::pair<size_t, size_t>> &runs)
 }
 
 // Gids the game draws from the lower tileset's picture though they lie at or past the upper
-// tileset's first gid, where Tiled never looks them up in the lower one.
+// tileset's first gid, where Tiled never looks them up in the lower one. The renderer draws a
+// gid from the tileset of the greatest first gid that holds it, so the lower keeps those that no
+// tileset of a greater first gid, at most the gid, holds: going up the gids, the tilesets passed
+// hold exactly the gids below the furthest end among them. Each of the lower's gids, and each
+// tileset among them, is passed once: all the overlaps of a map take time in its tiles.
 std::string DrawnFromLower(const TiledMap &map, uint16_t lowerKey, uint16_t upperKey, size_t lowerTiles)
 {
-    const auto lower = map.tilesets.find(lowerKey);
+    const size_t end = std::min(size_t(lowerKey) + lowerTiles, size_t(UINT16_MAX) + 1);
+    auto next = map.tilesets.upper_bound(lowerKey);
+    size_t heldBelow = 0;
     std::vector<std::pair<size_t, size_t>> runs;
-    for (size_t gid = upperKey; gid < size_t(lowerKey) + lowerTiles && gid <= UINT16_MAX; gid++)
+    for (size_t gid = upperKey; gid < end; gid++)
     {
-        if (GameTilesetOf(map, uint16_t(gid)) != &lower->second)
+        for (; next != map.tilesets.end() && size_t(next->first) <= gid; ++next)
+        {
+            heldBelow = std::max(heldBelow, size_t(next->first) + next->second.tiles.size());
+        }
+        if (gid < heldBelow)
         {
             continue;
         }

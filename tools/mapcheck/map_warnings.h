@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "mapcheck/picture_header.h"
 #include "tiled/map_model.h"
+#include "tiled/picture_header.h"
 #include "tiled/tmx_reader.h"
 
 // Advice for map authors: what a map holds that the game reads otherwise than Tiled shows it,

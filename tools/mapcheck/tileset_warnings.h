@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "mapcheck/picture_header.h"
+#include "tiled/picture_header.h"
 
 // The warnings about one tileset's picture, for the map check's advice to map authors.
 namespace RayTiled

@@ -1,4 +1,4 @@
-#include "mapcheck/picture_header.h"
+#include "tiled/picture_header.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -188,7 +188,8 @@ std::string ReadBmpSize(const uint8_t *bytes, size_t size, uint64_t &width, uint
         width = Little32(bytes + 18);
         const int64_t signedHeight = int32_t(Little32(bytes + 22));
         height = uint64_t(signedHeight < 0 ? -signedHeight : signedHeight);
-        const uint32_t compression = Little32(bytes + 30);
+        // The decoder reads the compression as a signed number.
+        const int32_t compression = int32_t(Little32(bytes + 30));
         if (compression == 1 || compression == 2 || compression >= 4)
         {
             return "its BMP compression is one the game does not read";
@@ -215,15 +216,26 @@ std::string ReadGifSize(const uint8_t *bytes, size_t size, uint64_t &width, uint
     {
         return "it ends inside its GIF header";
     }
+    // The decoder gives the first frame on the whole logical screen, whatever the frame's own
+    // size, and holds several bytes for each of its pixels while it decodes.
     width = Little16(bytes + 6);
     height = Little16(bytes + 8);
-    return width == 0 || height == 0 ? "its GIF header gives it no pixels" : "";
+    if (width == 0 || height == 0)
+    {
+        return "its GIF header gives it no pixels";
+    }
+    if (4 * width * height > uint64_t(INT32_MAX))
+    {
+        return "at " + SizeText(width, height) + " pixels it is larger than the game decodes";
+    }
+    return "";
 }
 
-std::string ReadQoiSize(const uint8_t *bytes, size_t size, uint64_t &width, uint64_t &height)
+std::string ReadQoiSize(const uint8_t *bytes, size_t size, uint64_t fileSize, uint64_t &width,
+                        uint64_t &height)
 {
     // The decoder wants the 14 bytes of the header and the 8 of the end marker.
-    if (size < 22)
+    if (size < 14 || fileSize < 22)
     {
         return "it ends inside its QOI header";
     }
@@ -244,9 +256,46 @@ std::string ReadQoiSize(const uint8_t *bytes, size_t size, uint64_t &width, uint
     return "";
 }
 
-std::string ReadDdsSize(const uint8_t *bytes, size_t size, uint64_t &width, uint64_t &height)
+// How the game's DDS loader keeps a picture's pixels: bits a pixel when uncompressed, or bytes a
+// block of 4 x 4 pixels when compressed.
+struct DdsLayout
 {
-    if (size < 20)
+    uint64_t bitsPerPixel = 0;
+    uint64_t blockBytes = 0;
+};
+
+// The layout the loader gives the pixel format, in the order it tries them; none for a format
+// it gives no picture of, or no texture.
+DdsLayout DdsLayoutOf(const uint8_t *header)
+{
+    const uint32_t flags = Little32(header + 80);
+    const uint32_t fourcc = Little32(header + 84);
+    const uint32_t bitCount = Little32(header + 88);
+    const uint32_t alphaMask = Little32(header + 104);
+    DdsLayout layout;
+    if (bitCount == 16)
+    {
+        const bool oneOrFourBitAlpha = flags == 0x41 && (alphaMask == 0x8000 || alphaMask == 0xf000);
+        layout.bitsPerPixel = flags == 0x40 || oneOrFourBitAlpha ? 16 : 0;
+    }
+    else if ((flags == 0x40 && bitCount == 24) || (flags == 0x41 && bitCount == 32))
+    {
+        layout.bitsPerPixel = bitCount;
+    }
+    else if (flags == 0x04 || flags == 0x05)
+    {
+        const bool dxt1 = fourcc == 0x31545844;
+        layout.blockBytes = dxt1 ? 8 : (fourcc == 0x33545844 || fourcc == 0x35545844 ? 16 : 0);
+    }
+    return layout;
+}
+
+std::string ReadDdsSize(const uint8_t *bytes, size_t size, uint64_t fileSize, uint64_t &width,
+                        uint64_t &height)
+{
+    // The loader reads the whole header unchecked.
+    constexpr size_t headerSize = 128;
+    if (size < headerSize || fileSize < headerSize)
     {
         return "it ends inside its DDS header";
     }
@@ -256,6 +305,8 @@ std::string ReadDdsSize(const uint8_t *bytes, size_t size, uint64_t &width, uint
     }
     height = Little32(bytes + 12);
     width = Little32(bytes + 16);
+    const uint64_t linearSize = Little32(bytes + 20);
+    const uint64_t mipmapCount = Little32(bytes + 28);
     if (width == 0 || height == 0)
     {
         return "its DDS header gives it no pixels";
@@ -264,11 +315,51 @@ std::string ReadDdsSize(const uint8_t *bytes, size_t size, uint64_t &width, uint
     {
         return "at " + SizeText(width, height) + " pixels it is larger than the game decodes";
     }
+    const DdsLayout layout = DdsLayoutOf(bytes);
+    if (layout.bitsPerPixel == 0 && layout.blockBytes == 0)
+    {
+        return "its DDS pixel format is one the game does not read";
+    }
+    // A chain of mipmaps ends at one pixel.
+    uint64_t levels = 1;
+    while ((std::max(width, height) >> levels) != 0)
+    {
+        levels++;
+    }
+    if (mipmapCount > levels)
+    {
+        return "its DDS header is damaged";
+    }
+    // The loader copies the pixels the header promises, and a third more for mipmaps, without
+    // looking at the file's size; the upload then reads every level from that copy.
+    const uint64_t promised = layout.blockBytes != 0 ? linearSize : width * height * layout.bitsPerPixel / 8;
+    const uint64_t copied = mipmapCount > 1 ? promised + promised / 3 : promised;
+    uint64_t uploaded = 0;
+    for (uint64_t level = 0; level < std::max<uint64_t>(mipmapCount, 1); level++)
+    {
+        const uint64_t w = std::max<uint64_t>(width >> level, 1);
+        const uint64_t h = std::max<uint64_t>(height >> level, 1);
+        uploaded += layout.blockBytes != 0 ? (w + 3) / 4 * ((h + 3) / 4) * layout.blockBytes
+                                           : w * h * layout.bitsPerPixel / 8;
+    }
+    if (copied > uint64_t(INT32_MAX))
+    {
+        return "at " + SizeText(width, height) + " pixels it is larger than the game decodes";
+    }
+    if (copied > fileSize - headerSize)
+    {
+        return "its DDS file holds less than its " + SizeText(width, height) + " pixels need";
+    }
+    if (uploaded > copied)
+    {
+        return "its DDS levels take more bytes than the game copies of them";
+    }
     return "";
 }
 
 // The picture read as the format its bytes show, which the game reads.
-void ReadSize(const std::string &format, const uint8_t *bytes, size_t size, PictureHeader &header)
+void ReadSize(const std::string &format, const uint8_t *bytes, size_t size, uint64_t fileSize,
+              PictureHeader &header)
 {
     uint64_t width = 0;
     uint64_t height = 0;
@@ -287,11 +378,11 @@ void ReadSize(const std::string &format, const uint8_t *bytes, size_t size, Pict
     }
     else if (format == "QOI")
     {
-        reason = ReadQoiSize(bytes, size, width, height);
+        reason = ReadQoiSize(bytes, size, fileSize, width, height);
     }
     else
     {
-        reason = ReadDdsSize(bytes, size, width, height);
+        reason = ReadDdsSize(bytes, size, fileSize, width, height);
     }
     if (!reason.empty())
     {
@@ -310,7 +401,8 @@ bool IsGameFormat(const std::string &format)
     return format == "PNG" || format == "BMP" || format == "GIF" || format == "QOI" || format == "DDS";
 }
 
-PictureHeader PictureHeaderFromBytes(const std::string &path, const uint8_t *bytes, size_t size)
+PictureHeader PictureHeaderFromBytes(const std::string &path, const uint8_t *bytes, size_t size,
+                                     uint64_t fileSize)
 {
     PictureHeader header;
     // As the game takes it: from the last dot of the whole path, none when that is its first
@@ -349,7 +441,7 @@ PictureHeader PictureHeaderFromBytes(const std::string &path, const uint8_t *byt
     }
     if (std::find(decoded.begin(), decoded.end(), content) != decoded.end())
     {
-        ReadSize(content, bytes, size, header);
+        ReadSize(content, bytes, size, fileSize, header);
         return header;
     }
     if (!content.empty() && !IsGameFormat(content))
@@ -381,6 +473,13 @@ PictureHeader ReadPictureHeader(const std::string &path)
         header.reason = "it is not a regular file";
         return header;
     }
+    if (uint64_t(status.st_size) > maxPictureFileBytes)
+    {
+        close(file);
+        header.reason = "it is larger than the " + std::to_string(maxPictureFileBytes >> 20) +
+                        " MiB the game reads of a picture";
+        return header;
+    }
     uint8_t bytes[pictureHeaderBytes];
     size_t size = 0;
     int error = 0;
@@ -404,7 +503,7 @@ PictureHeader ReadPictureHeader(const std::string &path)
         header.reason = ErrorText(error);
         return header;
     }
-    return PictureHeaderFromBytes(path, bytes, size);
+    return PictureHeaderFromBytes(path, bytes, size, std::max<uint64_t>(uint64_t(status.st_size), size));
 }
 
 } // namespace RayTiled
