@@ -20,6 +20,7 @@ Ghost GhostOf(size_t frames, float place)
     ghost.circuitId = circuitId;
     ghost.time = 360000;
     ghost.laps = {120000, 120000, 120000};
+    ghost.hits = {120000, 240000, 360000};
     ghost.frames.assign(frames, {place, place, place});
     return ghost;
 }

@@ -1,6 +1,7 @@
 // A ghost file's text, read for a circuit as a race start reads it. What reads as a ghost keeps
 // the promises a race relies on (at most an hour of frames, hits in order within the race time,
-// laps that add up to it), and writing it out reads back the same ghost.
+// laps that add up to it, each ending at a hit, and a time the frames can give), and writing it
+// out reads back the same ghost.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,8 +45,18 @@ void CheckRaceable(const Ghost &ghost)
         hitsInOrder =
             hitsInOrder && ghost.hits[i] <= ghost.time && (i == 0 || ghost.hits[i - 1] <= ghost.hits[i]);
     }
-    if (ghost.circuitId != circuitId || ghost.frames.empty() || ghost.frames.size() > maxGhostFrames ||
-        lapSum != ghost.time || !hitsInOrder)
+    // Three laps alike, each ending at its last hit, in frames of their own, and a clock no faster
+    // than 1/24 s less a tenth, 3.75 hundredths, a frame after the first: within two hundredths,
+    // as the least is cut to whole hundredths and one more may be lost to the cut of the clock.
+    const size_t perLap = ghost.hits.size() / 3;
+    const bool lapsAtHits =
+        perLap > 0 && ghost.hits.size() == perLap * 3 && ghost.hits[perLap - 1] == ghost.laps[0] &&
+        ghost.hits[2 * perLap - 1] == ghost.laps[0] + ghost.laps[1] && ghost.hits.back() == ghost.time;
+    const bool timeFits =
+        ghost.frames.size() >= 3 &&
+        static_cast<double>(ghost.time) > 3.75 * static_cast<double>(ghost.frames.size() - 1) - 2.0;
+    if (ghost.circuitId != circuitId || ghost.frames.size() > maxGhostFrames || lapSum != ghost.time ||
+        !hitsInOrder || !lapsAtHits || !timeFits)
     {
         std::abort();
     }

@@ -88,6 +88,9 @@ def ghost_file():
         "other_circuit": (header + frames).replace("0123456789abcdef", "fedcba9876543210"),
         "too_long": header + "frames 86401\n1.00 2.00 3.00\n",
         "wide_numbers": header + "frames 2\n-99999999.99 99999995.99 -0.00\n9.99 -1000000000.00 0.01\n",
+        # More frames than its time can hold, and laps that do not end at their hits.
+        "too_fast": header + "frames 300\n" + "1.00 2.00 3.00\n" * 300,
+        "lap_between_hits": header.replace("hits 120 300 ", "hits 120 301 ") + frames,
     }.items():
         write("ghost_file", name, text)
 

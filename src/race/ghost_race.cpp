@@ -50,6 +50,7 @@ void LoadCircuitGhost()
             ghostRace.loaded = true;
             break;
         case GhostRead::Refused:
+        case GhostRead::OtherVersion:
             PushMessage("ghost " + path + " not raced: " + reason);
             ghostRace.ghost = Ghost{};
             break;
@@ -114,8 +115,16 @@ void KeepRaceAsGhost(const Ghost &race)
     }
     const std::string path = GhostFilePath(race.circuitId);
     std::string reason;
-    if (WriteGhostIfFaster(path, race, reason) == GhostWrite::Failed)
+    switch (WriteGhostIfFaster(path, race, reason))
     {
-        PushMessage("ghost " + path + " " + reason);
+        case GhostWrite::Failed:
+            PushMessage("ghost " + path + " " + reason);
+            break;
+        case GhostWrite::ReplacedRefused:
+            PushMessage("ghost " + path + " replaced: " + reason);
+            break;
+        case GhostWrite::Written:
+        case GhostWrite::SlowerKept:
+            break;
     }
 }

@@ -37,5 +37,6 @@ const GhostFrame *CurrentGhostFrame();
 void DrawGhostTruck();
 
 // A finished race: kept as the circuit's ghost when its file holds no ghost of the circuit as
-// fast. A race that cannot be kept says why in one line of the message log.
+// fast, nor one of another version. A race that cannot be kept says why in one line of the
+// message log, and so does one that replaces a file the game refused to race.
 void KeepRaceAsGhost(const Ghost &race);

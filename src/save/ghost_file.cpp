@@ -21,6 +21,7 @@ const char *const firstLinePrefix = "zorvants ghost ";
 const char *const formatVersion = "1";
 const char *const ghostFolderName = "ghosts";
 const char *const ghostExtension = ".ghost";
+const char *const otherVersionKept = "not kept, the file there is a ghost of another version of the game";
 constexpr size_t circuitIdLength = 16;
 // Whole numbers (times) and the whole part of decimals (positions, headings) have at most this
 // many digits: far more than an hour of racing reaches, few enough for any sum to fit.
@@ -30,6 +31,21 @@ constexpr size_t maxDigits = 9;
 constexpr double maxDecimal = 1e8;
 // New folders get whatever the player's umask leaves of this, as the save file does.
 constexpr mode_t newFolderMode = 0777;
+
+// The race clock adds up the real length of each race frame, which the game paces to 1/24 s at
+// the shortest: on the desktop raylib waits each frame out, so there the clock is never faster
+// than the frames, but the page's browser starts a frame when its timer fires, on a delay cut to
+// whole milliseconds and measured on a clock the browser may coarsen to a millisecond, so a frame
+// may come up to a twentieth early; the float clock's rounding adds a few tenths of a percent at
+// most. A race frame is taken to last at least a tenth less than 1/24 s, 3.75 hundredths, which
+// holds for all of these with room, while a slow machine's longer frames only make the clock
+// later. Times are cut to whole hundredths, so one more may be lost. The clock at the first race
+// frame already counts the frame before the race, which is not relied on: this is the least the
+// clock runs, in hundredths, over `frames` frames after the first.
+int64_t LeastClock(int64_t frames)
+{
+    return std::max<int64_t>(0, frames * 15 / 4 - 1);
+}
 
 // Walks the text line by line; every line must end in LF, so a file cut short shows as such.
 struct LineReader
@@ -172,56 +188,91 @@ bool EndsInCarriageReturn(std::string_view line)
     return !line.empty() && line.back() == '\r';
 }
 
+// What is wrong with the hits as a race's laps, or nullptr when they can be a race's. Every lap is
+// the same hits, the checkpoints away from the finish as they are reached and then the finish, so
+// the hits fall into three laps of one size, each ending at the lap's end. A lap's checkpoints are
+// hit again from the frame after the lap before ended, so its first hit is a frame later at least.
+const char *LapsFault(const Ghost &ghost)
+{
+    const size_t laps = ghost.laps.size();
+    const size_t perLap = ghost.hits.size() / laps;
+    if (perLap == 0 || ghost.hits.size() % laps != 0)
+    {
+        return "hits that are not three laps alike";
+    }
+    int64_t lapEnd = 0;
+    for (size_t lap = 0; lap < laps; lap++)
+    {
+        if (lap > 0 && ghost.hits[lap * perLap] - lapEnd < LeastClock(1))
+        {
+            return "a hit less than a frame after a lap's end";
+        }
+        lapEnd += ghost.laps[lap];
+        if (ghost.hits[(lap + 1) * perLap - 1] != lapEnd)
+        {
+            return "a lap that does not end at its last hit";
+        }
+    }
+    return nullptr;
+}
+
 // The header: everything before the frames. Lines are checked in order and the first fault is
-// the reason.
-bool ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, size_t &frameCount,
-                 std::string &reason)
+// the reason. Loaded when the header is whole, else why not.
+GhostRead ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, size_t &frameCount,
+                      std::string &reason)
 {
     std::string_view line;
     if (lines.text.empty())
     {
         reason = "empty";
-        return false;
+        return GhostRead::Refused;
     }
     if (!lines.Next(line))
     {
         reason = lines.text.substr(0, std::strlen(firstLinePrefix)) == firstLinePrefix
                      ? HeaderLineMissing(lines)
                      : "not a ghost file";
-        return false;
+        return GhostRead::Refused;
     }
     if (EndsInCarriageReturn(line))
     {
         reason = AtLine(lines.number, "CR LF line end");
-        return false;
+        return GhostRead::Refused;
     }
     std::string_view version;
     if (!TakeNamed(line, "zorvants ghost", version))
     {
         reason = "not a ghost file";
-        return false;
+        return GhostRead::Refused;
     }
     if (version != formatVersion)
     {
+        // Only a version number is another game's: anything else is a damaged first line.
+        int32_t number = 0;
+        if (!ParseWhole(version, number))
+        {
+            reason = AtLine(lines.number, "no version number");
+            return GhostRead::Refused;
+        }
         reason = "made by another version of the game";
-        return false;
+        return GhostRead::OtherVersion;
     }
 
     std::string_view id;
     if (!lines.Next(line))
     {
         reason = HeaderLineMissing(lines);
-        return false;
+        return GhostRead::Refused;
     }
     if (!TakeNamed(line, "circuit", id) || !IsCircuitId(id))
     {
         reason = AtLine(lines.number, "no circuit id");
-        return false;
+        return GhostRead::Refused;
     }
     if (id != circuitId)
     {
         reason = "for another circuit (" + std::string(id) + ")";
-        return false;
+        return GhostRead::Refused;
     }
     ghost.circuitId = id;
 
@@ -229,18 +280,18 @@ bool ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, 
     if (!lines.Next(line))
     {
         reason = HeaderLineMissing(lines);
-        return false;
+        return GhostRead::Refused;
     }
     if (!TakeNamed(line, "time", value) || !ParseWhole(value, ghost.time))
     {
         reason = AtLine(lines.number, "no race time");
-        return false;
+        return GhostRead::Refused;
     }
 
     if (!lines.Next(line))
     {
         reason = HeaderLineMissing(lines);
-        return false;
+        return GhostRead::Refused;
     }
     std::vector<std::string_view> pieces;
     if (TakeNamed(line, "laps", value))
@@ -257,18 +308,18 @@ bool ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, 
     if (!lapsRead)
     {
         reason = AtLine(lines.number, "not three lap times");
-        return false;
+        return GhostRead::Refused;
     }
     if (lapSum != ghost.time)
     {
         reason = AtLine(lines.number, "the lap times do not add up to the race time");
-        return false;
+        return GhostRead::Refused;
     }
 
     if (!lines.Next(line))
     {
         reason = HeaderLineMissing(lines);
-        return false;
+        return GhostRead::Refused;
     }
     ghost.hits.clear();
     if (line != "hits")
@@ -276,13 +327,13 @@ bool ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, 
         if (!TakeNamed(line, "hits", value))
         {
             reason = AtLine(lines.number, "no hits");
-            return false;
+            return GhostRead::Refused;
         }
         pieces = SplitSpaces(value);
         if (pieces.size() > maxGhostHits)
         {
             reason = AtLine(lines.number, "too many hits");
-            return false;
+            return GhostRead::Refused;
         }
         for (std::string_view piece : pieces)
         {
@@ -291,36 +342,54 @@ bool ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, 
                 (!ghost.hits.empty() && hit < ghost.hits.back()))
             {
                 reason = AtLine(lines.number, "hits out of order or past the race time");
-                return false;
+                return GhostRead::Refused;
             }
             ghost.hits.push_back(hit);
         }
+    }
+    if (const char *fault = LapsFault(ghost))
+    {
+        reason = AtLine(lines.number, fault);
+        return GhostRead::Refused;
     }
 
     if (!lines.Next(line))
     {
         reason = HeaderLineMissing(lines);
-        return false;
+        return GhostRead::Refused;
     }
     int32_t count = 0;
     if (!TakeNamed(line, "frames", value) || !ParseWhole(value, count))
     {
         reason = AtLine(lines.number, "no frame count");
-        return false;
+        return GhostRead::Refused;
     }
     if (count == 0)
     {
         reason = AtLine(lines.number, "no frames");
-        return false;
+        return GhostRead::Refused;
     }
     if (static_cast<size_t>(count) > maxGhostFrames)
     {
         reason = "longer than one hour (" + std::to_string(count) + " frames, at most " +
                  std::to_string(maxGhostFrames) + ")";
-        return false;
+        return GhostRead::Refused;
+    }
+    // Each lap ends in a frame of its own, the last in the last frame.
+    if (static_cast<size_t>(count) < ghost.laps.size())
+    {
+        reason = AtLine(lines.number, "fewer frames than laps");
+        return GhostRead::Refused;
+    }
+    const int64_t least = LeastClock(count - 1);
+    if (ghost.time < least)
+    {
+        reason = "a race time its frames cannot make (" + std::to_string(ghost.time) + " for " +
+                 std::to_string(count) + " frames, at least " + std::to_string(least) + ")";
+        return GhostRead::Refused;
     }
     frameCount = static_cast<size_t>(count);
-    return true;
+    return GhostRead::Loaded;
 }
 
 bool ParseFrame(std::string_view line, GhostFrame &frame)
@@ -344,6 +413,51 @@ void AppendDecimal(std::string &text, float value)
     const int length = std::snprintf(buffer, sizeof(buffer), "%.2f", static_cast<double>(value));
     text.append(buffer, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof(buffer)) - 1)));
 #endif
+}
+
+// ParseGhost, telling a ghost of another version from one that is refused.
+GhostRead ParseGhostText(const std::string &text, const std::string &circuitId, Ghost &ghost,
+                         std::string &reason)
+{
+    if (text.size() > maxGhostFileBytes)
+    {
+        reason = "too large (" + std::to_string(text.size()) + " bytes, at most " +
+                 std::to_string(maxGhostFileBytes) + ")";
+        return GhostRead::Refused;
+    }
+    LineReader lines{text};
+    Ghost read;
+    size_t frameCount = 0;
+    const GhostRead header = ParseHeader(lines, circuitId, read, frameCount, reason);
+    if (header != GhostRead::Loaded)
+    {
+        return header;
+    }
+    read.frames.reserve(frameCount);
+    std::string_view line;
+    while (read.frames.size() < frameCount)
+    {
+        if (!lines.Next(line))
+        {
+            reason = "truncated after " + std::to_string(read.frames.size()) + " of " +
+                     std::to_string(frameCount) + " frames";
+            return GhostRead::Refused;
+        }
+        GhostFrame frame;
+        if (!ParseFrame(line, frame))
+        {
+            reason = AtLine(lines.number, EndsInCarriageReturn(line) ? "CR LF line end" : "not a frame");
+            return GhostRead::Refused;
+        }
+        read.frames.push_back(frame);
+    }
+    if (!lines.AtEnd())
+    {
+        reason = "damaged after the last frame (line " + std::to_string(lines.number + 1) + ")";
+        return GhostRead::Refused;
+    }
+    ghost = std::move(read);
+    return GhostRead::Loaded;
 }
 
 std::string FolderOf(const std::string &path)
@@ -404,44 +518,7 @@ std::string GhostText(const Ghost &ghost)
 
 bool ParseGhost(const std::string &text, const std::string &circuitId, Ghost &ghost, std::string &reason)
 {
-    if (text.size() > maxGhostFileBytes)
-    {
-        reason = "too large (" + std::to_string(text.size()) + " bytes, at most " +
-                 std::to_string(maxGhostFileBytes) + ")";
-        return false;
-    }
-    LineReader lines{text};
-    Ghost read;
-    size_t frameCount = 0;
-    if (!ParseHeader(lines, circuitId, read, frameCount, reason))
-    {
-        return false;
-    }
-    read.frames.reserve(frameCount);
-    std::string_view line;
-    while (read.frames.size() < frameCount)
-    {
-        if (!lines.Next(line))
-        {
-            reason = "truncated after " + std::to_string(read.frames.size()) + " of " +
-                     std::to_string(frameCount) + " frames";
-            return false;
-        }
-        GhostFrame frame;
-        if (!ParseFrame(line, frame))
-        {
-            reason = AtLine(lines.number, EndsInCarriageReturn(line) ? "CR LF line end" : "not a frame");
-            return false;
-        }
-        read.frames.push_back(frame);
-    }
-    if (!lines.AtEnd())
-    {
-        reason = "damaged after the last frame (line " + std::to_string(lines.number + 1) + ")";
-        return false;
-    }
-    ghost = std::move(read);
-    return true;
+    return ParseGhostText(text, circuitId, ghost, reason) == GhostRead::Loaded;
 }
 
 GhostRead ReadGhostFile(const std::string &path, const std::string &circuitId, Ghost &ghost,
@@ -468,7 +545,7 @@ GhostRead ReadGhostFile(const std::string &path, const std::string &circuitId, G
             return GhostRead::Missing;
         }
     }
-    return ParseGhost(read.content, circuitId, ghost, reason) ? GhostRead::Loaded : GhostRead::Refused;
+    return ParseGhostText(read.content, circuitId, ghost, reason);
 }
 
 GhostWrite WriteGhostIfFaster(const std::string &path, const Ghost &ghost, std::string &reason)
@@ -481,12 +558,19 @@ GhostWrite WriteGhostIfFaster(const std::string &path, const Ghost &ghost, std::
         reason = "not kept, it would read back " + reason;
         return GhostWrite::Failed;
     }
-    // Most races are slower than the ghost: those leave the file untouched, without a write.
+    // Most races are slower than the ghost: those leave the file untouched, without a write. A
+    // ghost of another version is never written over, as a later game may race it.
     Ghost kept;
     std::string ignored;
-    if (ReadGhostFile(path, ghost.circuitId, kept, ignored) == GhostRead::Loaded && kept.time <= ghost.time)
+    const GhostRead there = ReadGhostFile(path, ghost.circuitId, kept, ignored);
+    if (there == GhostRead::Loaded && kept.time <= ghost.time)
     {
         return GhostWrite::SlowerKept;
+    }
+    if (there == GhostRead::OtherVersion)
+    {
+        reason = otherVersionKept;
+        return GhostWrite::Failed;
     }
     const int folderError = MakeFolder(FolderOf(path));
     if (folderError != 0)
@@ -497,14 +581,28 @@ GhostWrite WriteGhostIfFaster(const std::string &path, const Ghost &ghost, std::
     // Another game may have kept a faster ghost since the look above; the file is looked at again
     // under the write's lock.
     bool slowerKept = false;
+    bool otherVersion = false;
+    std::string refused;
     const auto change = [&](const std::string &old)
     {
-        Ghost there;
-        std::string unused;
-        if (ParseGhost(old, ghost.circuitId, there, unused) && there.time <= ghost.time)
+        // Nothing there before the look is a first ghost, not a refused one.
+        if (old.empty() && there == GhostRead::Missing)
         {
-            slowerKept = true;
-            return old;
+            return text;
+        }
+        Ghost before;
+        switch (ParseGhostText(old, ghost.circuitId, before, refused))
+        {
+            case GhostRead::Loaded:
+                refused.clear();
+                slowerKept = before.time <= ghost.time;
+                return slowerKept ? old : text;
+            case GhostRead::OtherVersion:
+                otherVersion = true;
+                return old;
+            case GhostRead::Refused:
+            case GhostRead::Missing:
+                break;
         }
         return text;
     };
@@ -514,7 +612,21 @@ GhostWrite WriteGhostIfFaster(const std::string &path, const Ghost &ghost, std::
         case WriteOutcome::Replaced:
         case WriteOutcome::RewrittenInPlace:
         case WriteOutcome::WrittenThrough:
-            return slowerKept ? GhostWrite::SlowerKept : GhostWrite::Written;
+            if (otherVersion)
+            {
+                reason = otherVersionKept;
+                return GhostWrite::Failed;
+            }
+            if (slowerKept)
+            {
+                return GhostWrite::SlowerKept;
+            }
+            if (!refused.empty())
+            {
+                reason = refused;
+                return GhostWrite::ReplacedRefused;
+            }
+            return GhostWrite::Written;
         case WriteOutcome::LeftUnreadable:
             reason = std::string("not kept, the file there cannot be read: ") + std::strerror(written.error);
             return GhostWrite::Failed;

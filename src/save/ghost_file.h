@@ -17,7 +17,9 @@
 //   frames <n>
 //   <x> <y> <heading>       n lines, one per race frame, two decimals
 //
-// Lines end in LF alone and numbers are written as in the C locale, whatever the player's.
+// Lines end in LF alone and numbers are written as in the C locale, whatever the player's. The
+// numbers must be a race the frames can have made: three laps, each ending at a hit, every lap as
+// many hits, and a clock no faster than the frames allow.
 
 // The truck at one race frame: its race position and its heading in degrees.
 struct GhostFrame
@@ -52,8 +54,9 @@ std::string GhostFilePath(const std::string &circuitId);
 std::string GhostText(const Ghost &ghost);
 
 // Reads a ghost file's text for the circuit. False, with why in a few words in reason, when the
-// text is no ghost the game can race: damaged, truncated, for another circuit or longer than an
-// hour. Bounded by the text's size, which the file's reader caps before reading.
+// text is no ghost the game can race: damaged, truncated, for another circuit, longer than an
+// hour, of another version, or with times or hits its frames cannot have made. Bounded by the
+// text's size, which the file's reader caps before reading.
 bool ParseGhost(const std::string &text, const std::string &circuitId, Ghost &ghost, std::string &reason);
 
 enum class GhostRead
@@ -63,6 +66,9 @@ enum class GhostRead
     Loaded,
     // A file that cannot be read, or is no ghost of the circuit; reason says why.
     Refused,
+    // A ghost of a version of the game this one does not know: not raced, and never written over,
+    // as it may be a later game's.
+    OtherVersion,
 };
 
 // Reads the circuit's ghost file, with its symbolic links followed, never more than
@@ -74,13 +80,18 @@ enum class GhostWrite
 {
     // The file holds the new ghost.
     Written,
+    // The file held no ghost the game races (damaged, cut short, another circuit's, a race its
+    // frames cannot have made) and now holds the new one; reason says what was wrong with it.
+    ReplacedRefused,
     // The file already holds a ghost of the circuit at least as fast: left as it is.
     SlowerKept,
-    // The new ghost could not be written; reason says why. Whatever the file held stays.
+    // The new ghost could not be written, or the file holds a ghost of another version; reason
+    // says why. Whatever the file held stays.
     Failed,
 };
 
 // Keeps the ghost in the file unless the file holds a ghost of its circuit that is at least as
-// fast. The folder is made when missing; the file is written as the save is, whole or not at
-// all, through symbolic links, and never over a file that cannot be read.
+// fast, or a ghost of another version. The folder is made when missing; the file is written as
+// the save is, whole or not at all, through symbolic links, and never over a file that cannot be
+// read.
 GhostWrite WriteGhostIfFaster(const std::string &path, const Ghost &ghost, std::string &reason);

@@ -157,6 +157,14 @@ void ExpectGhostOf(const SeenRace &race, const GhostLines &ghost)
     }
 }
 
+// The game's own reader races the ghost the game wrote.
+void ExpectRaced(const fs::path &path)
+{
+    Ghost read;
+    std::string reason;
+    EXPECT_EQ(ReadGhostFile(path.string(), raceCircuit.id, read, reason), GhostRead::Loaded) << reason;
+}
+
 // The virtual screen as it is now, the right way up.
 Image VirtualScreenPicture()
 {
@@ -324,6 +332,7 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
     ASSERT_TRUE(fs::exists(ghostPath));
     const GhostLines firstGhost = ReadGhostLines(ghostPath);
     ExpectGhostOf(first, firstGhost);
+    ExpectRaced(ghostPath);
     EXPECT_TRUE(lastRace.finished);
     EXPECT_EQ(lastRace.time, first.lapEnds[2]);
     EXPECT_TRUE(lastRace.newBest);
@@ -337,6 +346,7 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
     ASSERT_LT(second.lapEnds[2], first.lapEnds[2]) << "the second race was to be the faster";
     const GhostLines secondGhost = ReadGhostLines(ghostPath);
     ExpectGhostOf(second, secondGhost);
+    ExpectRaced(ghostPath);
     EXPECT_TRUE(lastRace.newBest);
 
     // The third race stands at the start for five seconds while the ghost drives off. Paused with
@@ -417,6 +427,7 @@ TEST_F(GhostAutopilotTest, TheShippedCircuitsFirstRaceLeavesItsGhost)
     const fs::path path = scratch.path / "ghosts" / (raceCircuit.id + ".ghost");
     ASSERT_TRUE(fs::exists(path));
     ExpectGhostOf(race, ReadGhostLines(path));
+    ExpectRaced(path);
     ExpectLapTimes(race);
     RecordProperty("ghostBytes", static_cast<int>(fs::file_size(path)));
     RecordProperty("ghostFrames", static_cast<int>(race.frames.size()));

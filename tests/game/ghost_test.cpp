@@ -1,6 +1,6 @@
 // The real game with a ghost file put into its folder by hand, as a friend's ghost would be: the
 // race shows its truck where the file says, H hides it, the choice is saved and the file is left
-// as it was.
+// as it was. And the ghost the game writes by its own clock, on its own pace, is one it races.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 
 #include "game/game_executable.h"
 #include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "save/ghost_file.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -51,8 +53,8 @@ TEST_F(GhostGame, AGhostPutInByHandIsRacedAndHShowsAndHidesIt)
     const fs::path ghost = folder / "ghosts" / (id + ".ghost");
     fs::create_directories(ghost.parent_path());
     const std::string text = "zorvants ghost 1\ncircuit " + id +
-                             "\ntime 6000\nlaps 2000 2000 2000\nhits\nframes 2\n"
-                             "154.60 228.40 0.00\n154.60 228.40 0.00\n";
+                             "\ntime 6000\nlaps 2000 2000 2000\nhits 2000 4000 6000\nframes 3\n"
+                             "154.60 228.40 0.00\n154.60 228.40 0.00\n154.60 228.40 0.00\n";
     std::ofstream(ghost, std::ios::binary) << text;
     std::ofstream(folder / "sav", std::ios::binary) << "score||52,158,0,0\n";
 
@@ -84,5 +86,38 @@ TEST_F(GhostGame, AGhostPutInByHandIsRacedAndHShowsAndHidesIt)
     // Hidden, shown, hidden again: the one line holds the last choice.
     EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nghost||0,0,0,0\n");
     EXPECT_EQ(ReadFile(ghost), text);
+}
+
+// The race clock adds up the real length of the game's frames: a circuit whose checkpoint and
+// finish lie on its start ends its race in three of them, and the ghost they leave is read back.
+TEST_F(GhostGame, TheGhostOfARaceOnTheGamesOwnClockIsOneItRaces)
+{
+    LinkAssets();
+    const fs::path circuit = folder / "instant" / "instant.tmx";
+    fs::create_directories(circuit.parent_path());
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", circuit);
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
+                  circuit.parent_path() / "map_road.png");
+    Circuit instant;
+    std::string reason;
+    ASSERT_TRUE(ReadCircuitFile(circuit.string(), "", instant, reason)) << reason;
+    const fs::path ghost = folder / "ghosts" / (instant.id + ".ghost");
+
+    Launch launch;
+    launch.arguments = {"--circuit", circuit.string()};
+    Start(launch);
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+    ASSERT_TRUE(game.HoldKey("Return", keyFrames));
+    EXPECT_TRUE(game.CheckEvery(2, 30s, [&] { return fs::exists(ghost); })) << "no ghost was written";
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+
+    Ghost read;
+    ASSERT_EQ(ReadGhostFile(ghost.string(), instant.id, read, reason), GhostRead::Loaded) << reason << "\n"
+                                                                                          << ReadFile(ghost);
+    EXPECT_EQ(read.frames.size(), 3u);
+    RecordProperty("ghostTime", read.time);
 }
 } // namespace

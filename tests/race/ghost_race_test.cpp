@@ -67,6 +67,29 @@ protected:
         ResetRaceToStart();
         return TakeMessages();
     }
+
+    // Three laps ending at these clocks, each in a race frame of its own, the truck at
+    // (100, 150) facing 90 degrees; the log lines the finish posted.
+    std::vector<std::string> FinishLaps(const std::vector<float> &lapEnds)
+    {
+        game.truckPos = {100.0f, 150.0f};
+        game.heading = 90.0f;
+        TakeMessages();
+        for (size_t lap = 0; lap < lapEnds.size(); lap++)
+        {
+            game.raceClock = lapEnds[lap];
+            RecordRaceFrame();
+            if (lap + 1 < lapEnds.size())
+            {
+                NoteLapFinished();
+            }
+            else
+            {
+                NoteRaceFinished();
+            }
+        }
+        return TakeMessages();
+    }
 };
 
 TEST_F(GhostRaceTest, TheGhostsTruckIsWhereThePlayersWouldBeAtTheGhostsPlace)
@@ -188,6 +211,8 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
         {"empty", "", "empty"},
         {"not a ghost", "score||52,158,0,0\n", "not a ghost file"},
         {"a later version", Replaced(good, "ghost 1", "ghost 2"), "made by another version of the game"},
+        {"a version that is no number", Replaced(good, "ghost 1", "ghost one"),
+         "damaged at line 1 (no version number)"},
         {"for another circuit", Replaced(good, raceCircuit.id, "fedcba9876543210"),
          "for another circuit (fedcba9876543210)"},
         {"no circuit id", Replaced(good, raceCircuit.id, "figure8.tmx"), "damaged at line 2 (no circuit id)"},
@@ -201,8 +226,12 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
          "damaged at line 5 (hits out of order or past the race time)"},
         {"a hit after the finish", Replaced(good, "900 1040", "900 1041"),
          "damaged at line 5 (hits out of order or past the race time)"},
+        {"a lap short of a hit", Replaced(good, "hits 100 ", "hits "),
+         "damaged at line 5 (hits that are not three laps alike)"},
         {"no frame count", Replaced(good, "frames 3", "frames three"), "damaged at line 6 (no frame count)"},
         {"no frames", headerOnly + "frames 0\n", "damaged at line 6 (no frames)"},
+        {"more frames than its time allows", Replaced(good, "frames 3", "frames 2000"),
+         "a race time its frames cannot make (1040 for 2000 frames, at least 7495)"},
         {"over an hour of frames", headerOnly + "frames 86401\n" + lines.substr(lines.find('\n') + 1),
          "longer than one hour (86401 frames, at most 86400)"},
         {"cut in the header", good.substr(0, good.find("laps")), "truncated at line 4"},
@@ -367,15 +396,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         const std::string before = ReadWholeFile(ghostPath);
         game.bestTime = c.bestTime;
         StartWithGhost();
-        game.truckPos = {100.0f, 150.0f};
-        game.heading = 90.0f;
-        RecordRaceFrame();
-        game.raceClock = c.lapEnds[0];
-        NoteLapFinished();
-        game.raceClock = c.lapEnds[1];
-        NoteLapFinished();
-        game.raceClock = c.lapEnds[2];
-        NoteRaceFinished();
+        EXPECT_TRUE(FinishLaps(c.lapEnds).empty());
 
         EXPECT_TRUE(lastRace.finished);
         EXPECT_EQ(lastRace.circuitId, raceCircuit.id);
@@ -393,7 +414,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
             EXPECT_EQ(kept.time, lastRace.time);
             EXPECT_EQ(kept.laps, lastRace.laps);
             EXPECT_EQ(kept.hits, raceRecord.hits);
-            ASSERT_EQ(kept.frames.size(), 1u);
+            ASSERT_EQ(kept.frames.size(), 3u);
             EXPECT_EQ(kept.frames[0].x, 100.0f);
             EXPECT_EQ(kept.frames[0].heading, 90.0f);
         }
@@ -401,6 +422,58 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         {
             EXPECT_EQ(ReadWholeFile(ghostPath), before);
         }
+    }
+}
+
+// The file was refused at the race's start, so it blocks no race: the finish takes its place,
+// however slow, and says so. A later game's ghost may be raced by that game: it stays as it is.
+TEST_F(GhostRaceTest, AFinishReplacesARefusedGhostFileAndLeavesAnotherVersionsAlone)
+{
+    const std::string good = GhostText(ShippedGhost());
+    const struct
+    {
+        const char *name;
+        std::string before;
+        // What the finish posted after "ghost <path> ".
+        const char *line;
+        bool replaced;
+    } cases[] = {
+        {"damaged", good.substr(0, good.size() - 4), "replaced: truncated after 2 of 3 frames", true},
+        {"empty", "", "replaced: empty", true},
+        {"a time its frames cannot make", Replaced(good, "frames 3", "frames 2000"),
+         "replaced: a race time its frames cannot make (1040 for 2000 frames, at least 7495)", true},
+        {"a lap without its hit", Replaced(good, " 640 ", " 641 "),
+         "replaced: damaged at line 5 (a lap that does not end at its last hit)", true},
+        {"of a later version", Replaced(good, "ghost 1", "ghost 2"),
+         "not kept, the file there is a ghost of another version of the game", false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(ghostPath, c.before);
+        struct stat before = {};
+        ASSERT_EQ(stat(ghostPath.c_str(), &before), 0);
+        ASSERT_EQ(StartWithGhost().size(), 1u) << "the start says why the file is not raced";
+
+        // Slower than the 10.40 that the file says, or would say.
+        EXPECT_EQ(FinishLaps({4.0f, 8.0f, 12.0f}),
+                  std::vector<std::string>{"ghost " + ghostPath.string() + " " + c.line});
+        Ghost kept;
+        std::string reason;
+        if (c.replaced)
+        {
+            ASSERT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::Loaded) << reason;
+            EXPECT_EQ(kept.time, 1200);
+            EXPECT_EQ(kept.frames.size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::OtherVersion);
+        struct stat after = {};
+        ASSERT_EQ(stat(ghostPath.c_str(), &after), 0);
+        EXPECT_EQ(ReadWholeFile(ghostPath), c.before);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
 }
 

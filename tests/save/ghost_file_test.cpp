@@ -1,5 +1,6 @@
 // The ghost file: its text as players share it, written as the save is (whole, through links,
-// never over a file that cannot be read), kept only when faster, and read within its bounds.
+// never over a file that cannot be read), kept only when faster, read within its bounds, and
+// refused when its times are no race its frames can have made.
 #include <cerrno>
 #include <filesystem>
 #include <locale>
@@ -26,7 +27,7 @@ Ghost SmallGhost(int32_t time)
     ghost.circuitId = circuitId;
     ghost.time = time;
     ghost.laps = {300, 340, time - 640};
-    ghost.hits = {120, 300, 450, 640, time};
+    ghost.hits = {120, 300, 450, 640, 660, time};
     ghost.frames = {{114.6f, 198.4f, 180.0f}, {112.6f, 198.4f, 176.4f}, {-1442.0f, -0.25f, 0.0f}};
     return ghost;
 }
@@ -76,7 +77,7 @@ TEST_F(GhostFileTest, TextHasTwoDecimalsAPointAndLineFeedsWhateverTheLocale)
                                            "circuit 0123456789abcdef\n"
                                            "time 1040\n"
                                            "laps 300 340 400\n"
-                                           "hits 120 300 450 640 1040\n"
+                                           "hits 120 300 450 640 660 1040\n"
                                            "frames 3\n"
                                            "114.60 198.40 180.00\n"
                                            "112.60 198.40 176.40\n"
@@ -129,6 +130,8 @@ struct KeepCase
     const char *before;
     int32_t newTime;
     GhostWrite expected;
+    // What the file there was refused for, or why the race was not kept.
+    const char *reason = "";
 };
 
 TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
@@ -140,14 +143,30 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
     Ghost otherCircuit = SmallGhost(700);
     otherCircuit.circuitId = "fedcba9876543210";
     const std::string other = GhostText(otherCircuit);
+    // A whole race in a hundredth: faster than any race, and no race at all.
+    Ghost tooFast = SmallGhost(1040);
+    tooFast.time = 1;
+    tooFast.laps = {0, 0, 1};
+    tooFast.hits = {0, 0, 1};
+    const std::string impossible = GhostText(tooFast);
+    const std::string laterVersion = "zorvants ghost 2\ncircuit " + circuitId + "\ntime 1\n";
     const KeepCase cases[] = {
         {"no ghost yet", nullptr, 1040, GhostWrite::Written},
         {"a slower ghost", slower.c_str(), 1040, GhostWrite::Written},
         {"a ghost as fast", asFast.c_str(), 1040, GhostWrite::SlowerKept},
         {"a faster ghost", faster.c_str(), 1040, GhostWrite::SlowerKept},
-        // Neither is a ghost this circuit can race, so the new race is its first.
-        {"a damaged file", truncated.c_str(), 1040, GhostWrite::Written},
-        {"another circuit's ghost in its place", other.c_str(), 1040, GhostWrite::Written},
+        // None is a ghost this circuit can race, so the new race is its first, and says what it
+        // replaced.
+        {"a damaged file", truncated.c_str(), 1040, GhostWrite::ReplacedRefused,
+         "truncated after 2 of 3 frames"},
+        {"an empty file", "", 1040, GhostWrite::ReplacedRefused, "empty"},
+        {"another circuit's ghost in its place", other.c_str(), 1040, GhostWrite::ReplacedRefused,
+         "for another circuit (fedcba9876543210)"},
+        {"a race its frames cannot make", impossible.c_str(), 1040, GhostWrite::ReplacedRefused,
+         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+        // A later game's ghost may be faster than it reads here: it stays.
+        {"a ghost of a later version", laterVersion.c_str(), 1040, GhostWrite::Failed,
+         "not kept, the file there is a ghost of another version of the game"},
     };
     for (const KeepCase &c : cases)
     {
@@ -160,8 +179,9 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
         const Ghost race = SmallGhost(c.newTime);
         std::string reason;
         EXPECT_EQ(WriteGhostIfFaster(path, race, reason), c.expected) << reason;
-        EXPECT_EQ(ReadWholeFile(path),
-                  c.expected == GhostWrite::Written ? GhostText(race) : std::string(c.before));
+        EXPECT_EQ(reason, c.reason);
+        const bool written = c.expected == GhostWrite::Written || c.expected == GhostWrite::ReplacedRefused;
+        EXPECT_EQ(ReadWholeFile(path), written ? GhostText(race) : std::string(c.before));
     }
 }
 
@@ -235,13 +255,89 @@ TEST_F(GhostFileTest, AGhostTheGameWouldRefuseIsNotWritten)
     }
 }
 
+// The file of a race of `frames` frames, the truck standing still.
+std::string RaceOf(int32_t time, std::array<int32_t, 3> laps, std::vector<int32_t> hits, size_t frames)
+{
+    Ghost ghost;
+    ghost.circuitId = circuitId;
+    ghost.time = time;
+    ghost.laps = laps;
+    ghost.hits = std::move(hits);
+    ghost.frames.assign(frames, {114.6f, 198.4f, 180.0f});
+    return GhostText(ghost);
+}
+
+struct RaceCase
+{
+    const char *name;
+    std::string text;
+    // Why it is refused; empty when it is a race the game could have run.
+    const char *reason;
+};
+
+// The race clock runs 1/24 s a race frame on the game's pace, later on a slow machine and a
+// little sooner on a browser's timer: a ghost is raced when its time, laps and hits are what its
+// frames can give at 1/24 s a frame less a tenth, and refused when they are not. 25 frames are
+// 24 steps of the clock after the first: 100 hundredths at the game's pace, 89 at the least (90
+// and a hundredth lost to the clock's cut).
+TEST_F(GhostFileTest, AGhostIsRacedOnlyWhenItsFramesCanHaveMadeItsTimes)
+{
+    const RaceCase cases[] = {
+        {"at the game's pace", RaceOf(100, {30, 33, 37}, {10, 30, 40, 63, 80, 100}, 25), ""},
+        {"on a slow machine, 2 s a frame", RaceOf(4800, {1600, 1600, 1600}, {1600, 3200, 4800}, 25), ""},
+        {"a tenth faster than the pace", RaceOf(89, {30, 30, 29}, {30, 60, 89}, 25), ""},
+        {"more than a tenth faster", RaceOf(88, {30, 30, 28}, {30, 60, 88}, 25),
+         "a race time its frames cannot make (88 for 25 frames, at least 89)"},
+        {"an hour of frames in a minute",
+         RaceOf(6000, {2000, 2000, 2000}, {2000, 4000, 6000}, maxGhostFrames),
+         "a race time its frames cannot make (6000 for 86400 frames, at least 323995)"},
+        // A circuit whose checkpoint and finish lie on its start: every frame ends a lap. The game
+        // wrote this on its own clock, the circuit's id made this test's.
+        {"the game's own, a lap each frame",
+         "zorvants ghost 1\ncircuit " + circuitId +
+             "\ntime 12\nlaps 4 4 4\nhits 4 8 12\nframes 3\n"
+             "156.00 140.00 180.00\n156.00 140.00 180.00\n156.00 140.00 180.00\n",
+         ""},
+        {"three laps in two frames", RaceOf(12, {4, 4, 4}, {4, 8, 12}, 2),
+         "damaged at line 6 (fewer frames than laps)"},
+        {"a whole race in one frame", RaceOf(1, {0, 0, 1}, {0, 0, 1}, 1),
+         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+        // Checkpoints reached in the frame their lap ends, and the next lap's first a frame later.
+        {"hits in a lap's last frame", RaceOf(300, {100, 100, 100}, {100, 100, 102, 200, 300, 300}, 25), ""},
+        {"a hit sooner than a frame after a lap's end",
+         RaceOf(300, {100, 100, 100}, {100, 100, 101, 200, 300, 300}, 25),
+         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+        {"a lap sooner than a frame", RaceOf(300, {100, 1, 199}, {100, 101, 300}, 25),
+         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+        {"no hits", RaceOf(300, {100, 100, 100}, {}, 25),
+         "damaged at line 5 (hits that are not three laps alike)"},
+        {"a lap short of a hit", RaceOf(300, {100, 100, 100}, {50, 100, 200, 250, 300}, 25),
+         "damaged at line 5 (hits that are not three laps alike)"},
+        {"laps of two hits and one", RaceOf(300, {100, 100, 100}, {50, 100, 200, 250, 300, 300}, 25),
+         "damaged at line 5 (a lap that does not end at its last hit)"},
+        {"a lap that ends between its hits", RaceOf(300, {100, 100, 100}, {100, 150, 300}, 25),
+         "damaged at line 5 (a lap that does not end at its last hit)"},
+    };
+    for (const RaceCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ghost read;
+        std::string reason;
+        EXPECT_EQ(ParseGhost(c.text, circuitId, read, reason), c.reason[0] == '\0');
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 // The widest ghost the game races, an hour of frames with every number at its widest, fits the
 // cap on the file's size; a larger file is refused from its size, before a byte is read.
 TEST_F(GhostFileTest, AnHourOfTheWidestFramesFitsTheCapAndALargerFileIsNotRead)
 {
     Ghost widest = SmallGhost(360000);
     widest.laps = {120000, 120000, 120000};
-    widest.hits.assign(maxGhostHits, 360000);
+    // The most hits three laps alike can have.
+    widest.hits.assign(maxGhostHits / 3, 120000);
+    widest.hits.resize(maxGhostHits / 3 * 2, 240000);
+    widest.hits.resize(maxGhostHits / 3 * 3, 360000);
     widest.frames.assign(maxGhostFrames, {-99999992.0f, -99999992.0f, -99999992.0f});
     std::string reason;
     ASSERT_EQ(WriteGhostIfFaster(path, widest, reason), GhostWrite::Written) << reason;
