@@ -1,9 +1,9 @@
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 
+#include "race/clock_format.h"
 #include "race/number_text.h"
-#include "race/race_time.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "state/game_state.h"
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "race/circuit.h"
+#include "race/clock_format.h"
 #include "race/race_points.h"
-#include "race/race_time.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 

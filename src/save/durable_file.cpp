@@ -398,12 +398,12 @@ SeamGuard SetLockWaitFunction(std::function<void()> waiting)
     return SeamGuard([] { lockWaitFunction = nullptr; });
 }
 
-ReadResult ReadRegularFile(const std::string &path)
+ReadResult ReadKeptFile(const std::string &path)
 {
-    return ReadRegularFile(path, static_cast<size_t>(maxContentBytes));
+    return ReadKeptFile(path, static_cast<size_t>(maxContentBytes));
 }
 
-ReadResult ReadRegularFile(const std::string &path, size_t maxBytes)
+ReadResult ReadKeptFile(const std::string &path, size_t maxBytes)
 {
     ReadResult result;
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

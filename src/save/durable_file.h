@@ -44,10 +44,11 @@ struct ReadResult
     int error = 0;
 };
 
-// The content of a regular file, its symbolic links followed.
-ReadResult ReadRegularFile(const std::string &path);
+// The content of a file the game keeps (the save, a ghost), its symbolic links followed; only a
+// regular file is read. The map reader reads its files with RayTiled::ReadRegularFile.
+ReadResult ReadKeptFile(const std::string &path);
 // The same, with a file of more than maxBytes refused as too large (EFBIG).
-ReadResult ReadRegularFile(const std::string &path, size_t maxBytes);
+ReadResult ReadKeptFile(const std::string &path, size_t maxBytes);
 
 // Makes a file's new content from its old content ("" for a file not made yet).
 using ContentChange = std::function<std::string(const std::string &old)>;

@@ -524,7 +524,7 @@ bool ParseGhost(const std::string &text, const std::string &circuitId, Ghost &gh
 GhostRead ReadGhostFile(const std::string &path, const std::string &circuitId, Ghost &ghost,
                         std::string &reason)
 {
-    const ReadResult read = ReadRegularFile(path, maxGhostFileBytes);
+    const ReadResult read = ReadKeptFile(path, maxGhostFileBytes);
     if (read.error == EFBIG)
     {
         reason = "larger than " + std::to_string(maxGhostFileBytes) + " bytes";

@@ -39,7 +39,7 @@ std::vector<std::string> SplitLines(const std::string &content)
 // not the save, and a key missing from them may be further down.
 std::vector<std::string> ReadSaveLines()
 {
-    const ReadResult read = ReadRegularFile(game.saveFileName);
+    const ReadResult read = ReadKeptFile(game.saveFileName);
     return read.error == 0 ? SplitLines(read.content) : std::vector<std::string>{};
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "race/clock_format.h"
 #include "race/race_hud.h"
-#include "race/race_time.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"

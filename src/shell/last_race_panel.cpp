@@ -1,7 +1,7 @@
 #include "shell/last_race_panel.h"
 
-#include "race/race_time.h"
-#include "race/race_times.h"
+#include "race/clock_format.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"

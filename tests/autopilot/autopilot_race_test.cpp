@@ -14,10 +14,10 @@
 
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
+#include "race/clock_format.h"
 #include "race/leaderboard.h"
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
-#include "race/race_time.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"

@@ -17,7 +17,7 @@
 #include "race/race_hud_testing.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "save/ghost_file.h"
 #include "shell/circuit_option.h"

@@ -14,7 +14,7 @@
 #include "autopilot/autopilot_race.h"
 #include "race/circuit.h"
 #include "race/race_hud_testing.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "shell/circuit_option.h"
 #include "shell/game_loop_testing.h"

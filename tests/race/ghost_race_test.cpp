@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "race/circuit.h"
+#include "race/clock_format.h"
 #include "race/ghost_race.h"
 #include "race/number_text.h"
 #include "race/race_hud_testing.h"
 #include "race/race_points.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
-#include "race/race_time.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "save/ghost_file.h"
 #include "save/save_file.h"
 #include "state/game_state.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "race/clock_format.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
-#include "race/race_time.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"

@@ -10,7 +10,7 @@
 #include "race/circuit.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"

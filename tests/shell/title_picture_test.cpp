@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "shell/circuit_list.h"
 #include "shell/last_race_panel.h"
 #include "shell/title_picture.h"

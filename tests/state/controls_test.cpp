@@ -9,6 +9,7 @@
 
 #include "race/ghost_race.h"
 #include "raylib.h"
+#include "shell/circuit_list.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"
@@ -240,6 +241,8 @@ protected:
         gameAudio.horn.frameCount = 1;
         gameAudio.boost.frameCount = 2;
         game.screen = c.screen;
+        // The title has listed the shipped circuit, which Play then races.
+        circuitList.entries[0].read = true;
         game.paused = c.paused;
         game.speed = c.speed;
         game.heading = startHeading;

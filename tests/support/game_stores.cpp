@@ -6,7 +6,7 @@
 #include "race/noise_ground_testing.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
-#include "race/race_times.h"
+#include "race/race_splits.h"
 #include "raylib.h"
 #include "save/durable_file_testing.h"
 #include "shell/circuit_list.h"

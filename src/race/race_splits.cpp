@@ -1,15 +1,15 @@
-#include "race/race_times.h"
+#include "race/race_splits.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "race/circuit.h"
+#include "race/clock_format.h"
 #include "race/ghost_race.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_points.h"
 #include "race/race_recorder.h"
-#include "race/race_time.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 

@@ -1,4 +1,4 @@
-#include "race/race_time.h"
+#include "race/clock_format.h"
 
 #include <cstdio>
 #include <limits>
