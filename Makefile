@@ -120,7 +120,7 @@ web: $(SETUP_STAMP) $(WEB_STAMP)
 # once the page is built.
 test-web: web
 	cmake -S . -B $(BUILD) >/dev/null
-	ctest --test-dir $(BUILD) -R '^web_page$$' --output-on-failure
+	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --output-on-failure
 
 web-run: web
 	@echo "The game's page is served on 127.0.0.1, port $(WEB_PORT): open that in a browser (Ctrl-C stops the server)"
