@@ -119,12 +119,12 @@ web: configure $(WEB_STAMP)
 		-DZORVANTS_NOISE_GRID_TOOL=$(abspath $(BUILD))/zorvants-noisegrid >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
-# The browser test alone: the page built, then played in headless chromium. make test plays it too
-# once the page is built.
-# The build folder is configured again once the page is there, so CTest lists the page's test.
+# The browser tests alone: the page built, then played in headless chromium. make test plays them
+# too once the page is built. The build folder is configured again once the page is there, so
+# CTest lists the page's tests.
 test-web: web
 	$(MAKE) --no-print-directory configure
-	ctest --test-dir $(BUILD) -R '^web_page$$' --output-on-failure
+	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --output-on-failure
 
 web-run: web
 	@echo "The game's page is served on 127.0.0.1, port $(WEB_PORT): open that in a browser (Ctrl-C stops the server)"

@@ -32,9 +32,12 @@ target_include_directories(zorvants PRIVATE src "${CMAKE_BINARY_DIR}/generated" 
 target_compile_definitions(zorvants PRIVATE ZORVANTS_VERSION="${PROJECT_VERSION}")
 # The start-up guard catches exceptions, which emscripten leaves out unless asked.
 target_compile_options(zorvants PRIVATE -Wall -Wextra -fexceptions)
-set(WEB_FILES "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/storage.js")
-target_link_options(zorvants PRIVATE -fexceptions -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+# The storage's script comes first: the game's lock starts it.
+set(WEB_FILES "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/storage.js"
+    "${CMAKE_SOURCE_DIR}/web/game_lock.js")
+target_link_options(zorvants PRIVATE -fexceptions -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
     -sMINIFY_HTML=0 "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/web/game_lock.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" -sEXPORTED_RUNTIME_METHODS=ccall)
 set_property(TARGET zorvants APPEND PROPERTY LINK_DEPENDS ${WEB_FILES})
 target_link_libraries(zorvants PRIVATE "${WEB_PREFIX}/lib/libraylib.a" "${WEB_PREFIX}/lib/libpugixml.a"

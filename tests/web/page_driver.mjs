@@ -1,6 +1,7 @@
 // What the page's test and benchmark share: a server for a built page on 127.0.0.1, Debian's
 // chromium drawing WebGL in software, and the canvas's pixels as the player sees them.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { format } from 'node:url';
@@ -124,6 +125,77 @@ export function ChangedShareIn(a, b, area)
 export function ChangedShare(a, b)
 {
     return ChangedShareIn(a, b, { x: 0, y: 0, width: 256, height: 240 });
+}
+
+// Counts a check's outcome and prints it; Finish prints the sum and ends the process with it.
+let failures = 0;
+export function Check(ok, what, detail = '')
+{
+    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
+    failures += ok ? 0 : 1;
+    return ok;
+}
+
+export function Finish()
+{
+    console.log(failures === 0 ? 'PASS' : `${failures} check(s) failed`);
+    process.exit(failures === 0 ? 0 : 1);
+}
+
+// Opens the page and waits for a second of the game's frames.
+export async function OpenPage(page, url)
+{
+    await page.goto(url);
+    return WaitFrames(page, 24);
+}
+
+// The save as the page's file system holds it: what the storage gave it at start-up and the game
+// wrote since.
+export function ReadSave(page)
+{
+    return page.evaluate(() => {
+        try {
+            return FS.readFile('/zorvants/sav', { encoding: 'utf8' });
+        } catch {
+            return '';
+        }
+    });
+}
+
+// Waits until every change the game made is in the browser's storage, and more were stored than
+// the count given (the storage's count of writes before the change looked for).
+export function Stored(page, keptBefore = 0)
+{
+    return page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
+        { timeout: 10000 }).then(() => true, () => false);
+}
+
+// Puts a circuit of the player's own into the game's folder, as a player would, and hands it to
+// the storage: its every race frame is a lap, so a race on it ends at once with a best time. The
+// title lists it after a reload, two steps right of the shipped circuits.
+export function PutInstantCircuit(page)
+{
+    return page.evaluate((map) => {
+        try {
+            FS.mkdir('/zorvants/circuits');
+        } catch {
+            // The game made it.
+        }
+        FS.writeFile('/zorvants/circuits/instant.tmx', map);
+        FS.writeFile('/zorvants/circuits/map_road.png', FS.readFile('/assets/map_road.png'));
+        Module.keepFiles();
+    }, readFileSync(new URL('fixtures/instant.tmx', import.meta.url), 'utf8'));
+}
+
+// Clicks a point of the 256 x 240 virtual screen on a picture of the canvas.
+export async function ClickVirtual(page, picture, x, y)
+{
+    const stretch = picture.width / 256;
+    await page.mouse.move(picture.x + (x + 0.5) * stretch, picture.y + (y + 0.5) * stretch);
+    await page.waitForTimeout(200);
+    await page.mouse.down();
+    await page.waitForTimeout(300);
+    await page.mouse.up();
 }
 
 // Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.

@@ -4,11 +4,11 @@
 // keeps with the save and a ghost, and a reload and a restart of the browser find on the title;
 // Quit stops the game and the page says so.
 //   node page_test.mjs <build-web folder>
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, ChangedShareIn, HoldKey } from
-    './page_driver.mjs';
+import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, ChangedShareIn, HoldKey, Check,
+    Finish, OpenPage, ReadSave, Stored, PutInstantCircuit, ClickVirtual } from './page_driver.mjs';
 
 const folder = process.argv[2];
 // Areas of the title, in virtual pixels, all above where the message log is drawn: the circuit's
@@ -19,51 +19,6 @@ const leaderboard = { x: 95, y: 85, width: 161, height: 96 };
 if (!folder) {
     console.error('usage: node page_test.mjs <build-web folder>');
     process.exit(2);
-}
-
-let failures = 0;
-function Check(ok, what, detail = '')
-{
-    console.log(`${ok ? 'ok' : 'FAIL'}: ${what}${detail ? ' (' + detail + ')' : ''}`);
-    failures += ok ? 0 : 1;
-    return ok;
-}
-
-// The save as the page's file system holds it: what the storage gave it at start-up.
-function ReadSave(page)
-{
-    return page.evaluate(() => {
-        try {
-            return FS.readFile('/zorvants/sav', { encoding: 'utf8' });
-        } catch {
-            return '';
-        }
-    });
-}
-
-// Waits until every change the game made is in the browser's storage, and more were stored than
-// the count given (the storage's count of writes before the change looked for).
-function Stored(page, keptBefore = 0)
-{
-    return page.waitForFunction((kept) => Module.filesKept > kept && !Module.storingFiles(), keptBefore,
-        { timeout: 10000 }).then(() => true, () => false);
-}
-
-// Opens the page and waits for a second of the game's frames.
-async function OpenPage(page, url)
-{
-    await page.goto(url);
-    return WaitFrames(page, 24);
-}
-
-async function ClickVirtual(page, picture, x, y)
-{
-    const stretch = picture.width / 256;
-    await page.mouse.move(picture.x + (x + 0.5) * stretch, picture.y + (y + 0.5) * stretch);
-    await page.waitForTimeout(200);
-    await page.mouse.down();
-    await page.waitForTimeout(300);
-    await page.mouse.up();
 }
 
 // A page started afresh from the browser's storage: the game runs, the save is the one kept, and
@@ -143,18 +98,8 @@ try {
     Check(ChangedShare(title, back) < 0.002, 'Q in the pause leads back to the title',
         `changed ${ChangedShare(title, back).toFixed(4)}`);
 
-    // A circuit of the player's own, put into the game's folder as a player would, whose every
-    // race frame is a lap: a race on it ends at once with a best time.
-    await page.evaluate((map) => {
-        try {
-            FS.mkdir('/zorvants/circuits');
-        } catch {
-            // The game made it.
-        }
-        FS.writeFile('/zorvants/circuits/instant.tmx', map);
-        FS.writeFile('/zorvants/circuits/map_road.png', FS.readFile('/assets/map_road.png'));
-        Module.keepFiles();
-    }, readFileSync(new URL('fixtures/instant.tmx', import.meta.url), 'utf8'));
+    // A circuit of the player's own whose race ends at once with a best time.
+    await PutInstantCircuit(page);
     Check(await Stored(page), 'the circuit is handed to the browser storage');
     Check(await OpenPage(page, server.url), 'the reloaded game runs');
     // The title lists the shipped circuits, then the player's: two steps to the right.
@@ -211,5 +156,4 @@ try {
     await server.close();
     rmSync(profile, { recursive: true, force: true });
 }
-console.log(failures === 0 ? 'PASS' : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+Finish();
