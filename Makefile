@@ -124,7 +124,7 @@ web: configure $(WEB_STAMP)
 # CTest lists the page's tests.
 test-web: web
 	$(MAKE) --no-print-directory configure
-	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --output-on-failure
+	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --no-tests=error --output-on-failure
 
 web-run: web
 	@echo "The game's page is served on 127.0.0.1, port $(WEB_PORT): open that in a browser (Ctrl-C stops the server)"
