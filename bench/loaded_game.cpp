@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "race/race_rules.h"
-#include "shell/game_loop_testing.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 

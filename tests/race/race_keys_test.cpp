@@ -12,6 +12,7 @@
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "raylib.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
