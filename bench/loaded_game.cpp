@@ -58,6 +58,6 @@ InputSource IdleInput()
     idle.isKeyPressed = [](int) { return false; };
     idle.isMouseButtonPressed = [](int) { return false; };
     idle.isWindowFocused = [] { return true; };
-    idle.getFrameTime = [] { return 1.0f / 24.0f; };
+    idle.getFrameTime = [] { return 1.0f / GameState::framesPerSecond; };
     return idle;
 }

@@ -104,7 +104,7 @@ int RunGame(const GameOptions &options)
     {
         ToggleFullscreen();
     }
-    SetTargetFPS(24);
+    SetTargetFPS(GameState::framesPerSecond);
     SetExitKey(KEY_NULL);
     SetUpSaveFile();
 
@@ -115,10 +115,10 @@ int RunGame(const GameOptions &options)
     game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 
 #if defined(__EMSCRIPTEN__)
-    // The browser runs each frame, 24 times a second, and has the page to itself between them;
+    // The browser runs each frame at the game's pace and has the page to itself between them;
     // raylib's own pacing would hold it in a busy wait instead.
     SetTargetFPS(0);
-    emscripten_set_main_loop(RunPageFrame, 24, 1);
+    emscripten_set_main_loop(RunPageFrame, GameState::framesPerSecond, 1);
 #else
     while (RunLoopTurn())
     {
@@ -151,7 +151,7 @@ void RunFrame()
         game.raceClock += Input().getFrameTime();
         game.raceSeconds = static_cast<int32_t>(game.raceClock);
     }
-    game.frameCounter = (game.frameCounter + 1) % 25;
+    AdvanceFrameCounter();
     if (focused)
     {
         UpdateTruck();

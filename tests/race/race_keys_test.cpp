@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr float frameTime = 1.0f / 24.0f;
+constexpr float frameTime = 1.0f / GameState::framesPerSecond;
 constexpr int32_t bestBefore = 100;
 
 // Where a case finds the race when the key comes.
