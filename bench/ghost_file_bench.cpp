@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "save/ghost_file.h"
+#include "state/game_state.h"
 
 namespace
 {
@@ -28,7 +29,8 @@ Ghost GhostOf(size_t frames, float place)
 void BM_ReadGhostFile(benchmark::State &state)
 {
     const bool widest = state.range(0) != 0;
-    const Ghost ghost = widest ? GhostOf(maxGhostFrames, -99999992.0f) : GhostOf(24 * 90, -123.45f);
+    const Ghost ghost =
+        widest ? GhostOf(maxGhostFrames, -99999992.0f) : GhostOf(90 * GameState::framesPerSecond, -123.45f);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("zorvants-bench-ghost-" + std::to_string(getpid())))
             .string();

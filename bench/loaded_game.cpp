@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "race/race_rules.h"
-#include "shell/game_loop_testing.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -57,6 +58,6 @@ InputSource IdleInput()
     idle.isKeyPressed = [](int) { return false; };
     idle.isMouseButtonPressed = [](int) { return false; };
     idle.isWindowFocused = [] { return true; };
-    idle.getFrameTime = [] { return 1.0f / 24.0f; };
+    idle.getFrameTime = [] { return 1.0f / GameState::framesPerSecond; };
     return idle;
 }

@@ -26,7 +26,8 @@ namespace
 {
 // The truck, the lap counter, the race clock and the stretch of the virtual screen.
 constexpr int displayItems = 4;
-constexpr int measuredFrames = 24;
+// A second of race frames.
+constexpr int measuredFrames = GameState::framesPerSecond;
 
 int64_t drawCalls = 0;
 void (*realDrawElements)(unsigned int, int, unsigned int, const void *) = nullptr;

@@ -13,6 +13,7 @@
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"

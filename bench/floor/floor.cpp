@@ -1,5 +1,5 @@
 // The floor the game's costs are held against: a bare raylib program that opens the window and
-// the audio device as the game does and, at 24 frames per second, stretches a 256 x 240 render
+// the audio device as the game does and, at the game's frame rate, stretches a 256 x 240 render
 // texture over the whole monitor. Whatever the game spends beyond this is its own.
 // It prints "first-frame <ns>" (CLOCK_REALTIME) once its first frame is on screen, and ends on
 // SIGTERM or SIGINT.
@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "raylib.h"
+#include "state/game_state.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ int main()
     {
         ToggleFullscreen();
     }
-    SetTargetFPS(24);
+    SetTargetFPS(GameState::framesPerSecond);
     SetExitKey(KEY_NULL);
 
     bool first = true;

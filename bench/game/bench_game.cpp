@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "shell/game_loop.h"
-#include "shell/game_loop_testing.h"
+#include "shell/step_hook_testing.h"
 #include "state/game_state.h"
 
 namespace

@@ -37,14 +37,15 @@ constexpr mode_t newFolderMode = 0777;
 // than the frames, but the page's browser starts a frame when its timer fires, on a delay cut to
 // whole milliseconds and measured on a clock the browser may coarsen to a millisecond, so a frame
 // may come up to a twentieth early; the float clock's rounding adds a few tenths of a percent at
-// most. A race frame is taken to last at least a tenth less than 1/24 s, 3.75 hundredths, which
+// most. A race frame is taken to last at least a tenth less than a frame at the game's pace, 3.75
+// hundredths at 24 frames a second, which
 // holds for all of these with room, while a slow machine's longer frames only make the clock
 // later. Times are cut to whole hundredths, so one more may be lost. The clock at the first race
 // frame already counts the frame before the race, which is not relied on: this is the least the
 // clock runs, in hundredths, over `frames` frames after the first.
 int64_t LeastClock(int64_t frames)
 {
-    return std::max<int64_t>(0, frames * 15 / 4 - 1);
+    return std::max<int64_t>(0, frames * 100 * 9 / (10 * GameState::framesPerSecond) - 1);
 }
 
 // Walks the text line by line; every line must end in LF, so a file cut short shows as such.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/game_state.h"
+
 // A circuit's best race, kept to be raced again: a text file players can share, one per circuit,
 // "ghosts/<circuit id>.ghost" beside the save file.
 //
@@ -38,8 +40,8 @@ struct Ghost
     std::vector<GhostFrame> frames;
 };
 
-// One hour of race frames at 24 frames per second: the longest ghost the game races.
-constexpr size_t maxGhostFrames = 86400;
+// One hour of race frames at the game's pace: the longest ghost the game races.
+constexpr size_t maxGhostFrames = size_t{60} * 60 * GameState::framesPerSecond;
 // Three laps through the most checkpoints a circuit has come to a few dozen hits; many more is
 // no race.
 constexpr size_t maxGhostHits = 1000;

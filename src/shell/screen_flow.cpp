@@ -72,3 +72,18 @@ bool DrawScreen(ScreenState screen)
     }
     return true;
 }
+
+void AdvanceTransition()
+{
+    if (!game.transitionActive)
+    {
+        return;
+    }
+    game.transitionTimeLeft -= Input().getFrameTime();
+    if (game.transitionTimeLeft <= 0.0f)
+    {
+        game.transitionActive = false;
+        game.transitionTimeLeft = 0.0f;
+        game.screen = game.transitionTarget;
+    }
+}

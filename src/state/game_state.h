@@ -18,6 +18,12 @@ struct GameState
 {
     static constexpr int32_t virtualWidth = 256;
     static constexpr int32_t virtualHeight = 240;
+    // The game's pace, in frames a second: raylib waits each desktop frame out to it and a page's
+    // browser runs its frames as often; the race clock adds up each frame's real length all the
+    // same.
+    static constexpr int32_t framesPerSecond = 24;
+    // frameCounter counts the frames from 0 up to one less than this, then from 0 again.
+    static constexpr int32_t frameCycle = 25;
     bool running = true;
     ScreenState screen = ScreenState::Title;
     bool transitionActive = false;
@@ -52,3 +58,7 @@ struct GameState
 
 // Created before the window opens and kept for the whole run.
 extern GameState game;
+
+// Counts one more frame on frameCounter, round its cycle; the frame loop does it once a frame,
+// before the truck is driven.
+void AdvanceFrameCounter();

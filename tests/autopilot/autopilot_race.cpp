@@ -5,6 +5,8 @@
 
 #include "race/circuit.h"
 #include "race/race_rules.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading.h"
 #include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
 #include "state/message_log.h"

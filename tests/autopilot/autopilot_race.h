@@ -11,7 +11,7 @@
 
 // Races driven whole through the real frame steps, by an autopilot at the keys.
 
-constexpr float frameTime = 1.0f / 24.0f;
+constexpr float frameTime = 1.0f / GameState::framesPerSecond;
 // Far more frames than three laps of any shipped circuit take the autopilot.
 constexpr int frameLimit = 6000;
 

@@ -21,7 +21,7 @@
 #include "raylib.h"
 #include "save/ghost_file.h"
 #include "shell/circuit_option.h"
-#include "shell/game_loop_testing.h"
+#include "shell/frame_drawing.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/scratch_folder.h"

@@ -17,7 +17,7 @@
 #include "race/race_splits.h"
 #include "raylib.h"
 #include "shell/circuit_option.h"
-#include "shell/game_loop_testing.h"
+#include "shell/frame_drawing.h"
 #include "shell/last_race_panel.h"
 #include "state/game_state.h"
 #include "support/scratch_folder.h"

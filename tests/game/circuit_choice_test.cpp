@@ -14,6 +14,7 @@
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
+#include "state/game_state.h"
 #include "support/save_records.h"
 
 namespace fs = std::filesystem;
@@ -126,7 +127,7 @@ TEST_F(CircuitOfThePlayer, TheChoiceOutlastsAKillASecondAfterIt)
     // Left wraps round from LONG HAUL to the last circuit, MY OWN, as the key goes down; a second
     // of frames after that, the game is killed.
     Press("Left");
-    ASSERT_TRUE(game.WaitForFrames(24 - keyFrames));
+    ASSERT_TRUE(game.WaitForFrames(GameState::framesPerSecond - keyFrames));
     ASSERT_TRUE(Signal(SIGKILL));
     EXPECT_EQ(WaitForExit(20s), 1000 + SIGKILL);
     const std::string chosen = SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id)));

@@ -89,7 +89,7 @@ protected:
     // One frame as the frame loop runs it: the counter first, then the driving step.
     void Frame()
     {
-        game.frameCounter = (game.frameCounter + 1) % 25;
+        AdvanceFrameCounter();
         UpdateTruck();
         script.EndFrame();
     }
@@ -160,7 +160,7 @@ TEST_F(DrivingTest, SpeedChangesOnlyOnFiveFramesOutOfTwentyFive)
     // marks one such frame.
     script.held = {KEY_S, KEY_W};
     std::vector<int> changedOnFrames;
-    for (int frame = 1; frame <= 25; frame++)
+    for (int frame = 1; frame <= GameState::frameCycle; frame++)
     {
         float before = game.speed;
         Frame();
@@ -392,7 +392,7 @@ TEST_F(DrivingTest, TitleScreenIgnoresEveryKey)
     {
         script.Press(key);
     }
-    for (int frame = 0; frame < 25; frame++)
+    for (int frame = 0; frame < GameState::frameCycle; frame++)
     {
         Frame();
     }

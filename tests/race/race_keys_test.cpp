@@ -12,6 +12,7 @@
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "raylib.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
@@ -20,7 +21,7 @@
 
 namespace
 {
-constexpr float frameTime = 1.0f / 24.0f;
+constexpr float frameTime = 1.0f / GameState::framesPerSecond;
 constexpr int32_t bestBefore = 100;
 
 // Where a case finds the race when the key comes.

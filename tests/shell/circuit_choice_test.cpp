@@ -23,6 +23,7 @@
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
 #include "shell/title_pixels.h"

@@ -8,7 +8,10 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "raylib.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading.h"
 #include "shell/game_loop_testing.h"
+#include "shell/step_hook_testing.h"
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"
 #include "sprites/sprite_registry.h"
@@ -90,14 +93,14 @@ TEST_F(FrameLoop, ClockRunsOnlyInAnUnpausedRaceWithoutATimedChange)
     }
 }
 
-TEST_F(FrameLoop, FrameCounterWrapsAfterTwentyFour)
+TEST_F(FrameLoop, FrameCounterWrapsAtTheEndOfItsCycle)
 {
-    game.frameCounter = 23;
+    game.frameCounter = GameState::frameCycle - 2;
     Frames(1);
-    EXPECT_EQ(game.frameCounter, 24);
+    EXPECT_EQ(game.frameCounter, GameState::frameCycle - 1);
     Frames(1);
     EXPECT_EQ(game.frameCounter, 0);
-    Frames(25);
+    Frames(GameState::frameCycle);
     EXPECT_EQ(game.frameCounter, 0);
 }
 
@@ -128,7 +131,7 @@ TEST_F(FrameLoop, TruckStandsStillWithoutFocusWhileTheClockRuns)
     EXPECT_EQ(game.speed, 0.0f);
     EXPECT_EQ(game.heading, 180.0f);
     EXPECT_EQ(game.truckPos.x, 114.6f);
-    EXPECT_NEAR(game.raceClock, 30.0f / 24.0f, 1e-4f);
+    EXPECT_NEAR(game.raceClock, 30.0f / GameState::framesPerSecond, 1e-4f);
 
     keys.focused = true;
     Frames(30);

@@ -10,7 +10,7 @@
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 #include "raylib.h"
-#include "shell/game_loop_testing.h"
+#include "shell/frame_drawing.h"
 #include "state/controls.h"
 #include "state/game_state.h"
 #include "state/message_log.h"

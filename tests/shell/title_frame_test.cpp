@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "race/race_rules.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
 #include "shell/title_pixels.h"

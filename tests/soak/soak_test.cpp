@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "state/game_state.h"
 #include "support/real_game.h"
 #include "support/save_records.h"
 #include "support/scratch_folder.h"
@@ -152,8 +153,9 @@ struct RandomPlayer
 
     long HoldFrames()
     {
-        // A third of a second to a second at 24 frames a second.
-        return std::uniform_int_distribution<long>(8, 24)(random);
+        // A third of a second to a second.
+        return std::uniform_int_distribution<long>(GameState::framesPerSecond / 3,
+                                                   GameState::framesPerSecond)(random);
     }
 
     bool Act()
@@ -213,7 +215,8 @@ TEST(Soak, RandomPlayKeepsTheGameRunningWithFlatMemory)
     // Both shipped circuits are raced once as well: their maps take the heap to different
     // heights, and the random play that follows moves between them.
     ASSERT_TRUE(game.HoldKey("Escape") && game.HoldKey("q")) << "the race was not left for the title";
-    ASSERT_TRUE(game.HoldKey("d") && game.ClickVirtual(playButton) && game.WaitForFrames(24));
+    ASSERT_TRUE(game.HoldKey("d") && game.ClickVirtual(playButton) &&
+                game.WaitForFrames(GameState::framesPerSecond));
     ASSERT_TRUE(game.HoldKey("Escape") && game.HoldKey("q") && game.HoldKey("a"));
     const auto started = std::chrono::steady_clock::now();
     const auto length = std::chrono::seconds(seconds);

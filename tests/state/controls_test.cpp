@@ -10,6 +10,7 @@
 #include "race/ghost_race.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
+#include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"

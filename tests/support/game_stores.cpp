@@ -11,7 +11,11 @@
 #include "save/durable_file_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
-#include "shell/game_loop_testing.h"
+#include "shell/close_signals_testing.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading_testing.h"
+#include "shell/race_map_testing.h"
+#include "shell/step_hook_testing.h"
 #include "shell/title_picture.h"
 #include "sprites/game_audio.h"
 #include "sprites/game_audio_testing.h"
@@ -46,7 +50,12 @@ void ResetGameStores()
         RayTiled::ClearMap();
     }
     RayTiled::mapCamera = nullptr;
-    ResetFrameLoop();
+    // The frame loop as before start-up: the virtual screen released, nothing left to load for
+    // the race and no map taken for loaded, no close asked for.
+    CloseVirtualScreen();
+    ResetGameLoading();
+    ResetRaceMap();
+    ResetCloseRequest();
     UnloadTitlePictures();
     UnloadSprites();
     UnloadAudio();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "raylib.h"
+#include "state/game_state.h"
 #include "state/seam_guard.h"
 
 // One gamepad slot as the script sets it: buttons in `held` are down, buttons in `pressed` went
@@ -28,7 +29,7 @@ struct ScriptedInput
     std::set<int> buttonsPressed;
     Vector2 mouse = {0.0f, 0.0f};
     bool focused = true;
-    float frameTime = 1.0f / 24.0f;
+    float frameTime = 1.0f / GameState::framesPerSecond;
     // raylib's four gamepad slots; none connected unless a test connects one.
     std::array<ScriptedGamepad, 4> gamepads;
     // The script in place of raylib's input while the object lives.

@@ -1,0 +1,116 @@
+#include "shell/frame_drawing.h"
+
+#include "race/debug_overlay.h"
+#include "race/ghost_race.h"
+#include "race/race_hud.h"
+#include "race/truck_picture.h"
+#include "shell/screen_flow.h"
+#include "sprites/sprite_ids.h"
+#include "sprites/sprite_registry.h"
+#include "state/game_state.h"
+#include "state/message_log.h"
+#include "state/screen_scale.h"
+#include "tiled/map_renderer.h"
+
+RenderTexture2D virtualScreen = {};
+
+namespace
+{
+const Color raceBackground = {0, 117, 44, 255};
+const Color debugDotColor = {230, 41, 55, 255};
+
+void DrawTruck()
+{
+    Texture2D *truck = FindSpriteTexture(truckSprite);
+    DrawTexturePro(*truck, truckSource,
+                   {game.virtualWidth / 2.0f, game.virtualHeight / 2.0f, truckSize, truckSize}, {0.0f, 0.0f},
+                   game.heading, WHITE);
+}
+
+void StretchVirtualScreen()
+{
+    const float width = static_cast<float>(DisplayWidth());
+    const float height = static_cast<float>(DisplayHeight());
+    // The render texture's rows run bottom-up; the negative height turns them the right way up.
+    DrawTexturePro(
+        virtualScreen.texture,
+        {0.0f, 0.0f, static_cast<float>(game.virtualWidth), -static_cast<float>(game.virtualHeight)},
+        {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
+}
+} // namespace
+
+void OpenVirtualScreen()
+{
+    virtualScreen = LoadRenderTexture(game.virtualWidth, game.virtualHeight);
+    SetTextureFilter(virtualScreen.texture, TEXTURE_FILTER_POINT);
+}
+
+void CloseVirtualScreen()
+{
+    if (virtualScreen.id != 0)
+    {
+        UnloadRenderTexture(virtualScreen);
+    }
+    virtualScreen = {};
+}
+
+void ClearVirtualScreen()
+{
+    ClearBackground(game.screen != ScreenState::Title ? raceBackground : BLACK);
+}
+
+bool DrawWorld()
+{
+    if (!DrawScreen(game.screen) || !RayTiled::DrawMap())
+    {
+        return false;
+    }
+    if (game.screen != ScreenState::Title)
+    {
+        if (FindSpriteTexture(truckSprite) == nullptr)
+        {
+            return false;
+        }
+        DrawGhostTruck();
+        DrawTruck();
+    }
+    return true;
+}
+
+void DrawDebugPointer()
+{
+    if (game.debugView)
+    {
+        DrawCircle(static_cast<int>(game.virtualMouse.x), static_cast<int>(game.virtualMouse.y), 4.0f,
+                   debugDotColor);
+    }
+}
+
+void DrawEndOfRacePicture()
+{
+    if (!game.transitionActive || game.transitionTarget != ScreenState::Title)
+    {
+        return;
+    }
+    Texture2D *winner = FindSpriteTexture(winnerSprite);
+    if (winner == nullptr || winner->id == 0)
+    {
+        return;
+    }
+    const float width = static_cast<float>(winner->width);
+    const float height = static_cast<float>(winner->height);
+    DrawTexturePro(*winner, {0.0f, 0.0f, width, height}, {20.0f, 20.0f, width, height}, {0.0f, 0.0f}, 0.0f,
+                   WHITE);
+}
+
+void DrawMonitorFrame()
+{
+    ClearBackground(BLACK);
+    StretchVirtualScreen();
+    DrawDebugOverlay();
+    DrawMessageLog();
+    if (game.paused && game.screen != ScreenState::Title)
+    {
+        DrawPauseSign();
+    }
+}

@@ -1,0 +1,45 @@
+#include "shell/next_frames.h"
+
+#include "save/save_file.h"
+#include "shell/circuit_list.h"
+#include "shell/circuit_scan.h"
+#include "shell/game_loading.h"
+#include "shell/race_map.h"
+#include "shell/settled_choice.h"
+#include "shell/title_picture.h"
+#include "state/game_state.h"
+
+// Only the title lists circuits, one map a frame, and not while a race is being started, whose
+// map loads meanwhile.
+void PrepareNextFrames(bool raceJustFinished)
+{
+    FinishLoading();
+    if (raceJustFinished)
+    {
+        ShareRaceRecords();
+        SaveCircuitRecords();
+    }
+    SaveSettledChoice();
+    const bool raceStarting = game.transitionActive && game.transitionTarget == ScreenState::Race;
+    if (raceStarting)
+    {
+        LoadRaceMap();
+    }
+    if (game.screen == ScreenState::Title)
+    {
+        if (!raceStarting)
+        {
+            ScanNextCircuit();
+        }
+        PrepareTitlePictures();
+    }
+}
+
+// The race's records, and the choice of circuit once the player has made it, in one write.
+void SaveCircuitRecords()
+{
+    if (game.saveEnabled)
+    {
+        SaveRecords(CircuitRecords());
+    }
+}
