@@ -10,8 +10,7 @@ struct GhostRace
     // A ghost of the raced circuit was read at the race's start.
     bool loaded = false;
     Ghost ghost;
-    // The player's choice, kept in the save file as "ghost" (1 shown, 0 hidden); shown until the
-    // player hides it.
+    // The player's choice, kept in the save file; shown until the player hides it.
     bool shown = true;
     // The choice is read from the save file once, at the first race: a save that cannot be
     // written must not take back a choice made since.

@@ -17,7 +17,7 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "race/truck_picture.h"
-#include "save/save_file.h"
+#include "save/circuit_records.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
 #include "shell/circuit_scan.h"
@@ -291,10 +291,7 @@ void LoadRaceMap()
 // The race's records, and the choice of circuit once the player has made it, in one write.
 void SaveCircuitRecords()
 {
-    if (game.saveEnabled)
-    {
-        SaveRecords(CircuitRecords());
-    }
+    SaveRaceRecords(ChoiceToKeep());
 }
 
 // After each frame is on screen: what the frames to come need, and the writes that should not

@@ -14,6 +14,7 @@
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
+#include "save/circuit_records.h"
 #include "shell/game_loop_testing.h"
 #include "shell/title_picture_testing.h"
 #include "sprites/game_audio.h"
@@ -76,7 +77,7 @@ TEST(FreshGame, EveryStoreTheGameChangesIsAsBeforeStartUpAgain)
     EXPECT_EQ(game.screen, ScreenState::Title);
     EXPECT_EQ(game.truckPos.x, 0.0f);
     EXPECT_EQ(game.bestScore, 0);
-    EXPECT_EQ(game.bestScoreKey, "score");
+    EXPECT_EQ(raceKeys.score, "score");
     EXPECT_TRUE(messageLog.lines.empty());
     EXPECT_EQ(CurrentDisplayArea(), DisplayArea::Monitor);
     EXPECT_TRUE(spriteRegistry.empty());
