@@ -1,6 +1,7 @@
 #include "race/ghost_race.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "race/circuit.h"
 #include "race/race_recorder.h"
@@ -100,8 +101,14 @@ void DrawGhostTruck()
     EndBlendMode();
 }
 
-void KeepRaceAsGhost(const Ghost &race)
+void KeepFinishedRace()
 {
+    if (!ghostRace.finishedRace)
+    {
+        return;
+    }
+    const Ghost race = std::move(*ghostRace.finishedRace);
+    ghostRace.finishedRace.reset();
     if (!game.saveEnabled)
     {
         return;

@@ -288,9 +288,11 @@ void LoadRaceMap()
     }
 }
 
-// The race's records, and the choice of circuit once the player has made it, in one write.
+// A race just finished kept as its circuit's ghost, then the race's records, and the choice of
+// circuit once the player has made it, in one write.
 void SaveCircuitRecords()
 {
+    KeepFinishedRace();
     SaveRaceRecords(ChoiceToKeep());
 }
 

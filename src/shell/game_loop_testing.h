@@ -27,9 +27,9 @@ void DrawMonitorFrame();
 // circuit a race starts on takes the place of the one loaded, if it is another.
 void FinishLoading();
 // One frame: update, draw into the virtual screen, stretch it over the display area, overlays;
-// then, with the frame on screen, what the next frames need: the loading left, the records of a
-// race just finished, the player's choice of circuit once it has settled, the map of a race being
-// started, the next step of the circuits' listing and the title's pictures.
+// then, with the frame on screen, what the next frames need: the loading left, the ghost and the
+// records of a race just finished, the player's choice of circuit once it has settled, the map of
+// a race being started, the next step of the circuits' listing and the title's pictures.
 void RunFrame();
 // Saves the chosen circuit's records (and the choice, once the player has made it) and releases
 // what start-up acquired.
