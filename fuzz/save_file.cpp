@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_target.h"
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "state/game_state.h"
 
@@ -117,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game.saveEnabled = true;
     game.bestScore = 0;
     game.bestTime = 0;
-    game.bestScoreKey = "score";
-    game.bestTimeKey = "time:c";
+    raceKeys.score = "score";
+    raceKeys.time = "time:c";
 
     const bool hasScore = SaveHasKey("score");
     bool decodes = false;

@@ -1,7 +1,6 @@
 #include "race/circuit.h"
 
 #include "race/circuit_id.h"
-#include "state/game_state.h"
 #include "tiled/tmx_reader.h"
 
 Circuit ShippedCircuit()
@@ -19,6 +18,5 @@ Circuit raceCircuit = ShippedCircuit();
 void UseCircuit(const Circuit &circuit)
 {
     raceCircuit = circuit;
-    game.bestScoreKey = circuit.scoreKey;
-    game.bestTimeKey = circuit.timeKey;
+    raceKeys = circuit.keys;
 }

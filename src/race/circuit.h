@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "raylib.h"
+#include "save/circuit_records.h"
 
 // One checkpoint of a circuit, in the coordinates of the truck's position, with the name the
 // circuit's map gives it.
@@ -15,18 +16,14 @@ struct CircuitCheckpoint
 };
 
 // Where a race is driven: its checkpoints, finish and start in the coordinates of the truck's
-// position, the map drawn under it and the save file's key of its best score.
+// position, the map drawn under it and the save file's keys of its records.
 struct Circuit
 {
-    std::string name;     // the map's file name, shown in the debug view
-    std::string mapPath;  // read when a race starts, with its tilesets and pictures from its folder
-    std::string id;       // the hash of its layout, which its records follow
-    std::string title;    // shown on the title screen
-    std::string scoreKey; // the save file's key of the circuit's best score
-    std::string timeKey;  // the save file's key of its best race time, in hundredths of a second
-    // The key an older version of the game kept this circuit's best score under (the file name),
-    // taken over while the circuit has no line of its own; empty for the shipped circuit.
-    std::string legacyScoreKey;
+    std::string name;    // the map's file name, shown in the debug view
+    std::string mapPath; // read when a race starts, with its tilesets and pictures from its folder
+    std::string id;      // the hash of its layout, which its records follow
+    std::string title;   // shown on the title screen
+    CircuitKeys keys;    // the save file's keys of its records
     std::optional<float> targetTime;            // seconds, when the map's author set one
     std::vector<CircuitCheckpoint> checkpoints; // in the order of their numbers
     Vector2 finish = {0.0f, 0.0f};
@@ -37,13 +34,11 @@ struct Circuit
 // The file name of a map path, the part after its last "/": the name of a circuit.
 std::string MapFileName(const std::string &path);
 
-// Fills the circuit's id from its layout, and the save file's keys of its records: the shipped
-// circuit, and any map of its layout, keeps its best score under "score", any other under "best:"
-// and its id; best times go under "time:" and the id.
+// Fills the circuit's id from its layout, and the save file's keys of its records: any map of the
+// shipped circuit's layout keeps the shipped circuit's.
 void KeyCircuitRecords(Circuit &circuit, bool shipped);
 
-// The shipped circuit: the race's fixed points and the game's own map, whose best score is
-// the save file's "score".
+// The shipped circuit: the race's fixed points and the game's own map.
 Circuit ShippedCircuit();
 
 // The race's own fixed points alone: the layout of the shipped circuit.
@@ -53,5 +48,5 @@ Circuit ShippedLayout();
 extern Circuit raceCircuit;
 
 // Makes the circuit the race's; the best score and best time are read and written under its keys
-// from now on.
+// (raceKeys) from now on.
 void UseCircuit(const Circuit &circuit);

@@ -8,10 +8,6 @@
 
 namespace
 {
-const char *const shippedScoreKey = "score";
-const char *const scoreKeyPrefix = "best:";
-const char *const timeKeyPrefix = "time:";
-
 // 64-bit FNV-1a: small, and the same on every machine, since every value is fed byte by byte
 // from the low end.
 struct LayoutHash
@@ -96,10 +92,7 @@ void KeyCircuitRecords(Circuit &circuit, bool shipped)
     // A copy of the shipped map, wherever it lies and whatever it is called, is the shipped
     // circuit: its records are the shipped one's.
     static const std::string shippedId = CircuitId(ShippedLayout());
-    shipped = shipped || circuit.id == shippedId;
-    circuit.scoreKey = shipped ? shippedScoreKey : scoreKeyPrefix + circuit.id;
-    circuit.legacyScoreKey = shipped ? "" : scoreKeyPrefix + circuit.name;
-    circuit.timeKey = timeKeyPrefix + circuit.id;
+    circuit.keys = CircuitRecordKeys(circuit.id, circuit.name, shipped || circuit.id == shippedId);
 }
 
 std::string CircuitTitle(const std::string &name)

@@ -1,12 +1,13 @@
 #include "race/ghost_race.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "race/circuit.h"
 #include "race/race_recorder.h"
 #include "race/truck_picture.h"
 #include "rlgl.h"
-#include "save/save_file.h"
+#include "save/circuit_records.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
@@ -15,7 +16,6 @@ GhostRace ghostRace;
 
 namespace
 {
-const char *const ghostShownKey = "ghost";
 // Half the player's opacity: the ghost is there, but it is not the truck being driven.
 const Color ghostTint = {255, 255, 255, 128};
 
@@ -26,10 +26,7 @@ void ReadGhostChoice()
         return;
     }
     ghostRace.choiceRead = true;
-    if (SaveHasKey(ghostShownKey))
-    {
-        ghostRace.shown = SaveGetInt(ghostShownKey) != 0;
-    }
+    ghostRace.shown = ReadGhostShown().value_or(ghostRace.shown);
 }
 } // namespace
 
@@ -63,10 +60,7 @@ void ToggleGhostShown()
 {
     ghostRace.shown = !ghostRace.shown;
     ghostRace.choiceRead = true;
-    if (game.saveEnabled)
-    {
-        SaveSetInt(ghostShownKey, ghostRace.shown ? 1 : 0);
-    }
+    SaveGhostShown(ghostRace.shown);
 }
 
 Vector2 GhostTruckCorner(Vector2 ghostPosition)
@@ -107,8 +101,14 @@ void DrawGhostTruck()
     EndBlendMode();
 }
 
-void KeepRaceAsGhost(const Ghost &race)
+void KeepFinishedRace()
 {
+    if (!ghostRace.finishedRace)
+    {
+        return;
+    }
+    const Ghost race = std::move(*ghostRace.finishedRace);
+    ghostRace.finishedRace.reset();
     if (!game.saveEnabled)
     {
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "raylib.h"
 #include "save/ghost_file.h"
 
@@ -10,12 +12,14 @@ struct GhostRace
     // A ghost of the raced circuit was read at the race's start.
     bool loaded = false;
     Ghost ghost;
-    // The player's choice, kept in the save file as "ghost" (1 shown, 0 hidden); shown until the
-    // player hides it.
+    // The player's choice, kept in the save file; shown until the player hides it.
     bool shown = true;
     // The choice is read from the save file once, at the first race: a save that cannot be
     // written must not take back a choice made since.
     bool choiceRead = false;
+    // The race just finished, to be kept as the circuit's ghost once its frame is on screen: the
+    // race rules write no file in the middle of a frame.
+    std::optional<Ghost> finishedRace;
 };
 
 extern GhostRace ghostRace;
@@ -36,7 +40,8 @@ const GhostFrame *CurrentGhostFrame();
 // map and before the player's truck, so it passes beneath the player.
 void DrawGhostTruck();
 
-// A finished race: kept as the circuit's ghost when its file holds no ghost of the circuit as
-// fast, nor one of another version. A race that cannot be kept says why in one line of the
-// message log, and so does one that replaces a file the game refused to race.
-void KeepRaceAsGhost(const Ghost &race);
+// After the frame a race was finished in: the race kept as the circuit's ghost when its file holds
+// no ghost of the circuit as fast, nor one of another version. A race that cannot be kept says
+// why in one line of the message log, and so does one that replaces a file the game refused to
+// race. Nothing when no race is waiting.
+void KeepFinishedRace();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "race/circuit.h"
 #include "race/clock_format.h"
@@ -123,7 +124,7 @@ void NoteRaceFinished()
     {
         return;
     }
-    const Ghost race = RaceAsGhost();
+    Ghost race = RaceAsGhost();
     lastRace.finished = true;
     lastRace.circuitId = race.circuitId;
     lastRace.time = race.time;
@@ -136,7 +137,7 @@ void NoteRaceFinished()
         PushMessage("ghost not kept: the race was longer than one hour");
         return;
     }
-    KeepRaceAsGhost(race);
+    ghostRace.finishedRace = std::move(race);
 }
 
 bool NoticeShows(const TimeNotice &notice)

@@ -52,8 +52,9 @@ void StartRaceTimes();
 void NoteCheckpointHit(Vector2 checkpoint);
 // The first or second lap was finished.
 void NoteLapFinished();
-// The third lap was finished: the last lap and hit, the last race's record, and the race kept as
-// the circuit's ghost if it is the best.
+// The third lap was finished: the last lap and hit, the last race's record, and the race left to
+// be kept as the circuit's ghost once the frame is on screen (KeepFinishedRace), unless it is
+// longer than a ghost may be.
 void NoteRaceFinished();
 
 // Whether the notice is on screen: for noticeSeconds of race time from when it came.

@@ -161,21 +161,6 @@ bool FindValue(const std::vector<std::string> &lines, const std::string &key, in
     }
 }
 
-// Whether the value the file holds stays instead of the one being written.
-bool KeepsSaved(SaveMerge merge, int32_t saved, int32_t value)
-{
-    switch (merge)
-    {
-        case SaveMerge::KeepGreater:
-            return saved > value;
-        case SaveMerge::KeepSmaller:
-            return saved > 0 && (value <= 0 || saved < value);
-        case SaveMerge::Replace:
-            break;
-    }
-    return false;
-}
-
 // Writes the records' lines. The file is read, changed and written under one lock, so every
 // other line stays as the file holds it at that moment, whatever other games wrote since this
 // one started, and each merge meets the value the file holds then.
@@ -186,12 +171,10 @@ void StoreRecords(const std::vector<SaveRecord> &records)
         std::vector<std::string> lines = SplitLines(old);
         for (const SaveRecord &record : records)
         {
-            int32_t stored = record.value;
             int32_t saved = 0;
-            if (FindValue(lines, record.key, saved) && KeepsSaved(record.merge, saved, stored))
-            {
-                stored = saved;
-            }
+            const int32_t stored = FindValue(lines, record.key, saved)
+                                       ? MergedValue(record.merge, saved, record.value)
+                                       : record.value;
             const std::string line = Record(record.key, stored);
             bool replaced = false;
             for (std::string &existing : lines)
@@ -270,6 +253,20 @@ std::array<uint8_t, 4> EncodeIntBytes(int32_t value)
             static_cast<uint8_t>((bits >> 16) & 0xFF), static_cast<uint8_t>((bits >> 24) & 0xFF)};
 }
 
+int32_t MergedValue(SaveMerge merge, int32_t saved, int32_t value)
+{
+    switch (merge)
+    {
+        case SaveMerge::KeepGreater:
+            return saved > value ? saved : value;
+        case SaveMerge::KeepSmaller:
+            return saved > 0 && (value <= 0 || saved < value) ? saved : value;
+        case SaveMerge::Replace:
+            break;
+    }
+    return value;
+}
+
 void SaveSetInt(const std::string &key, int32_t value)
 {
     StoreRecords({{key, value, SaveMerge::Replace}});
@@ -300,35 +297,4 @@ std::vector<std::optional<int32_t>> SaveFindInts(const std::vector<std::string> 
         }
     }
     return values;
-}
-
-void LoadBestScore()
-{
-    // A value that does not decode is no score at all: it must not become the best score.
-    // The line is rewritten well-formed at shutdown. The same goes for a time, and a time of
-    // 0 or less is none.
-    const std::vector<std::optional<int32_t>> saved = SaveFindInts({game.bestScoreKey, game.bestTimeKey});
-    if (saved[0].value_or(0) != 0)
-    {
-        game.bestScore = *saved[0];
-    }
-    if (!game.bestTimeKey.empty() && saved[1].value_or(0) > 0)
-    {
-        game.bestTime = *saved[1];
-    }
-}
-
-std::vector<SaveRecord> BestRecords()
-{
-    std::vector<SaveRecord> records = {{game.bestScoreKey, game.bestScore, SaveMerge::KeepGreater}};
-    if (!game.bestTimeKey.empty() && game.bestTime > 0)
-    {
-        records.push_back({game.bestTimeKey, game.bestTime, SaveMerge::KeepSmaller});
-    }
-    return records;
-}
-
-void SaveBestScore()
-{
-    SaveRecords(BestRecords());
 }

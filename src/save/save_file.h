@@ -27,6 +27,9 @@ enum class SaveMerge
     KeepSmaller,
 };
 
+// The value a write of value under a key leaves when the file holds saved for the key.
+int32_t MergedValue(SaveMerge merge, int32_t saved, int32_t value);
+
 struct SaveRecord
 {
     std::string key;
@@ -40,11 +43,3 @@ void SaveRecords(const std::vector<SaveRecord> &records);
 // The value of each key's first line, read from one reading of the file; empty for a key without
 // a line, one whose value does not decode, an empty key, and every key while saving is off.
 std::vector<std::optional<int32_t>> SaveFindInts(const std::vector<std::string> &keys);
-
-// The best score under the circuit's key and, when the circuit has a key for it, its best time.
-void LoadBestScore();
-// The circuit's records as they are saved: the best score, which never goes down in the file
-// whichever game saves last, and the best time once a race on it has finished, which never goes up.
-std::vector<SaveRecord> BestRecords();
-// Writes BestRecords.
-void SaveBestScore();

@@ -1,10 +1,10 @@
 #include "shell/circuit_list.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "race/circuit_id.h"
+#include "save/circuit_records.h"
 #include "shell/last_race_panel.h"
 #include "state/game_state.h"
 #include "tiled/tmx_reader.h"
@@ -62,20 +62,6 @@ CircuitList FreshCircuitList()
     shipped.fileName = shipped.circuit.name;
     list.entries.push_back(shipped);
     return list;
-}
-
-uint32_t ChoiceBits(const std::string &id)
-{
-    uint32_t bits = 0;
-    const size_t from = id.size() > 8 ? id.size() - 8 : 0;
-    for (size_t i = from; i < id.size(); i++)
-    {
-        const char c = id[i];
-        const uint32_t digit =
-            c >= 'a' ? static_cast<uint32_t>(c - 'a' + 10) : static_cast<uint32_t>(c - '0');
-        bits = (bits << 4) | (digit & 0xF);
-    }
-    return bits;
 }
 
 void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path)
@@ -151,28 +137,25 @@ bool CircuitChoiceShown()
 
 void ShareRaceRecords()
 {
+    const CircuitBests raced = {game.bestScore, game.bestTime};
     for (size_t i = 0; i < circuitList.entries.size(); i++)
     {
         ListedCircuit &other = circuitList.entries[i];
-        if (i == circuitList.chosen || other.circuit.scoreKey != game.bestScoreKey)
+        if (i == circuitList.chosen || other.circuit.keys.score != raceKeys.score)
         {
             continue;
         }
-        other.bestScore = std::max(other.bestScore, game.bestScore);
-        if (game.bestTime > 0 && (other.bestTime == 0 || game.bestTime < other.bestTime))
-        {
-            other.bestTime = game.bestTime;
-        }
+        const CircuitBests shared = MergeBests({other.bestScore, other.bestTime}, raced);
+        other.bestScore = shared.score;
+        other.bestTime = shared.time;
     }
 }
 
-std::vector<SaveRecord> CircuitRecords()
+std::optional<uint32_t> ChoiceToKeep()
 {
-    std::vector<SaveRecord> records = BestRecords();
-    if (circuitList.chosenByPlayer)
+    if (!circuitList.chosenByPlayer)
     {
-        const uint32_t bits = ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
-        records.push_back({chosenCircuitKey, static_cast<int32_t>(bits), SaveMerge::Replace});
+        return std::nullopt;
     }
-    return records;
+    return ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "race/circuit.h"
-#include "save/save_file.h"
 
 // The circuits the title screen offers, and which one is chosen: the shipped circuit first, then
 // the maps of assets/circuits, then those of the player's own folder circuits, each folder in
@@ -23,10 +22,6 @@ enum class CircuitFolder
     Player,
     Elsewhere,
 };
-
-// The save file's key of the chosen circuit: the low 32 bits of its id, as the save holds
-// 32-bit integers.
-constexpr const char *chosenCircuitKey = "circuit";
 
 struct ListedCircuit
 {
@@ -68,9 +63,6 @@ extern CircuitList circuitList;
 // The list as at start-up: the shipped circuit alone, chosen, not yet read.
 CircuitList FreshCircuitList();
 
-// The low 32 bits of a circuit id, as the save file remembers the choice.
-uint32_t ChoiceBits(const std::string &id);
-
 // The circuit the command line named, read from path: listed where the scan would list it, or
 // last when it lies elsewhere (the shipped map is the shipped circuit), and chosen.
 void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path);
@@ -92,9 +84,9 @@ void StepCircuitChoice(int step);
 bool CircuitChoiceShown();
 
 // After a race: every other listed circuit with the chosen one's keys (two maps of one layout)
-// takes its records.
+// takes its records, merged with its own as the save file merges them.
 void ShareRaceRecords();
 
-// What the save file keeps of the circuits: the chosen circuit's records, and the choice once
-// the player has made it.
-std::vector<SaveRecord> CircuitRecords();
+// The choice the save file is to keep (ChoiceBits of the chosen circuit) once the player has made
+// it on the title screen; none before, and the file's line stays as it is.
+std::optional<uint32_t> ChoiceToKeep();

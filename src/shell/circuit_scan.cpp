@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "race/circuit_reader.h"
-#include "save/save_file.h"
+#include "save/circuit_records.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_option.h"
 #include "state/game_state.h"
@@ -49,35 +50,20 @@ struct CircuitScan
 };
 CircuitScan scan;
 
-// The records of a listed circuit that is not the chosen one. A circuit whose key has no line
-// yet takes over the best score that version 1.0.0 kept under its file name, and writes it under
-// its own key; the old line stays for that version.
+// The records of a listed circuit that is not the chosen one, a line of version 1.0.0 taken over.
 void ReadRecords(ListedCircuit &entry)
 {
-    const Circuit &circuit = entry.circuit;
-    const std::vector<std::optional<int32_t>> saved =
-        SaveFindInts({circuit.scoreKey, circuit.timeKey, circuit.legacyScoreKey});
-    entry.bestScore = saved[0].value_or(0);
-    entry.bestTime = saved[1].value_or(0) > 0 ? *saved[1] : 0;
-    if (!saved[0] && saved[2])
-    {
-        entry.bestScore = *saved[2];
-        SaveRecords({{circuit.scoreKey, entry.bestScore, SaveMerge::KeepGreater}});
-    }
+    const CircuitBests bests = ReadCircuitRecords(entry.circuit.keys);
+    entry.bestScore = bests.score;
+    entry.bestTime = bests.time;
 }
 
-// The chosen circuit's records are the game state's, loaded at start-up under its own key; a
+// The chosen circuit's records are the game state's, loaded at start-up under its own keys; a
 // line of version 1.0.0 is taken over for it as for any other.
 void TakeOverChosenRecords()
 {
-    const Circuit &circuit = circuitList.entries[circuitList.chosen].circuit;
-    const std::vector<std::optional<int32_t>> saved =
-        SaveFindInts({circuit.scoreKey, circuit.legacyScoreKey});
-    if (!saved[0] && saved[1])
-    {
-        game.bestScore = std::max(game.bestScore, *saved[1]);
-        SaveRecords({{circuit.scoreKey, game.bestScore, SaveMerge::KeepGreater}});
-    }
+    game.bestScore =
+        TakeOverLegacyScore(circuitList.entries[circuitList.chosen].circuit.keys, game.bestScore);
 }
 
 // The shipped circuit races on the game's own points whatever its map holds; its name and
@@ -111,15 +97,10 @@ void AwaitRememberedChoice()
     {
         return;
     }
-    const std::optional<int32_t> remembered = SaveFindInts({chosenCircuitKey})[0];
-    if (!remembered)
+    const std::optional<uint32_t> remembered = ReadChosenCircuit();
+    if (remembered && *remembered != ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id))
     {
-        return;
-    }
-    const uint32_t bits = static_cast<uint32_t>(*remembered);
-    if (bits != ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id))
-    {
-        circuitList.awaitedChoice = bits;
+        circuitList.awaitedChoice = remembered;
     }
 }
 

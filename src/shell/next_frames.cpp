@@ -1,6 +1,7 @@
 #include "shell/next_frames.h"
 
-#include "save/save_file.h"
+#include "race/ghost_race.h"
+#include "save/circuit_records.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/game_loading.h"
@@ -35,11 +36,10 @@ void PrepareNextFrames(bool raceJustFinished)
     }
 }
 
-// The race's records, and the choice of circuit once the player has made it, in one write.
+// A race just finished kept as its circuit's ghost, then the race's records, and the choice of
+// circuit once the player has made it, in one write.
 void SaveCircuitRecords()
 {
-    if (game.saveEnabled)
-    {
-        SaveRecords(CircuitRecords());
-    }
+    KeepFinishedRace();
+    SaveRaceRecords(ChoiceToKeep());
 }

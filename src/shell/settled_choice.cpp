@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "save/save_file.h"
+#include "save/circuit_records.h"
 #include "shell/circuit_list.h"
-#include "state/game_state.h"
 #include "state/input_source.h"
 
 namespace
@@ -17,11 +16,12 @@ constexpr float settleSeconds = 0.5f;
 
 void SaveSettledChoice()
 {
-    if (!circuitList.chosenByPlayer)
+    const std::optional<uint32_t> choice = ChoiceToKeep();
+    if (!choice)
     {
         return;
     }
-    const uint32_t bits = ChoiceBits(circuitList.entries[circuitList.chosen].circuit.id);
+    const uint32_t bits = *choice;
     if (circuitList.choiceSeen != bits)
     {
         // The frame of the step is not counted: the time runs from the frames after it.
@@ -41,8 +41,8 @@ void SaveSettledChoice()
     circuitList.choiceUnsavedFor.reset();
     // Steps that came back to the choice the file holds (or that a race's records have written
     // meanwhile) change nothing in it.
-    if (game.saveEnabled && SaveFindInts({chosenCircuitKey})[0] != static_cast<int32_t>(bits))
+    if (ReadChosenCircuit() != bits)
     {
-        SaveRecords({{chosenCircuitKey, static_cast<int32_t>(bits), SaveMerge::Replace}});
+        SaveChosenCircuit(bits);
     }
 }

@@ -43,17 +43,14 @@ struct GameState
     int32_t lap = 1;
     float raceClock = 0.0f;
     int32_t raceSeconds = 0;
+    // The best score on the circuit raced; the save file keeps it, and the best time, under the
+    // circuit's keys.
     int32_t bestScore = 0;
     // The best race time on the circuit, in hundredths of a second as the race clock showed it at
     // the finish; 0 until a race on it has finished.
     int32_t bestTime = 0;
     bool saveEnabled = false;
     std::string saveFileName;
-    // The save file's key of the best score: "score" for the shipped circuit, another for each
-    // circuit raced from a map of its own.
-    std::string bestScoreKey = "score";
-    // The save file's key of the best time; none is kept while it is empty.
-    std::string bestTimeKey;
 };
 
 // Created before the window opens and kept for the whole run.

@@ -18,6 +18,7 @@
 #include "race/leaderboard.h"
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
@@ -153,8 +154,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 
     std::string refused;
     ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
-    const std::string scoreKey = raceCircuit.scoreKey;
-    const std::string timeKey = raceCircuit.timeKey;
+    const std::string scoreKey = raceCircuit.keys.score;
+    const std::string timeKey = raceCircuit.keys.time;
     ASSERT_EQ(scoreKey, "best:" + raceCircuit.id);
     LoadBestScore();
     LoadCircuitMap();
@@ -274,8 +275,8 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     Frame();
     script.Release(KEY_LEFT);
     ASSERT_EQ(raceCircuit.name, "mine.tmx");
-    const std::string scoreKey = raceCircuit.scoreKey;
-    const std::string timeKey = raceCircuit.timeKey;
+    const std::string scoreKey = raceCircuit.keys.score;
+    const std::string timeKey = raceCircuit.keys.time;
 
     ClickPlay();
     RunWhileOn(ScreenState::Title, 1.0f);

@@ -91,7 +91,7 @@ TEST_P(SharedSaveRound, TwoGamesClosedTogetherKeepEveryLineAndTheGreaterBest)
         << refused;
     const std::vector<std::string> expected = SortedLines("keep||me\n"
                                                           "score||136,19,0,0\n" +
-                                                          figureEightCircuit.scoreKey +
+                                                          figureEightCircuit.keys.score +
                                                           "||0,0,0,0\n"
                                                           "third||7,0,0,0\n");
     WriteWholeFile(folder / "sav", "keep||me\nscore||100,0,0,0\n");

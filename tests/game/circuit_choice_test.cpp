@@ -11,6 +11,7 @@
 
 #include "game/game_executable.h"
 #include "race/circuit_reader.h"
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
@@ -99,7 +100,7 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     // the race was the player's circuit: its best went under its key at shutdown. The shipped
     // circuit's "score" was never written.
     EXPECT_EQ(saved, SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))) +
-                         SaveRecordLine(own.scoreKey, 0));
+                         SaveRecordLine(own.keys.score, 0));
 
     // At the next start the circuit is chosen again before any key: Enter races it, and the save
     // stays as it was.
@@ -138,7 +139,7 @@ TEST_F(CircuitOfThePlayer, TheChoiceOutlastsAKillASecondAfterIt)
     ASSERT_NE(title.data, nullptr);
     UnloadImage(title);
     ASSERT_TRUE(game.WaitForFrames(listingFrames));
-    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.scoreKey, 0));
+    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.keys.score, 0));
 }
 
 // Enter pressed while the remembered circuit is still being listed never races the shipped
@@ -169,7 +170,7 @@ TEST_F(CircuitOfThePlayer, EnterDuringTheListingOfTheRememberedCircuitRacesNoOth
     // Past the listing of the player's circuit, Enter again: a race begun at the first Enter
     // goes on as it was.
     ASSERT_TRUE(game.WaitForFrame(refusedMaps + listingFrames, 120s));
-    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.scoreKey, 0))
+    EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.keys.score, 0))
         << "the race was not on the player's circuit (Enter at frame " << pressedAt << ")";
 }
 } // namespace

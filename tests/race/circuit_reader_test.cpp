@@ -103,9 +103,9 @@ TEST_F(CircuitReader, TakesEllipseCentresAndTheStartPointInRaceCoordinates)
     EXPECT_EQ(circuit.mapPath, mapPath);
     EXPECT_EQ(circuit.title, "OVAL");
     EXPECT_FALSE(circuit.targetTime.has_value());
-    EXPECT_EQ(circuit.scoreKey, "best:" + circuit.id);
-    EXPECT_EQ(circuit.timeKey, "time:" + circuit.id);
-    EXPECT_EQ(circuit.legacyScoreKey, "best:oval.tmx");
+    EXPECT_EQ(circuit.keys.score, "best:" + circuit.id);
+    EXPECT_EQ(circuit.keys.time, "time:" + circuit.id);
+    EXPECT_EQ(circuit.keys.legacyScore, "best:oval.tmx");
 }
 
 TEST_F(CircuitReader, CheckpointsGoInTheOrderOfTheirNumbers)
@@ -299,12 +299,12 @@ TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
     EXPECT_EQ(circuit.name, shipped.name);
     // Its file and the race's own points are one layout, so one id.
     EXPECT_EQ(circuit.id, shipped.id);
-    EXPECT_EQ(shipped.scoreKey, "score");
-    EXPECT_EQ(shipped.timeKey, "time:" + shipped.id);
-    EXPECT_EQ(shipped.legacyScoreKey, "");
+    EXPECT_EQ(shipped.keys.score, "score");
+    EXPECT_EQ(shipped.keys.time, "time:" + shipped.id);
+    EXPECT_EQ(shipped.keys.legacyScore, "");
     // Read from anywhere, a map of the shipped layout is the shipped circuit, with its records.
-    EXPECT_EQ(circuit.scoreKey, "score");
-    EXPECT_EQ(circuit.legacyScoreKey, "");
+    EXPECT_EQ(circuit.keys.score, "score");
+    EXPECT_EQ(circuit.keys.legacyScore, "");
 }
 
 // Both shipped circuits are named by their maps and carry a target time (that the autopilot of
@@ -405,10 +405,10 @@ TEST_F(CircuitReader, IdFollowsTheLayoutAlone)
     ASSERT_TRUE(ReadCircuitFile("/elsewhere/renamed.tmx", "", renamed, reason)) << reason;
     ASSERT_TRUE(ReadCircuitFile("/other/oval.tmx", "", namesake, reason)) << reason;
     EXPECT_EQ(renamed.id, base.id);
-    EXPECT_EQ(renamed.scoreKey, base.scoreKey);
+    EXPECT_EQ(renamed.keys.score, base.keys.score);
     EXPECT_NE(namesake.id, base.id);
-    EXPECT_NE(namesake.scoreKey, base.scoreKey);
-    EXPECT_NE(namesake.timeKey, base.timeKey);
+    EXPECT_NE(namesake.keys.score, base.keys.score);
+    EXPECT_NE(namesake.keys.time, base.keys.time);
 }
 
 // The id is the same on every machine and in every build: records and shared files carry it.

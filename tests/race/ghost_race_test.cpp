@@ -69,7 +69,7 @@ protected:
     }
 
     // Three laps ending at these clocks, each in a race frame of its own, the truck at
-    // (100, 150) facing 90 degrees; the log lines the finish posted.
+    // (100, 150) facing 90 degrees, and the finish's frame ended; the log lines the finish posted.
     std::vector<std::string> FinishLaps(const std::vector<float> &lapEnds)
     {
         game.truckPos = {100.0f, 150.0f};
@@ -88,6 +88,7 @@ protected:
                 NoteRaceFinished();
             }
         }
+        KeepFinishedRace();
         return TakeMessages();
     }
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"
@@ -179,7 +180,7 @@ TEST_F(SaveFileTest, EachCircuitKeepsItsOwnBestScore)
         SCOPED_TRACE(c.key);
         WriteSave(lines);
         game.bestScore = 0;
-        game.bestScoreKey = c.key;
+        raceKeys.score = c.key;
         LoadBestScore();
         EXPECT_EQ(game.bestScore, c.loaded);
         game.bestScore = 50000;
@@ -217,7 +218,7 @@ TEST_F(SaveFileTest, ABestScoreInTheFileNeverGoesDown)
         SCOPED_TRACE(std::string(c.key) + " " + c.before + " " + std::to_string(c.ownBest));
         fs::remove(game.saveFileName);
         WriteSave(c.before);
-        game.bestScoreKey = c.key;
+        raceKeys.score = c.key;
         game.bestScore = 0;
         LoadBestScore();
         if (c.othersBest)
@@ -265,8 +266,8 @@ TEST_F(SaveFileTest, ABestTimeInTheFileNeverGoesUp)
         // The score line is written in its place every time.
         const std::string scoreLine = "best:c||0,0,0,0\n";
         WriteSave(scoreLine + c.before);
-        game.bestScoreKey = "best:c";
-        game.bestTimeKey = "time:c";
+        raceKeys.score = "best:c";
+        raceKeys.time = "time:c";
         game.bestScore = 0;
         game.bestTime = 0;
         LoadBestScore();

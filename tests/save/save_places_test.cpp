@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"
 #include "state/game_state.h"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"
@@ -55,7 +56,7 @@ bool CloseTogether(const std::vector<ClosingGame> &games)
                 while (read(gate[0], &byte, 1) < 0)
                 {
                 }
-                game.bestScoreKey = closing.key;
+                raceKeys.score = closing.key;
                 game.bestScore = closing.best;
                 SaveBestScore();
                 return 0;

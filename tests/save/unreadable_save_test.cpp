@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
 #include "save/save_file.h"
 #include "save/save_folder.h"

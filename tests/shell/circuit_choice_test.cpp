@@ -19,6 +19,7 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "race/leaderboard.h"
+#include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
@@ -438,7 +439,7 @@ TEST_F(CircuitChoiceTest, KeysGamepadAndClicksStepThroughTheListWrappingAtBothEn
         WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
         WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
         WriteFile(scratch.path / "sav",
-                  "score||52,158,0,0\n" + SaveRecordLine(Read("./assets/circuits/a.tmx").scoreKey, 1200));
+                  "score||52,158,0,0\n" + SaveRecordLine(Read("./assets/circuits/a.tmx").keys.score, 1200));
         // The shipped circuit's best, loaded at start-up as the game loads it.
         LoadBestScore();
         Frames(4);
@@ -450,7 +451,7 @@ TEST_F(CircuitChoiceTest, KeysGamepadAndClicksStepThroughTheListWrappingAtBothEn
         }
         EXPECT_EQ(ChosenTitle(), c.chosen);
         EXPECT_EQ(raceCircuit.id, circuitList.entries[circuitList.chosen].circuit.id);
-        EXPECT_EQ(game.bestScoreKey, raceCircuit.scoreKey);
+        EXPECT_EQ(raceKeys.score, raceCircuit.keys.score);
         EXPECT_EQ(UserScore(), c.userScore);
     }
 }
@@ -518,7 +519,7 @@ TEST_F(CircuitChoiceTest, TheRememberedChoiceIsChosenAgainIfItIsStillListed)
         EXPECT_TRUE(CurrentCircuitLine().shown);
         EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA", "BETA"}));
         // Not chosen by the player in this run: the line stays as the file holds it.
-        for (const SaveRecord &record : CircuitRecords())
+        for (const SaveRecord &record : RaceRecords(ChoiceToKeep()))
         {
             EXPECT_NE(record.key, chosenCircuitKey);
         }
@@ -535,10 +536,10 @@ TEST_F(CircuitChoiceTest, ThePlayersChoiceIsKeptWithTheChosenCircuitsRecords)
     ASSERT_EQ(ChosenTitle(), "BETA");
     const Circuit beta = Read("./circuits/b.tmx");
     game.bestTime = 6433;
-    const std::vector<SaveRecord> records = CircuitRecords();
+    const std::vector<SaveRecord> records = RaceRecords(ChoiceToKeep());
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].key, beta.scoreKey);
-    EXPECT_EQ(records[1].key, beta.timeKey);
+    EXPECT_EQ(records[0].key, beta.keys.score);
+    EXPECT_EQ(records[1].key, beta.keys.time);
     EXPECT_EQ(records[1].value, 6433);
     EXPECT_EQ(records[2].key, chosenCircuitKey);
     EXPECT_EQ(static_cast<uint32_t>(records[2].value), ChoiceBits(beta.id));
@@ -698,7 +699,7 @@ TEST_F(CircuitChoiceTest, TheCommandLinesCircuitIsListedOnceInItsPlace)
         EXPECT_EQ(Titles(), c.titles);
         EXPECT_EQ(ChosenTitle(), c.chosen);
         const std::string ownKey = "best:" + Read(c.path).id;
-        EXPECT_EQ(game.bestScoreKey, *c.scoreKey != '\0' ? c.scoreKey : ownKey);
+        EXPECT_EQ(raceKeys.score, *c.scoreKey != '\0' ? c.scoreKey : ownKey);
     }
 }
 
@@ -720,7 +721,7 @@ TEST_F(CircuitChoiceTest, ALineOfVersionOneIsTakenOverUnderTheCircuitsOwnKey)
         SCOPED_TRACE(c.name);
         Fresh();
         WriteFile("assets/circuits/a.tmx", CircuitMap(10, Name("Alpha")));
-        const std::string scoreKey = Read("./assets/circuits/a.tmx").scoreKey;
+        const std::string scoreKey = Read("./assets/circuits/a.tmx").keys.score;
         const std::string before =
             "keep||me\nbest:a.tmx||176,4,0,0\n" + (c.ownLine ? SaveRecordLine(scoreKey, 100) : std::string());
         WriteFile(scratch.path / "sav", before);
@@ -763,7 +764,7 @@ TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReach
         WriteFile("circuits/r.tmx",
                   CircuitMap(10, Name("Ring") + (c.target.empty() ? "" : Target(c.target))));
         const Circuit ring = Read("./circuits/r.tmx");
-        WriteFile(scratch.path / "sav", c.time ? SaveRecordLine(ring.timeKey, *c.time) : "");
+        WriteFile(scratch.path / "sav", c.time ? SaveRecordLine(ring.keys.time, *c.time) : "");
         Frames(3);
         Apply(Keys({KEY_RIGHT}));
         ASSERT_EQ(ChosenTitle(), "RING");

@@ -1,13 +1,19 @@
 // The frame loop's own rules, driven frame by frame through the real RunFrame.
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "race/circuit.h"
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
+#include "race/race_splits.h"
 #include "raylib.h"
+#include "save/circuit_records.h"
+#include "save/ghost_file.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading.h"
 #include "shell/game_loop_testing.h"
@@ -19,7 +25,10 @@
 #include "state/message_log.h"
 #include "support/game_stores.h"
 #include "support/gl_context.h"
+#include "support/save_records.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_input.h"
+#include "support/text_file.h"
 #include "support/virtual_screen.h"
 #include "tiled/map_model.h"
 
@@ -347,5 +356,126 @@ TEST_F(FrameLoop, BackOnTheTitleTheMenuMusicIsServicedAgainAndTheRaceMusicLeftWh
     EXPECT_TRUE(IsMusicStreamPlaying(gameAudio.raceMusic));
     UnloadAudio();
     CloseAudioDevice();
+}
+// What the files and the log held when the last frame was on screen, before the work done after it.
+struct AtFrame
+{
+    std::filesystem::path ghostPath;
+    std::filesystem::path savePath;
+    bool ghostThere = false;
+    std::string ghost;
+    bool saveThere = false;
+    std::vector<std::string> log;
+};
+AtFrame atFrame;
+
+void LookAtTheFiles(const char *step)
+{
+    if (std::string(step) != "frame")
+    {
+        return;
+    }
+    atFrame.ghostThere = std::filesystem::exists(atFrame.ghostPath);
+    atFrame.ghost = ReadWholeFile(atFrame.ghostPath);
+    atFrame.saveThere = std::filesystem::exists(atFrame.savePath);
+    atFrame.log.assign(messageLog.lines.begin(), messageLog.lines.end());
+}
+
+bool HasGhostLine(const std::vector<std::string> &log)
+{
+    for (const std::string &line : log)
+    {
+        if (line.rfind("ghost ", 0) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The race rules write no file in the middle of a frame: the frame the third lap is finished in
+// is shown with the files as they were, and once it is on screen the race becomes the ghost
+// (with the log line of a refused file it replaces) and its records go into the save.
+TEST_F(FrameLoop, AFinishedRaceIsWrittenOnlyOnceItsFrameIsOnScreen)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<std::string> ghostBefore;
+        bool replacedLine;
+    } cases[] = {
+        {"no ghost yet", std::nullopt, false},
+        {"an empty ghost file, refused at the start", "", true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetGameStores();
+        OpenVirtualScreen();
+        ASSERT_TRUE(LoadGame());
+        ScratchFolder scratch("zorvants-frame-files");
+        ASSERT_FALSE(scratch.path.empty());
+        game.saveFileName = (scratch.path / "sav").string();
+        game.saveEnabled = true;
+        atFrame = AtFrame{};
+        atFrame.ghostPath = GhostFilePath(raceCircuit.id);
+        atFrame.savePath = game.saveFileName;
+        if (c.ghostBefore)
+        {
+            WriteWholeFile(atFrame.ghostPath, *c.ghostBefore);
+        }
+
+        // Three laps driven by putting the truck on each checkpoint away from the finish in turn,
+        // then on the finish, a frame each.
+        EnterRace();
+        keys.frameTime = 0.5f;
+        for (int lap = 0; lap < 3; lap++)
+        {
+            for (const CircuitCheckpoint &checkpoint : raceCircuit.checkpoints)
+            {
+                const Vector2 place = checkpoint.position;
+                if (place.x != raceCircuit.finish.x || place.y != raceCircuit.finish.y)
+                {
+                    game.truckPos = place;
+                    Frames(1);
+                }
+            }
+            game.truckPos = raceCircuit.finish;
+            if (lap == 2)
+            {
+                ASSERT_FALSE(game.transitionActive);
+                ASSERT_FALSE(lastRace.finished);
+                messageLog.lines.clear();
+                const SeamGuard looked = SetStepHook(LookAtTheFiles);
+                Frames(1);
+            }
+            else
+            {
+                Frames(1);
+            }
+        }
+        ASSERT_TRUE(game.transitionActive) << "the race was not finished";
+        ASSERT_TRUE(lastRace.finished);
+
+        EXPECT_EQ(atFrame.ghostThere, c.ghostBefore.has_value()) << "a ghost written within the frame";
+        EXPECT_EQ(atFrame.ghost, c.ghostBefore.value_or(""));
+        EXPECT_FALSE(atFrame.saveThere) << "records written within the frame";
+        EXPECT_FALSE(HasGhostLine(atFrame.log));
+
+        Ghost kept;
+        std::string reason;
+        ASSERT_EQ(ReadGhostFile(atFrame.ghostPath.string(), raceCircuit.id, kept, reason), GhostRead::Loaded)
+            << reason;
+        EXPECT_EQ(kept.time, lastRace.time);
+        EXPECT_EQ(kept.laps, lastRace.laps);
+        EXPECT_EQ(ReadWholeFile(atFrame.savePath), SaveRecordLine(raceKeys.score, ComputeScore()) +
+                                                       SaveRecordLine(raceKeys.time, lastRace.time));
+        const std::vector<std::string> log(messageLog.lines.begin(), messageLog.lines.end());
+        EXPECT_EQ(HasGhostLine(log), c.replacedLine);
+        if (c.replacedLine)
+        {
+            EXPECT_EQ(log.back(), "ghost " + atFrame.ghostPath.string() + " replaced: empty");
+        }
+    }
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
 #include "raylib.h"
+#include "save/circuit_records.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading.h"
 #include "shell/game_loop_testing.h"
@@ -79,7 +80,7 @@ TEST(FreshGame, EveryStoreTheGameChangesIsAsBeforeStartUpAgain)
     EXPECT_EQ(game.screen, ScreenState::Title);
     EXPECT_EQ(game.truckPos.x, 0.0f);
     EXPECT_EQ(game.bestScore, 0);
-    EXPECT_EQ(game.bestScoreKey, "score");
+    EXPECT_EQ(raceKeys.score, "score");
     EXPECT_TRUE(messageLog.lines.empty());
     EXPECT_EQ(CurrentDisplayArea(), DisplayArea::Monitor);
     EXPECT_TRUE(spriteRegistry.empty());

@@ -8,6 +8,7 @@
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "raylib.h"
+#include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
@@ -67,6 +68,7 @@ void ResetGameStores()
     lastRace = LastRace{};
     ghostRace = GhostRace{};
     raceCircuit = ShippedCircuit();
+    raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
     ResetCircuitScan();
     messageLog = MessageLog{};
