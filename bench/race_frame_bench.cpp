@@ -12,6 +12,7 @@
 #include "race/ghost_race.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
@@ -132,14 +133,14 @@ void BM_RaceFrameWithGhost(benchmark::State &state)
                   [&]
                   {
                       // Race set-up forgets any ghost; this one is the race's from its first frame.
-                      if (!ghostRace.loaded)
+                      if (!race.ghost.loaded)
                       {
-                          ghostRace.loaded = true;
-                          ghostRace.shown = true;
-                          ghostRace.ghost = ghost;
+                          race.ghost.loaded = true;
+                          race.ghost.shown = true;
+                          race.ghost.ghost = ghost;
                       }
                   });
-    ghostRace = GhostRace{};
+    race.ghost = GhostRace{};
     state.SetLabel("hour-long ghost shown");
 }
 BENCHMARK(BM_RaceFrameWithGhost)

@@ -1,6 +1,7 @@
 #include "race/circuit.h"
 
 #include "race/circuit_id.h"
+#include "race/race_state.h"
 #include "tiled/tmx_reader.h"
 
 Circuit ShippedCircuit()
@@ -13,10 +14,8 @@ Circuit ShippedCircuit()
     return circuit;
 }
 
-Circuit raceCircuit = ShippedCircuit();
-
 void UseCircuit(const Circuit &circuit)
 {
-    raceCircuit = circuit;
+    race.circuit = circuit;
     raceKeys = circuit.keys;
 }

@@ -44,9 +44,6 @@ Circuit ShippedCircuit();
 // The race's own fixed points alone: the layout of the shipped circuit.
 Circuit ShippedLayout();
 
-// The circuit the race is driven on: the shipped one unless another was chosen at start-up.
-extern Circuit raceCircuit;
-
 // Makes the circuit the race's; the best score and best time are read and written under its keys
 // (raceKeys) from now on.
 void UseCircuit(const Circuit &circuit);

@@ -2,6 +2,7 @@
 
 #include "race/circuit.h"
 #include "race/number_text.h"
+#include "race/race_state.h"
 #include "state/game_state.h"
 #include "state/input_source.h"
 #include "state/screen_scale.h"
@@ -21,5 +22,5 @@ void DrawDebugOverlay()
     DrawText(FloatToText(game.truckPos.x).c_str(), 0, 80, 16, GREEN);
     DrawText(FloatToText(game.truckPos.y).c_str(), 0, 96, 16, GREEN);
     // Which circuit is raced, below the numbers, so a map author can tell the maps apart.
-    DrawText(raceCircuit.name.c_str(), 0, 112, 16, GREEN);
+    DrawText(race.circuit.name.c_str(), 0, 112, 16, GREEN);
 }

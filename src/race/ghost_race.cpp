@@ -5,14 +5,13 @@
 
 #include "race/circuit.h"
 #include "race/race_recorder.h"
+#include "race/race_state.h"
 #include "race/truck_picture.h"
 #include "rlgl.h"
 #include "save/circuit_records.h"
 #include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
-
-GhostRace ghostRace;
 
 namespace
 {
@@ -21,35 +20,35 @@ const Color ghostTint = {255, 255, 255, 128};
 
 void ReadGhostChoice()
 {
-    if (ghostRace.choiceRead || !game.saveEnabled)
+    if (race.ghost.choiceRead || !game.saveEnabled)
     {
         return;
     }
-    ghostRace.choiceRead = true;
-    ghostRace.shown = ReadGhostShown().value_or(ghostRace.shown);
+    race.ghost.choiceRead = true;
+    race.ghost.shown = ReadGhostShown().value_or(race.ghost.shown);
 }
 } // namespace
 
 void LoadCircuitGhost()
 {
     ReadGhostChoice();
-    ghostRace.loaded = false;
-    ghostRace.ghost = Ghost{};
+    race.ghost.loaded = false;
+    race.ghost.ghost = Ghost{};
     if (!game.saveEnabled)
     {
         return;
     }
-    const std::string path = GhostFilePath(raceCircuit.id);
+    const std::string path = GhostFilePath(race.circuit.id);
     std::string reason;
-    switch (ReadGhostFile(path, raceCircuit.id, ghostRace.ghost, reason))
+    switch (ReadGhostFile(path, race.circuit.id, race.ghost.ghost, reason))
     {
         case GhostRead::Loaded:
-            ghostRace.loaded = true;
+            race.ghost.loaded = true;
             break;
         case GhostRead::Refused:
         case GhostRead::OtherVersion:
             PushMessage("ghost " + path + " not raced: " + reason);
-            ghostRace.ghost = Ghost{};
+            race.ghost.ghost = Ghost{};
             break;
         case GhostRead::Missing:
             break;
@@ -58,9 +57,9 @@ void LoadCircuitGhost()
 
 void ToggleGhostShown()
 {
-    ghostRace.shown = !ghostRace.shown;
-    ghostRace.choiceRead = true;
-    SaveGhostShown(ghostRace.shown);
+    race.ghost.shown = !race.ghost.shown;
+    race.ghost.choiceRead = true;
+    SaveGhostShown(race.ghost.shown);
 }
 
 Vector2 GhostTruckCorner(Vector2 ghostPosition)
@@ -73,20 +72,20 @@ Vector2 GhostTruckCorner(Vector2 ghostPosition)
 
 const GhostFrame *CurrentGhostFrame()
 {
-    if (!ghostRace.loaded || ghostRace.ghost.frames.empty())
+    if (!race.ghost.loaded || race.ghost.ghost.frames.empty())
     {
         return nullptr;
     }
     // The frame just recorded is the one on screen; before the first, the ghost waits at its start.
-    const size_t raced = raceRecord.frames.empty() ? 0 : raceRecord.frames.size() - 1;
-    return &ghostRace.ghost.frames[std::min(raced, ghostRace.ghost.frames.size() - 1)];
+    const size_t raced = race.record.frames.empty() ? 0 : race.record.frames.size() - 1;
+    return &race.ghost.ghost.frames[std::min(raced, race.ghost.ghost.frames.size() - 1)];
 }
 
 void DrawGhostTruck()
 {
     const GhostFrame *frame = CurrentGhostFrame();
     Texture2D *truck = FindSpriteTexture(truckSprite);
-    if (!ghostRace.shown || frame == nullptr || truck == nullptr)
+    if (!race.ghost.shown || frame == nullptr || truck == nullptr)
     {
         return;
     }
@@ -103,19 +102,19 @@ void DrawGhostTruck()
 
 void KeepFinishedRace()
 {
-    if (!ghostRace.finishedRace)
+    if (!race.ghost.finishedRace)
     {
         return;
     }
-    const Ghost race = std::move(*ghostRace.finishedRace);
-    ghostRace.finishedRace.reset();
+    const Ghost finished = std::move(*race.ghost.finishedRace);
+    race.ghost.finishedRace.reset();
     if (!game.saveEnabled)
     {
         return;
     }
-    const std::string path = GhostFilePath(race.circuitId);
+    const std::string path = GhostFilePath(finished.circuitId);
     std::string reason;
-    switch (WriteGhostIfFaster(path, race, reason))
+    switch (WriteGhostIfFaster(path, finished, reason))
     {
         case GhostWrite::Failed:
             PushMessage("ghost " + path + " " + reason);

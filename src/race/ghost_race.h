@@ -22,8 +22,6 @@ struct GhostRace
     std::optional<Ghost> finishedRace;
 };
 
-extern GhostRace ghostRace;
-
 // Race set-up: reads the raced circuit's ghost from its file, if there is one. A file that is no
 // ghost of the circuit is not raced, and one line in the message log says why.
 void LoadCircuitGhost();

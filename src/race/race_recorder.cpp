@@ -2,20 +2,19 @@
 
 #include <cmath>
 
+#include "race/race_state.h"
 #include "state/game_state.h"
-
-RaceRecord raceRecord;
 
 void ClearRaceRecord()
 {
-    raceRecord = RaceRecord{};
+    race.record = RaceRecord{};
 }
 
 void RecordRaceFrame()
 {
-    if (raceRecord.frames.size() >= maxGhostFrames)
+    if (race.record.frames.size() >= maxGhostFrames)
     {
-        raceRecord.overlong = true;
+        race.record.overlong = true;
         return;
     }
     // The heading is never wrapped while driving; a ghost needs only where the truck points.
@@ -24,5 +23,5 @@ void RecordRaceFrame()
     {
         heading += 360.0f;
     }
-    raceRecord.frames.push_back({game.truckPos.x, game.truckPos.y, heading});
+    race.record.frames.push_back({game.truckPos.x, game.truckPos.y, heading});
 }

@@ -20,8 +20,6 @@ struct RaceRecord
     int32_t bestTimeBefore = 0;
 };
 
-extern RaceRecord raceRecord;
-
 // Race set-up starts each race from an empty record.
 void ClearRaceRecord();
 // Keeps the truck's race position and heading (taken into [0, 360)) as this race frame's.

@@ -9,6 +9,7 @@
 #include "race/clock_format.h"
 #include "race/race_points.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -57,7 +58,7 @@ void FinishRace()
 void ResetCheckpoints()
 {
     checkpoints.clear();
-    for (const CircuitCheckpoint &checkpoint : raceCircuit.checkpoints)
+    for (const CircuitCheckpoint &checkpoint : race.circuit.checkpoints)
     {
         checkpoints.push_back({checkpoint.position.x, checkpoint.position.y, false});
     }
@@ -72,8 +73,8 @@ void StartRace()
 
 void ResetRaceToStart()
 {
-    game.heading = raceCircuit.startHeading;
-    game.truckPos = raceCircuit.start;
+    game.heading = race.circuit.startHeading;
+    game.truckPos = race.circuit.start;
     game.speed = 0.0f;
     game.raceSeconds = 0;
     game.raceClock = 0.0f;
@@ -99,7 +100,7 @@ void UpdateRace()
 
     bool allHit =
         std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
-    if (!allHit || !IsReached(raceCircuit.finish.x, raceCircuit.finish.y))
+    if (!allHit || !IsReached(race.circuit.finish.x, race.circuit.finish.y))
     {
         return;
     }

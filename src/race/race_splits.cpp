@@ -11,11 +11,9 @@
 #include "race/race_hud.h"
 #include "race/race_points.h"
 #include "race/race_recorder.h"
+#include "race/race_state.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
-
-RaceNotices raceNotices;
-LastRace lastRace;
 
 namespace
 {
@@ -35,33 +33,33 @@ void Show(TimeNotice &notice, const std::string &text, Color color)
 void NoteHit()
 {
     const int32_t now = RaceClockHundredths(game.raceClock);
-    raceRecord.hits.push_back(now);
-    const size_t index = raceRecord.hits.size() - 1;
-    if (!ghostRace.loaded || index >= ghostRace.ghost.hits.size())
+    race.record.hits.push_back(now);
+    const size_t index = race.record.hits.size() - 1;
+    if (!race.ghost.loaded || index >= race.ghost.ghost.hits.size())
     {
         return;
     }
-    const int32_t difference = now - ghostRace.ghost.hits[index];
+    const int32_t difference = now - race.ghost.ghost.hits[index];
     if (difference < 0)
     {
-        Show(raceNotices.split, HundredthsToText(difference), aheadColor);
+        Show(race.notices.split, HundredthsToText(difference), aheadColor);
     }
     else if (difference > 0)
     {
-        Show(raceNotices.split, "+" + HundredthsToText(difference), behindColor);
+        Show(race.notices.split, "+" + HundredthsToText(difference), behindColor);
     }
     else
     {
-        Show(raceNotices.split, HundredthsToText(0), WHITE);
+        Show(race.notices.split, HundredthsToText(0), WHITE);
     }
 }
 
 void NoteLap()
 {
     const int32_t now = RaceClockHundredths(game.raceClock);
-    const int32_t lapStart = raceRecord.lapEnds.empty() ? 0 : raceRecord.lapEnds.back();
-    raceRecord.lapEnds.push_back(now);
-    Show(raceNotices.lap, "LAP " + HundredthsToText(now - lapStart), WHITE);
+    const int32_t lapStart = race.record.lapEnds.empty() ? 0 : race.record.lapEnds.back();
+    race.record.lapEnds.push_back(now);
+    Show(race.notices.lap, "LAP " + HundredthsToText(now - lapStart), WHITE);
 }
 
 void DrawNotice(const TimeNotice &notice, int y)
@@ -77,31 +75,31 @@ void DrawNotice(const TimeNotice &notice, int y)
 // The finished race as a ghost: every frame and hit, and the three laps from the lap ends.
 Ghost RaceAsGhost()
 {
-    Ghost race;
-    race.circuitId = raceCircuit.id;
-    race.time = raceRecord.lapEnds.back();
-    for (size_t i = 0; i < race.laps.size(); i++)
+    Ghost finished;
+    finished.circuitId = race.circuit.id;
+    finished.time = race.record.lapEnds.back();
+    for (size_t i = 0; i < finished.laps.size(); i++)
     {
-        race.laps[i] = raceRecord.lapEnds[i] - (i == 0 ? 0 : raceRecord.lapEnds[i - 1]);
+        finished.laps[i] = race.record.lapEnds[i] - (i == 0 ? 0 : race.record.lapEnds[i - 1]);
     }
-    race.hits = raceRecord.hits;
-    race.frames = raceRecord.frames;
-    return race;
+    finished.hits = race.record.hits;
+    finished.frames = race.record.frames;
+    return finished;
 }
 } // namespace
 
 void StartRaceTimes()
 {
-    raceNotices = RaceNotices{};
+    race.notices = RaceNotices{};
     ClearRaceRecord();
-    raceRecord.bestTimeBefore = game.bestTime;
+    race.record.bestTimeBefore = game.bestTime;
     LoadCircuitGhost();
 }
 
 void NoteCheckpointHit(Vector2 checkpoint)
 {
-    const float dx = checkpoint.x - raceCircuit.finish.x;
-    const float dy = checkpoint.y - raceCircuit.finish.y;
+    const float dx = checkpoint.x - race.circuit.finish.x;
+    const float dy = checkpoint.y - race.circuit.finish.y;
     if (std::sqrt(dx * dx + dy * dy) < reachRadius)
     {
         return;
@@ -120,24 +118,24 @@ void NoteRaceFinished()
     NoteLapFinished();
     // A race is three laps; a record with fewer began part-way (a test that set the lap) and is
     // no whole race to keep.
-    if (raceRecord.lapEnds.size() != lastRace.laps.size())
+    if (race.record.lapEnds.size() != race.last.laps.size())
     {
         return;
     }
-    Ghost race = RaceAsGhost();
-    lastRace.finished = true;
-    lastRace.circuitId = race.circuitId;
-    lastRace.time = race.time;
-    lastRace.laps = race.laps;
-    lastRace.bestLap =
-        static_cast<int>(std::min_element(race.laps.begin(), race.laps.end()) - race.laps.begin());
-    lastRace.newBest = raceRecord.bestTimeBefore == 0 || race.time < raceRecord.bestTimeBefore;
-    if (raceRecord.overlong)
+    Ghost finished = RaceAsGhost();
+    race.last.finished = true;
+    race.last.circuitId = finished.circuitId;
+    race.last.time = finished.time;
+    race.last.laps = finished.laps;
+    race.last.bestLap = static_cast<int>(std::min_element(finished.laps.begin(), finished.laps.end()) -
+                                         finished.laps.begin());
+    race.last.newBest = race.record.bestTimeBefore == 0 || finished.time < race.record.bestTimeBefore;
+    if (race.record.overlong)
     {
         PushMessage("ghost not kept: the race was longer than one hour");
         return;
     }
-    ghostRace.finishedRace = std::move(race);
+    race.ghost.finishedRace = std::move(finished);
 }
 
 bool NoticeShows(const TimeNotice &notice)
@@ -147,6 +145,6 @@ bool NoticeShows(const TimeNotice &notice)
 
 void DrawRaceNotices()
 {
-    DrawNotice(raceNotices.split, splitY);
-    DrawNotice(raceNotices.lap, lapY);
+    DrawNotice(race.notices.split, splitY);
+    DrawNotice(race.notices.lap, lapY);
 }

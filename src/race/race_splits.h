@@ -25,8 +25,6 @@ struct RaceNotices
     TimeNotice lap;
 };
 
-extern RaceNotices raceNotices;
-
 constexpr float noticeSeconds = 3.0f;
 
 // The last race finished, for a screen after it to show: its time, its three lap times, which
@@ -42,8 +40,6 @@ struct LastRace
     // ghost raced (a friend's, say) may be faster or slower than that.
     bool newBest = false;
 };
-
-extern LastRace lastRace;
 
 // Race set-up: no notices, an empty record and the circuit's ghost read afresh.
 void StartRaceTimes();

@@ -1,4 +1,5 @@
 #include "shell/game_loading.h"
+#include "race/race_state.h"
 #include "shell/game_loading_testing.h"
 
 #include <exception>
@@ -46,7 +47,7 @@ bool LoadGame()
         LoadSprites();
         StepDone("LoadSprites");
         // The records read are those of the circuit chosen so far, under its keys.
-        UseCircuit(raceCircuit);
+        UseCircuit(race.circuit);
         LoadBestScore();
         StepDone("LoadBestScore");
         LoadMenuMusic();

@@ -2,6 +2,7 @@
 
 #include "race/clock_format.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
@@ -56,15 +57,15 @@ LastRacePanel CurrentLastRacePanel()
 {
     LastRacePanel panel;
     const std::string &chosenId = circuitList.entries[circuitList.chosen].circuit.id;
-    if (!lastRace.finished || lastRace.circuitId != chosenId)
+    if (!race.last.finished || race.last.circuitId != chosenId)
     {
         return panel;
     }
     panel.shown = true;
-    panel.time = lastRace.time;
-    panel.laps = lastRace.laps;
-    panel.bestLap = lastRace.bestLap;
-    panel.newBest = lastRace.newBest;
+    panel.time = race.last.time;
+    panel.laps = race.last.laps;
+    panel.bestLap = race.last.bestLap;
+    panel.newBest = race.last.newBest;
     return panel;
 }
 
@@ -106,5 +107,5 @@ void DrawLastRacePanel(const LastRacePanel &panel)
 
 void ForgetLastRace()
 {
-    lastRace.finished = false;
+    race.last.finished = false;
 }

@@ -1,4 +1,5 @@
 #include "shell/race_map.h"
+#include "race/race_state.h"
 #include "shell/race_map_testing.h"
 
 #include <exception>
@@ -26,14 +27,14 @@ void LoadFirstRaceMap()
 
 void LoadRaceMap()
 {
-    if (!mapsLoad || loadedMapPath == raceCircuit.mapPath)
+    if (!mapsLoad || loadedMapPath == race.circuit.mapPath)
     {
         return;
     }
     try
     {
         RayTiled::UnloadMap();
-        loadedMapPath = raceCircuit.mapPath;
+        loadedMapPath = race.circuit.mapPath;
         RayTiled::LoadMapFrom(&game.camera, loadedMapPath);
         StepDone("LoadMap");
     }

@@ -5,6 +5,7 @@
 
 #include "race/circuit.h"
 #include "race/race_rules.h"
+#include "race/race_state.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading.h"
 #include "shell/game_loop_testing.h"
@@ -17,7 +18,7 @@
 
 std::set<int> AutopilotKeys()
 {
-    const Vector2 finish = raceCircuit.finish;
+    const Vector2 finish = race.circuit.finish;
     Vector2 target = finish;
     for (const Checkpoint &checkpoint : checkpoints)
     {
@@ -76,7 +77,7 @@ void AutopilotRaceTest::SetUp()
 void AutopilotRaceTest::LoadCircuitMap()
 {
     RayTiled::UnloadMap();
-    RayTiled::LoadMapFrom(&game.camera, raceCircuit.mapPath);
+    RayTiled::LoadMapFrom(&game.camera, race.circuit.mapPath);
 }
 
 std::vector<std::string> AutopilotRaceTest::Frame()

@@ -18,6 +18,7 @@
 #include "race/leaderboard.h"
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
+#include "race/race_state.h"
 #include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
@@ -154,9 +155,9 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
 
     std::string refused;
     ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
-    const std::string scoreKey = raceCircuit.keys.score;
-    const std::string timeKey = raceCircuit.keys.time;
-    ASSERT_EQ(scoreKey, "best:" + raceCircuit.id);
+    const std::string scoreKey = race.circuit.keys.score;
+    const std::string timeKey = race.circuit.keys.time;
+    ASSERT_EQ(scoreKey, "best:" + race.circuit.id);
     LoadBestScore();
     LoadCircuitMap();
     ASSERT_FALSE(RayTiled::tiledMap.layers.empty());
@@ -274,9 +275,9 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     script.Press(KEY_LEFT);
     Frame();
     script.Release(KEY_LEFT);
-    ASSERT_EQ(raceCircuit.name, "mine.tmx");
-    const std::string scoreKey = raceCircuit.keys.score;
-    const std::string timeKey = raceCircuit.keys.time;
+    ASSERT_EQ(race.circuit.name, "mine.tmx");
+    const std::string scoreKey = race.circuit.keys.score;
+    const std::string timeKey = race.circuit.keys.time;
 
     ClickPlay();
     RunWhileOn(ScreenState::Title, 1.0f);
@@ -294,7 +295,7 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     const int32_t score = game.bestScore;
     const int32_t time = game.bestTime;
     EXPECT_EQ(ReadWholeFile(scratch.path / "sav"),
-              SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(raceCircuit.id))) +
+              SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(race.circuit.id))) +
                   SaveRecordLine(scoreKey, score) + SaveRecordLine(timeKey, time));
 
     RunWhileOn(ScreenState::Race, 3.0f);

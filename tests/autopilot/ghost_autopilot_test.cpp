@@ -18,6 +18,7 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "save/ghost_file.h"
 #include "shell/circuit_option.h"
@@ -136,24 +137,24 @@ bool SameColor(Color a, Color b)
 
 // The lines of the file are the race as it was driven: its time, laps and hits as the clock showed
 // them, and one line per race frame with the truck's place and heading to two decimals.
-void ExpectGhostOf(const SeenRace &race, const GhostLines &ghost)
+void ExpectGhostOf(const SeenRace &seen, const GhostLines &ghost)
 {
     ASSERT_TRUE(ghost.wellFormed);
     EXPECT_EQ(ghost.firstLine, "zorvants ghost 1");
-    EXPECT_EQ(ghost.circuit, raceCircuit.id);
-    ASSERT_EQ(race.lapEnds.size(), 3u);
-    EXPECT_EQ(ghost.time, race.lapEnds[2]);
-    EXPECT_EQ(ghost.laps, (std::vector<int32_t>{race.lapEnds[0], race.lapEnds[1] - race.lapEnds[0],
-                                                race.lapEnds[2] - race.lapEnds[1]}));
-    EXPECT_EQ(ghost.hits, race.hits);
-    ASSERT_EQ(ghost.frames.size(), race.frames.size());
-    for (size_t i = 0; i < race.frames.size(); i++)
+    EXPECT_EQ(ghost.circuit, race.circuit.id);
+    ASSERT_EQ(seen.lapEnds.size(), 3u);
+    EXPECT_EQ(ghost.time, seen.lapEnds[2]);
+    EXPECT_EQ(ghost.laps, (std::vector<int32_t>{seen.lapEnds[0], seen.lapEnds[1] - seen.lapEnds[0],
+                                                seen.lapEnds[2] - seen.lapEnds[1]}));
+    EXPECT_EQ(ghost.hits, seen.hits);
+    ASSERT_EQ(ghost.frames.size(), seen.frames.size());
+    for (size_t i = 0; i < seen.frames.size(); i++)
     {
         SCOPED_TRACE("frame " + std::to_string(i));
-        EXPECT_NEAR(ghost.frames[i].x, race.frames[i].x, 0.0051f);
-        EXPECT_NEAR(ghost.frames[i].y, race.frames[i].y, 0.0051f);
+        EXPECT_NEAR(ghost.frames[i].x, seen.frames[i].x, 0.0051f);
+        EXPECT_NEAR(ghost.frames[i].y, seen.frames[i].y, 0.0051f);
         // In one turn, 0 to 360; 360.00 is as good as 0.00.
-        EXPECT_NEAR(std::remainder(ghost.frames[i].heading - race.frames[i].heading, 360.0f), 0.0f, 0.0051f);
+        EXPECT_NEAR(std::remainder(ghost.frames[i].heading - seen.frames[i].heading, 360.0f), 0.0f, 0.0051f);
     }
 }
 
@@ -162,7 +163,7 @@ void ExpectRaced(const fs::path &path)
 {
     Ghost read;
     std::string reason;
-    EXPECT_EQ(ReadGhostFile(path.string(), raceCircuit.id, read, reason), GhostRead::Loaded) << reason;
+    EXPECT_EQ(ReadGhostFile(path.string(), race.circuit.id, read, reason), GhostRead::Loaded) << reason;
 }
 
 // The virtual screen as it is now, the right way up.
@@ -208,12 +209,12 @@ protected:
         std::string refused;
         ASSERT_TRUE(ChooseCircuit("assets/circuits/figure8.tmx", refused)) << refused;
         LoadCircuitMap();
-        ghostPath = scratch.path / "ghosts" / (raceCircuit.id + ".ghost");
+        ghostPath = scratch.path / "ghosts" / (race.circuit.id + ".ghost");
     }
 
     // One frame, with what it did to the race written down: a race frame's truck, the hits (a
     // checkpoint reached away from the finish, a lap's end), and what they showed under the clock.
-    void SeenFrame(SeenRace &race)
+    void SeenFrame(SeenRace &seen)
     {
         const float clockBefore = game.raceClock;
         const int lapBefore = game.lap;
@@ -226,30 +227,30 @@ protected:
         Frame();
         if (game.raceClock != clockBefore)
         {
-            race.frames.push_back({game.truckPos.x, game.truckPos.y, game.heading});
+            seen.frames.push_back({game.truckPos.x, game.truckPos.y, game.heading});
         }
         const int32_t now = ShownHundredths(game.raceClock);
-        const size_t hitsBefore = race.hits.size();
+        const size_t hitsBefore = seen.hits.size();
         const bool lapEnded = game.lap != lapBefore || (!endingBefore && game.transitionActive);
         for (size_t i = 0; !lapEnded && i < checkpoints.size(); i++)
         {
             const bool onFinish =
-                checkpoints[i].x == raceCircuit.finish.x && checkpoints[i].y == raceCircuit.finish.y;
+                checkpoints[i].x == race.circuit.finish.x && checkpoints[i].y == race.circuit.finish.y;
             if (!hitBefore[i] && checkpoints[i].hit && !onFinish)
             {
-                race.hits.push_back(now);
+                seen.hits.push_back(now);
             }
         }
         if (lapEnded)
         {
-            race.hits.push_back(now);
-            race.lapEnds.push_back(now);
-            race.lapTexts.push_back(NoticeShows(raceNotices.lap) ? raceNotices.lap.text : "");
+            seen.hits.push_back(now);
+            seen.lapEnds.push_back(now);
+            seen.lapTexts.push_back(NoticeShows(race.notices.lap) ? race.notices.lap.text : "");
         }
-        if (race.hits.size() > hitsBefore)
+        if (seen.hits.size() > hitsBefore)
         {
-            race.splits.push_back(NoticeShows(raceNotices.split) ? raceNotices.split.text : "");
-            race.splitColors.push_back(raceNotices.split.color);
+            seen.splits.push_back(NoticeShows(race.notices.split) ? race.notices.split.text : "");
+            seen.splitColors.push_back(race.notices.split.color);
         }
     }
 
@@ -261,15 +262,15 @@ protected:
         ClickPlay();
         RunWhileOn(ScreenState::Title, 1.0f);
         EXPECT_EQ(game.screen, ScreenState::Race);
-        SeenRace race;
+        SeenRace seen;
         for (int frame = 0; frame < frameLimit && !game.transitionActive; frame++)
         {
             script.held = frame < standingFrames ? std::set<int>{} : AutopilotKeys();
-            const size_t framesBefore = race.frames.size();
-            SeenFrame(race);
-            if (between && race.frames.size() > framesBefore && !game.transitionActive)
+            const size_t framesBefore = seen.frames.size();
+            SeenFrame(seen);
+            if (between && seen.frames.size() > framesBefore && !game.transitionActive)
             {
-                between(race);
+                between(seen);
             }
         }
         EXPECT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
@@ -277,43 +278,43 @@ protected:
         script.held.clear();
         RunWhileOn(ScreenState::Race, 3.0f);
         EXPECT_EQ(game.screen, ScreenState::Title);
-        return race;
+        return seen;
     }
 
     // Holds a key for one frame.
-    void Tap(SeenRace &race, int key)
+    void Tap(SeenRace &seen, int key)
     {
         script.held = {};
         script.Press(key);
-        SeenFrame(race);
+        SeenFrame(seen);
         script.Release(key);
     }
 };
 
 // Each split is the difference to the ghost's hit of the same number, green ahead, red behind.
-void ExpectSplits(const SeenRace &race, const GhostLines &ghost)
+void ExpectSplits(const SeenRace &seen, const GhostLines &ghost)
 {
-    ASSERT_EQ(race.splits.size(), race.hits.size());
-    for (size_t i = 0; i < race.hits.size(); i++)
+    ASSERT_EQ(seen.splits.size(), seen.hits.size());
+    for (size_t i = 0; i < seen.hits.size(); i++)
     {
         SCOPED_TRACE("hit " + std::to_string(i));
         ASSERT_LT(i, ghost.hits.size());
-        const int32_t difference = race.hits[i] - ghost.hits[i];
-        EXPECT_EQ(race.splits[i], Seconds(difference, true));
+        const int32_t difference = seen.hits[i] - ghost.hits[i];
+        EXPECT_EQ(seen.splits[i], Seconds(difference, true));
         if (difference != 0)
         {
-            EXPECT_TRUE(SameColor(race.splitColors[i], difference < 0 ? GREEN : RED));
+            EXPECT_TRUE(SameColor(seen.splitColors[i], difference < 0 ? GREEN : RED));
         }
     }
 }
 
-void ExpectLapTimes(const SeenRace &race)
+void ExpectLapTimes(const SeenRace &seen)
 {
-    ASSERT_EQ(race.lapTexts.size(), 3u);
+    ASSERT_EQ(seen.lapTexts.size(), 3u);
     for (size_t lap = 0; lap < 3; lap++)
     {
-        const int32_t start = lap == 0 ? 0 : race.lapEnds[lap - 1];
-        EXPECT_EQ(race.lapTexts[lap], "LAP " + Seconds(race.lapEnds[lap] - start)) << "lap " << lap + 1;
+        const int32_t start = lap == 0 ? 0 : seen.lapEnds[lap - 1];
+        EXPECT_EQ(seen.lapTexts[lap], "LAP " + Seconds(seen.lapEnds[lap] - start)) << "lap " << lap + 1;
     }
 }
 
@@ -333,9 +334,9 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
     const GhostLines firstGhost = ReadGhostLines(ghostPath);
     ExpectGhostOf(first, firstGhost);
     ExpectRaced(ghostPath);
-    EXPECT_TRUE(lastRace.finished);
-    EXPECT_EQ(lastRace.time, first.lapEnds[2]);
-    EXPECT_TRUE(lastRace.newBest);
+    EXPECT_TRUE(race.last.finished);
+    EXPECT_EQ(race.last.time, first.lapEnds[2]);
+    EXPECT_TRUE(race.last.newBest);
     RecordProperty("ghostBytes", static_cast<int>(fs::file_size(ghostPath)));
     RecordProperty("ghostFrames", static_cast<int>(firstGhost.frames.size()));
 
@@ -343,19 +344,19 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
     const SeenRace second = Race(0);
     ExpectLapTimes(second);
     ExpectSplits(second, firstGhost);
-    ASSERT_LT(second.lapEnds[2], first.lapEnds[2]) << "the second race was to be the faster";
+    ASSERT_LT(second.lapEnds[2], first.lapEnds[2]) << "the second seen was to be the faster";
     const GhostLines secondGhost = ReadGhostLines(ghostPath);
     ExpectGhostOf(second, secondGhost);
     ExpectRaced(ghostPath);
-    EXPECT_TRUE(lastRace.newBest);
+    EXPECT_TRUE(race.last.newBest);
 
     // The third race stands at the start for five seconds while the ghost drives off. Paused with
     // the ghost well apart, it is drawn where its file says for the race frame on screen; H hides
     // it, and the choice goes into the save.
     bool looked = false;
-    const auto lookAtTheGhost = [&](SeenRace &race)
+    const auto lookAtTheGhost = [&](SeenRace &seen)
     {
-        const size_t next = std::min(race.frames.size(), secondGhost.frames.size() - 1);
+        const size_t next = std::min(seen.frames.size(), secondGhost.frames.size() - 1);
         const float apart = std::hypot(game.truckPos.x - secondGhost.frames[next].x,
                                        game.truckPos.y - secondGhost.frames[next].y);
         if (looked || apart < 32.0f || apart > 90.0f)
@@ -363,19 +364,19 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
             return;
         }
         looked = true;
-        Tap(race, KEY_ESCAPE);
+        Tap(seen, KEY_ESCAPE);
         ASSERT_TRUE(game.paused);
-        SeenFrame(race);
-        const size_t frameOnScreen = race.frames.size() - 1;
-        ASSERT_EQ(raceRecord.frames.size(), race.frames.size());
+        SeenFrame(seen);
+        const size_t frameOnScreen = seen.frames.size() - 1;
+        ASSERT_EQ(race.record.frames.size(), seen.frames.size());
         const Pose &drawn = secondGhost.frames[frameOnScreen];
         const Pose &before = secondGhost.frames[frameOnScreen - 1];
         ASSERT_TRUE(drawn.x != before.x || drawn.y != before.y) << "the ghost is to be on its way";
         const Vector2 corner = {128.0f + game.truckPos.x - drawn.x, 120.0f + game.truckPos.y - drawn.y};
         Image shown = VirtualScreenPicture();
 
-        Tap(race, KEY_H);
-        EXPECT_FALSE(ghostRace.shown);
+        Tap(seen, KEY_H);
+        EXPECT_FALSE(race.ghost.shown);
         EXPECT_NE(ReadWholeFile(game.saveFileName).find("ghost||0,0,0,0\n"), std::string::npos);
         Image hidden = VirtualScreenPicture();
         Image opaque = WithOpaqueTruck(hidden, corner, drawn.heading);
@@ -400,36 +401,36 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
         UnloadImage(hidden);
         UnloadImage(opaque);
 
-        Tap(race, KEY_H);
-        EXPECT_TRUE(ghostRace.shown);
+        Tap(seen, KEY_H);
+        EXPECT_TRUE(race.ghost.shown);
         EXPECT_NE(ReadWholeFile(game.saveFileName).find("ghost||1,0,0,0\n"), std::string::npos);
-        Tap(race, KEY_ESCAPE);
+        Tap(seen, KEY_ESCAPE);
         ASSERT_FALSE(game.paused);
     };
     const std::string kept = ReadWholeFile(ghostPath);
     const SeenRace third = Race(120, lookAtTheGhost);
     EXPECT_TRUE(looked) << "the ghost never came into view";
-    ASSERT_GT(third.lapEnds[2], second.lapEnds[2]) << "the third race was to be the slower";
+    ASSERT_GT(third.lapEnds[2], second.lapEnds[2]) << "the third seen was to be the slower";
     ExpectSplits(third, secondGhost);
     // Slower, it leaves the second's ghost as it is; the ghost waits at its last place once its
     // race is over.
     EXPECT_EQ(ReadWholeFile(ghostPath), kept);
-    EXPECT_FALSE(lastRace.newBest);
-    EXPECT_EQ(lastRace.time, third.lapEnds[2]);
-    ASSERT_GT(raceRecord.frames.size(), ghostRace.ghost.frames.size());
-    EXPECT_EQ(CurrentGhostFrame(), &ghostRace.ghost.frames.back());
+    EXPECT_FALSE(race.last.newBest);
+    EXPECT_EQ(race.last.time, third.lapEnds[2]);
+    ASSERT_GT(race.record.frames.size(), race.ghost.ghost.frames.size());
+    EXPECT_EQ(CurrentGhostFrame(), &race.ghost.ghost.frames.back());
 }
 
 // The shipped circuit keeps its ghost under its own id, beside the figure eight's.
 TEST_F(GhostAutopilotTest, TheShippedCircuitsFirstRaceLeavesItsGhost)
 {
-    const SeenRace race = Race(0);
-    const fs::path path = scratch.path / "ghosts" / (raceCircuit.id + ".ghost");
+    const SeenRace seen = Race(0);
+    const fs::path path = scratch.path / "ghosts" / (race.circuit.id + ".ghost");
     ASSERT_TRUE(fs::exists(path));
-    ExpectGhostOf(race, ReadGhostLines(path));
+    ExpectGhostOf(seen, ReadGhostLines(path));
     ExpectRaced(path);
-    ExpectLapTimes(race);
+    ExpectLapTimes(seen);
     RecordProperty("ghostBytes", static_cast<int>(fs::file_size(path)));
-    RecordProperty("ghostFrames", static_cast<int>(race.frames.size()));
+    RecordProperty("ghostFrames", static_cast<int>(seen.frames.size()));
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "race/circuit.h"
 #include "race/race_hud_testing.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "shell/circuit_option.h"
 #include "shell/frame_drawing.h"
@@ -203,7 +204,7 @@ protected:
 
 TEST_F(LastRaceAutopilotTest, TheTitleShowsTheLastFinishedRaceUntilTheCircuitIsChanged)
 {
-    const std::string figureEight = raceCircuit.id;
+    const std::string figureEight = race.circuit.id;
     EXPECT_FALSE(CurrentLastRacePanel().shown) << "a last race before any race";
     EXPECT_FALSE(PanelOnScreen());
 
@@ -214,7 +215,7 @@ TEST_F(LastRaceAutopilotTest, TheTitleShowsTheLastFinishedRaceUntilTheCircuitIsC
     // Enter races the figure eight again; left from the pause, that race is no last race, and the
     // first stays on the title.
     StartWithEnter();
-    EXPECT_EQ(raceCircuit.id, figureEight);
+    EXPECT_EQ(race.circuit.id, figureEight);
     for (int frame = 0; frame < 48; frame++)
     {
         script.held = AutopilotKeys();
@@ -233,18 +234,18 @@ TEST_F(LastRaceAutopilotTest, TheTitleShowsTheLastFinishedRaceUntilTheCircuitIsC
     // Three seconds standing at the start make the next race slower: shown, without NEW BEST.
     const FinishedRace slower = Race(72);
     ASSERT_GT(slower.lapEnds.back(), first.lapEnds.back());
-    EXPECT_EQ(raceCircuit.id, figureEight);
+    EXPECT_EQ(race.circuit.id, figureEight);
     ExpectShown(slower, false);
 
     // Another circuit puts it away, and choosing the figure eight again does not bring it back.
     Tap(KEY_RIGHT);
-    ASSERT_NE(raceCircuit.id, figureEight);
+    ASSERT_NE(race.circuit.id, figureEight);
     Frame();
     Frame();
     EXPECT_FALSE(CurrentLastRacePanel().shown);
     EXPECT_FALSE(PanelOnScreen());
     Tap(KEY_LEFT);
-    ASSERT_EQ(raceCircuit.id, figureEight);
+    ASSERT_EQ(race.circuit.id, figureEight);
     Frame();
     Frame();
     EXPECT_FALSE(CurrentLastRacePanel().shown);

@@ -17,6 +17,7 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "save/ghost_file.h"
 #include "save/save_file.h"
 #include "state/game_state.h"
@@ -35,7 +36,7 @@ const Vector2 screenCentre = {128.0f, 120.0f};
 Ghost ShippedGhost()
 {
     Ghost ghost;
-    ghost.circuitId = raceCircuit.id;
+    ghost.circuitId = race.circuit.id;
     ghost.time = 1040;
     ghost.laps = {300, 340, 400};
     ghost.hits = {100, 200, 250, 300, 400, 500, 600, 640, 700, 800, 900, 1040};
@@ -57,7 +58,7 @@ protected:
         game.saveFileName = (scratch.path / "sav").string();
         game.saveEnabled = true;
         game.screen = ScreenState::Race;
-        ghostPath = scratch.path / "ghosts" / (raceCircuit.id + ".ghost");
+        ghostPath = scratch.path / "ghosts" / (race.circuit.id + ".ghost");
     }
 
     // Race set-up with the ghost file as it is, and the log lines it posted.
@@ -125,8 +126,8 @@ TEST_F(GhostRaceTest, TheGhostsTruckIsWhereThePlayersWouldBeAtTheGhostsPlace)
 TEST_F(GhostRaceTest, TheGhostKeepsPaceWithTheRaceFramesAndWaitsAtItsLastPlace)
 {
     EXPECT_EQ(CurrentGhostFrame(), nullptr) << "no ghost, nothing to draw";
-    ghostRace.loaded = true;
-    ghostRace.ghost = ShippedGhost();
+    race.ghost.loaded = true;
+    race.ghost.ghost = ShippedGhost();
     const struct
     {
         size_t recorded;
@@ -134,10 +135,10 @@ TEST_F(GhostRaceTest, TheGhostKeepsPaceWithTheRaceFramesAndWaitsAtItsLastPlace)
     } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {500, 2}};
     for (const auto &c : cases)
     {
-        raceRecord.frames.assign(c.recorded, GhostFrame{});
+        race.record.frames.assign(c.recorded, GhostFrame{});
         const GhostFrame *frame = CurrentGhostFrame();
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame, &ghostRace.ghost.frames[c.frame]) << c.recorded << " race frames recorded";
+        EXPECT_EQ(frame, &race.ghost.ghost.frames[c.frame]) << c.recorded << " race frames recorded";
     }
 }
 
@@ -153,17 +154,17 @@ TEST_F(GhostRaceTest, TheRecordKeepsEachRaceFrameWithItsHeadingInOneTurnAndStops
         game.truckPos = {-3.5f, 7.25f};
         game.heading = c.heading;
         RecordRaceFrame();
-        EXPECT_EQ(raceRecord.frames.back().x, -3.5f);
-        EXPECT_EQ(raceRecord.frames.back().y, 7.25f);
-        EXPECT_NEAR(raceRecord.frames.back().heading, c.kept, 1e-3f) << c.heading;
+        EXPECT_EQ(race.record.frames.back().x, -3.5f);
+        EXPECT_EQ(race.record.frames.back().y, 7.25f);
+        EXPECT_NEAR(race.record.frames.back().heading, c.kept, 1e-3f) << c.heading;
     }
-    raceRecord.frames.resize(maxGhostFrames);
+    race.record.frames.resize(maxGhostFrames);
     RecordRaceFrame();
-    EXPECT_EQ(raceRecord.frames.size(), maxGhostFrames);
-    EXPECT_TRUE(raceRecord.overlong);
+    EXPECT_EQ(race.record.frames.size(), maxGhostFrames);
+    EXPECT_TRUE(race.record.overlong);
     ClearRaceRecord();
-    EXPECT_TRUE(raceRecord.frames.empty());
-    EXPECT_FALSE(raceRecord.overlong);
+    EXPECT_TRUE(race.record.frames.empty());
+    EXPECT_FALSE(race.record.overlong);
 }
 
 TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
@@ -172,9 +173,9 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
     const Ghost friends = ShippedGhost();
     WriteWholeFile(ghostPath, GhostText(friends));
     EXPECT_TRUE(StartWithGhost().empty());
-    ASSERT_TRUE(ghostRace.loaded);
-    EXPECT_EQ(ghostRace.ghost.time, 1040);
-    EXPECT_EQ(ghostRace.ghost.frames.size(), 3u);
+    ASSERT_TRUE(race.ghost.loaded);
+    EXPECT_EQ(race.ghost.ghost.time, 1040);
+    EXPECT_EQ(race.ghost.ghost.frames.size(), 3u);
 
     // One for another circuit in the folder is not this circuit's ghost.
     fs::remove(ghostPath);
@@ -182,7 +183,7 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
     other.circuitId = "fedcba9876543210";
     WriteWholeFile(scratch.path / "ghosts" / (other.circuitId + ".ghost"), GhostText(other));
     EXPECT_TRUE(StartWithGhost().empty());
-    EXPECT_FALSE(ghostRace.loaded);
+    EXPECT_FALSE(race.ghost.loaded);
 }
 
 struct DamagedCase
@@ -214,9 +215,10 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
         {"a later version", Replaced(good, "ghost 1", "ghost 2"), "made by another version of the game"},
         {"a version that is no number", Replaced(good, "ghost 1", "ghost one"),
          "damaged at line 1 (no version number)"},
-        {"for another circuit", Replaced(good, raceCircuit.id, "fedcba9876543210"),
+        {"for another circuit", Replaced(good, race.circuit.id, "fedcba9876543210"),
          "for another circuit (fedcba9876543210)"},
-        {"no circuit id", Replaced(good, raceCircuit.id, "figure8.tmx"), "damaged at line 2 (no circuit id)"},
+        {"no circuit id", Replaced(good, race.circuit.id, "figure8.tmx"),
+         "damaged at line 2 (no circuit id)"},
         {"a time that is no number", Replaced(good, "time 1040", "time 10.40"),
          "damaged at line 3 (no race time)"},
         {"two laps", Replaced(good, "laps 300 340 400", "laps 300 340"),
@@ -262,7 +264,7 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
 
         const std::vector<std::string> log = StartWithGhost();
         EXPECT_EQ(log, std::vector<std::string>{"ghost " + ghostPath.string() + " not raced: " + c.reason});
-        EXPECT_FALSE(ghostRace.loaded);
+        EXPECT_FALSE(race.ghost.loaded);
         EXPECT_EQ(CurrentGhostFrame(), nullptr);
 
         struct stat after = {};
@@ -277,9 +279,9 @@ TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
 {
     WriteWholeFile(game.saveFileName, "score||52,158,0,0\n");
     StartWithGhost();
-    EXPECT_TRUE(ghostRace.shown) << "shown until the player hides it";
+    EXPECT_TRUE(race.ghost.shown) << "shown until the player hides it";
     ToggleGhostShown();
-    EXPECT_FALSE(ghostRace.shown);
+    EXPECT_FALSE(race.ghost.shown);
     EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||0,0,0,0\n");
 
     // The next run reads the choice at its first race, and turns it back on.
@@ -287,9 +289,9 @@ TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
     game.saveFileName = (scratch.path / "sav").string();
     game.saveEnabled = true;
     StartWithGhost();
-    EXPECT_FALSE(ghostRace.shown);
+    EXPECT_FALSE(race.ghost.shown);
     ToggleGhostShown();
-    EXPECT_TRUE(ghostRace.shown);
+    EXPECT_TRUE(race.ghost.shown);
     EXPECT_EQ(ReadWholeFile(game.saveFileName), "score||52,158,0,0\nghost||1,0,0,0\n");
 }
 
@@ -318,17 +320,17 @@ TEST_F(GhostRaceTest, EachHitShowsTheDifferenceToTheGhostForThreeSeconds)
     {
         SCOPED_TRACE(c.name);
         StartWithGhost();
-        ASSERT_TRUE(ghostRace.loaded);
+        ASSERT_TRUE(race.ghost.loaded);
         game.raceClock = c.clock;
-        NoteCheckpointHit(raceCircuit.checkpoints[0].position);
-        EXPECT_EQ(raceNotices.split.text, c.text);
-        EXPECT_TRUE(SameColor(raceNotices.split.color, c.color));
-        EXPECT_TRUE(NoticeShows(raceNotices.split));
+        NoteCheckpointHit(race.circuit.checkpoints[0].position);
+        EXPECT_EQ(race.notices.split.text, c.text);
+        EXPECT_TRUE(SameColor(race.notices.split.color, c.color));
+        EXPECT_TRUE(NoticeShows(race.notices.split));
         game.raceClock = c.clock + 2.99f;
-        EXPECT_TRUE(NoticeShows(raceNotices.split));
+        EXPECT_TRUE(NoticeShows(race.notices.split));
         game.raceClock = c.clock + 3.0f;
-        EXPECT_FALSE(NoticeShows(raceNotices.split));
-        EXPECT_FALSE(NoticeShows(raceNotices.lap)) << "no lap was finished";
+        EXPECT_FALSE(NoticeShows(race.notices.split));
+        EXPECT_FALSE(NoticeShows(race.notices.lap)) << "no lap was finished";
     }
 }
 
@@ -345,9 +347,9 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
         StartWithGhost();
         // The checkpoint on the finish is reached again at each lap's start: it is no hit of its own.
         game.raceClock = 0.04f;
-        NoteCheckpointHit(raceCircuit.checkpoints[3].position);
-        EXPECT_TRUE(raceRecord.hits.empty());
-        EXPECT_FALSE(NoticeShows(raceNotices.split));
+        NoteCheckpointHit(race.circuit.checkpoints[3].position);
+        EXPECT_TRUE(race.record.hits.empty());
+        EXPECT_FALSE(NoticeShows(race.notices.split));
 
         // Hundredths as the clock shows them, cut off, not rounded: 21.0625 seconds show as 21.06.
         const float lapEnds[] = {21.0625f, 40.5f};
@@ -356,17 +358,17 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
         {
             game.raceClock = lapEnds[lap];
             NoteLapFinished();
-            EXPECT_EQ(raceNotices.lap.text, lapTexts[lap]);
-            EXPECT_TRUE(NoticeShows(raceNotices.lap));
+            EXPECT_EQ(race.notices.lap.text, lapTexts[lap]);
+            EXPECT_TRUE(NoticeShows(race.notices.lap));
             // The finish is a hit too, held against the ghost's hit of the same number.
-            EXPECT_EQ(NoticeShows(raceNotices.split), withGhost);
+            EXPECT_EQ(NoticeShows(race.notices.split), withGhost);
         }
-        EXPECT_EQ(raceRecord.lapEnds, (std::vector<int32_t>{2106, 4050}));
-        EXPECT_EQ(raceRecord.hits, (std::vector<int32_t>{2106, 4050}));
+        EXPECT_EQ(race.record.lapEnds, (std::vector<int32_t>{2106, 4050}));
+        EXPECT_EQ(race.record.hits, (std::vector<int32_t>{2106, 4050}));
         if (withGhost)
         {
             // The second hit against the ghost's second, 2 seconds in.
-            EXPECT_EQ(raceNotices.split.text, "+38.50");
+            EXPECT_EQ(race.notices.split.text, "+38.50");
         }
     }
 }
@@ -399,22 +401,22 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         StartWithGhost();
         EXPECT_TRUE(FinishLaps(c.lapEnds).empty());
 
-        EXPECT_TRUE(lastRace.finished);
-        EXPECT_EQ(lastRace.circuitId, raceCircuit.id);
-        EXPECT_EQ(lastRace.time, static_cast<int32_t>(c.lapEnds[2] * 100.0f + 0.5f));
-        EXPECT_EQ(lastRace.laps[0] + lastRace.laps[1] + lastRace.laps[2], lastRace.time);
-        EXPECT_EQ(lastRace.bestLap, c.bestLap);
-        EXPECT_EQ(lastRace.newBest, c.newBest);
-        EXPECT_EQ(raceNotices.lap.text, "LAP " + HundredthsToText(lastRace.laps[2]));
+        EXPECT_TRUE(race.last.finished);
+        EXPECT_EQ(race.last.circuitId, race.circuit.id);
+        EXPECT_EQ(race.last.time, static_cast<int32_t>(c.lapEnds[2] * 100.0f + 0.5f));
+        EXPECT_EQ(race.last.laps[0] + race.last.laps[1] + race.last.laps[2], race.last.time);
+        EXPECT_EQ(race.last.bestLap, c.bestLap);
+        EXPECT_EQ(race.last.newBest, c.newBest);
+        EXPECT_EQ(race.notices.lap.text, "LAP " + HundredthsToText(race.last.laps[2]));
 
         Ghost kept;
         std::string reason;
-        ASSERT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::Loaded) << reason;
+        ASSERT_EQ(ReadGhostFile(ghostPath, race.circuit.id, kept, reason), GhostRead::Loaded) << reason;
         if (c.ghostReplaced)
         {
-            EXPECT_EQ(kept.time, lastRace.time);
-            EXPECT_EQ(kept.laps, lastRace.laps);
-            EXPECT_EQ(kept.hits, raceRecord.hits);
+            EXPECT_EQ(kept.time, race.last.time);
+            EXPECT_EQ(kept.laps, race.last.laps);
+            EXPECT_EQ(kept.hits, race.record.hits);
             ASSERT_EQ(kept.frames.size(), 3u);
             EXPECT_EQ(kept.frames[0].x, 100.0f);
             EXPECT_EQ(kept.frames[0].heading, 90.0f);
@@ -463,12 +465,12 @@ TEST_F(GhostRaceTest, AFinishReplacesARefusedGhostFileAndLeavesAnotherVersionsAl
         std::string reason;
         if (c.replaced)
         {
-            ASSERT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::Loaded) << reason;
+            ASSERT_EQ(ReadGhostFile(ghostPath, race.circuit.id, kept, reason), GhostRead::Loaded) << reason;
             EXPECT_EQ(kept.time, 1200);
             EXPECT_EQ(kept.frames.size(), 3u);
             continue;
         }
-        EXPECT_EQ(ReadGhostFile(ghostPath, raceCircuit.id, kept, reason), GhostRead::OtherVersion);
+        EXPECT_EQ(ReadGhostFile(ghostPath, race.circuit.id, kept, reason), GhostRead::OtherVersion);
         struct stat after = {};
         ASSERT_EQ(stat(ghostPath.c_str(), &after), 0);
         EXPECT_EQ(ReadWholeFile(ghostPath), c.before);

@@ -7,6 +7,7 @@
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
@@ -159,8 +160,8 @@ TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
     {
         SCOPED_TRACE(c.split);
         game.raceClock = 10.0f;
-        raceNotices.split = {c.split, c.colour, 10.0f, true};
-        raceNotices.lap = {"LAP 21.05", WHITE, 10.0f, true};
+        race.notices.split = {c.split, c.colour, 10.0f, true};
+        race.notices.lap = {"LAP 21.05", WHITE, 10.0f, true};
         game.raceClock = 12.9f;
         Image picture = DrawnHud();
         const ColourInBand split = FindColour(picture, c.colour, 70, 80);

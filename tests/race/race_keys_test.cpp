@@ -11,6 +11,7 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
@@ -108,7 +109,7 @@ bool AnyHitAwayFromTheFinish()
 {
     for (const Checkpoint &checkpoint : checkpoints)
     {
-        const bool onFinish = checkpoint.x == raceCircuit.finish.x && checkpoint.y == raceCircuit.finish.y;
+        const bool onFinish = checkpoint.x == race.circuit.finish.x && checkpoint.y == race.circuit.finish.y;
         if (checkpoint.hit && !onFinish)
         {
             return true;
@@ -153,16 +154,16 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
             case Outcome::Restarted:
                 EXPECT_EQ(game.screen, ScreenState::Race);
                 EXPECT_FALSE(game.paused);
-                EXPECT_EQ(game.truckPos.x, raceCircuit.start.x);
-                EXPECT_EQ(game.truckPos.y, raceCircuit.start.y);
-                EXPECT_EQ(game.heading, raceCircuit.startHeading);
+                EXPECT_EQ(game.truckPos.x, race.circuit.start.x);
+                EXPECT_EQ(game.truckPos.y, race.circuit.start.y);
+                EXPECT_EQ(game.heading, race.circuit.startHeading);
                 EXPECT_EQ(game.speed, 0.0f);
                 EXPECT_EQ(game.raceClock, 0.0f);
                 EXPECT_EQ(game.lap, 1);
                 EXPECT_FALSE(AnyHitAwayFromTheFinish());
-                EXPECT_TRUE(raceRecord.frames.empty());
-                EXPECT_TRUE(raceRecord.lapEnds.empty());
-                EXPECT_FALSE(NoticeShows(raceNotices.lap));
+                EXPECT_TRUE(race.record.frames.empty());
+                EXPECT_TRUE(race.record.lapEnds.empty());
+                EXPECT_FALSE(NoticeShows(race.notices.lap));
                 // Play's half second, during which the truck stands at the start.
                 EXPECT_TRUE(game.transitionActive);
                 EXPECT_EQ(game.transitionTarget, ScreenState::Race);
@@ -172,7 +173,7 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                     Frame();
                 }
                 EXPECT_EQ(game.raceClock, 0.0f);
-                EXPECT_EQ(game.truckPos.x, raceCircuit.start.x);
+                EXPECT_EQ(game.truckPos.x, race.circuit.start.x);
                 for (int frame = 0; frame < 3 && game.transitionActive; frame++)
                 {
                     Frame();
@@ -182,7 +183,7 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                 EXPECT_EQ(game.raceClock, 0.0f);
                 Frame();
                 EXPECT_FLOAT_EQ(game.raceClock, frameTime);
-                EXPECT_EQ(raceRecord.frames.size(), 1u);
+                EXPECT_EQ(race.record.frames.size(), 1u);
                 break;
             case Outcome::LeftForTheTitle:
                 EXPECT_EQ(game.screen, ScreenState::Title);

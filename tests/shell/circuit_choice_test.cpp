@@ -19,6 +19,7 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "race/leaderboard.h"
+#include "race/race_state.h"
 #include "save/circuit_records.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
@@ -450,8 +451,8 @@ TEST_F(CircuitChoiceTest, KeysGamepadAndClicksStepThroughTheListWrappingAtBothEn
             Apply(input);
         }
         EXPECT_EQ(ChosenTitle(), c.chosen);
-        EXPECT_EQ(raceCircuit.id, circuitList.entries[circuitList.chosen].circuit.id);
-        EXPECT_EQ(raceKeys.score, raceCircuit.keys.score);
+        EXPECT_EQ(race.circuit.id, circuitList.entries[circuitList.chosen].circuit.id);
+        EXPECT_EQ(raceKeys.score, race.circuit.keys.score);
         EXPECT_EQ(UserScore(), c.userScore);
     }
 }
@@ -472,7 +473,7 @@ TEST_F(CircuitChoiceTest, EnterRacesTheChosenCircuitAndNothingIsChosenMeanwhile)
     ASSERT_TRUE(game.transitionActive);
     EXPECT_EQ(game.truckPos.x, 256.0f - 130.0f);
     EXPECT_EQ(game.truckPos.y, 240.0f - 40.0f);
-    EXPECT_EQ(raceCircuit.name, "b.tmx");
+    EXPECT_EQ(race.circuit.name, "b.tmx");
 
     Apply(Keys({KEY_RIGHT}));
     EXPECT_EQ(ChosenTitle(), "BETA") << "chosen while the race was being started";
@@ -589,7 +590,7 @@ TEST_F(CircuitChoiceTest, PlayWaitsUntilTheTitleShowsTheRememberedChoice)
         EXPECT_GE(waited, 3) << "the title showed the circuit before it was listed";
         Apply(c.press);
         ASSERT_TRUE(game.transitionActive) << "no race once the title showed the circuit";
-        EXPECT_EQ(fs::path(raceCircuit.mapPath).filename(), c.raced);
+        EXPECT_EQ(fs::path(race.circuit.mapPath).filename(), c.raced);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "save/circuit_records.h"
 #include "save/ghost_file.h"
@@ -418,7 +419,7 @@ TEST_F(FrameLoop, AFinishedRaceIsWrittenOnlyOnceItsFrameIsOnScreen)
         game.saveFileName = (scratch.path / "sav").string();
         game.saveEnabled = true;
         atFrame = AtFrame{};
-        atFrame.ghostPath = GhostFilePath(raceCircuit.id);
+        atFrame.ghostPath = GhostFilePath(race.circuit.id);
         atFrame.savePath = game.saveFileName;
         if (c.ghostBefore)
         {
@@ -431,20 +432,20 @@ TEST_F(FrameLoop, AFinishedRaceIsWrittenOnlyOnceItsFrameIsOnScreen)
         keys.frameTime = 0.5f;
         for (int lap = 0; lap < 3; lap++)
         {
-            for (const CircuitCheckpoint &checkpoint : raceCircuit.checkpoints)
+            for (const CircuitCheckpoint &checkpoint : race.circuit.checkpoints)
             {
                 const Vector2 place = checkpoint.position;
-                if (place.x != raceCircuit.finish.x || place.y != raceCircuit.finish.y)
+                if (place.x != race.circuit.finish.x || place.y != race.circuit.finish.y)
                 {
                     game.truckPos = place;
                     Frames(1);
                 }
             }
-            game.truckPos = raceCircuit.finish;
+            game.truckPos = race.circuit.finish;
             if (lap == 2)
             {
                 ASSERT_FALSE(game.transitionActive);
-                ASSERT_FALSE(lastRace.finished);
+                ASSERT_FALSE(race.last.finished);
                 messageLog.lines.clear();
                 const SeamGuard looked = SetStepHook(LookAtTheFiles);
                 Frames(1);
@@ -455,7 +456,7 @@ TEST_F(FrameLoop, AFinishedRaceIsWrittenOnlyOnceItsFrameIsOnScreen)
             }
         }
         ASSERT_TRUE(game.transitionActive) << "the race was not finished";
-        ASSERT_TRUE(lastRace.finished);
+        ASSERT_TRUE(race.last.finished);
 
         EXPECT_EQ(atFrame.ghostThere, c.ghostBefore.has_value()) << "a ghost written within the frame";
         EXPECT_EQ(atFrame.ghost, c.ghostBefore.value_or(""));
@@ -464,12 +465,12 @@ TEST_F(FrameLoop, AFinishedRaceIsWrittenOnlyOnceItsFrameIsOnScreen)
 
         Ghost kept;
         std::string reason;
-        ASSERT_EQ(ReadGhostFile(atFrame.ghostPath.string(), raceCircuit.id, kept, reason), GhostRead::Loaded)
+        ASSERT_EQ(ReadGhostFile(atFrame.ghostPath.string(), race.circuit.id, kept, reason), GhostRead::Loaded)
             << reason;
-        EXPECT_EQ(kept.time, lastRace.time);
-        EXPECT_EQ(kept.laps, lastRace.laps);
+        EXPECT_EQ(kept.time, race.last.time);
+        EXPECT_EQ(kept.laps, race.last.laps);
         EXPECT_EQ(ReadWholeFile(atFrame.savePath), SaveRecordLine(raceKeys.score, ComputeScore()) +
-                                                       SaveRecordLine(raceKeys.time, lastRace.time));
+                                                       SaveRecordLine(raceKeys.time, race.last.time));
         const std::vector<std::string> log(messageLog.lines.begin(), messageLog.lines.end());
         EXPECT_EQ(HasGhostLine(log), c.replacedLine);
         if (c.replacedLine)

@@ -13,6 +13,7 @@
 #include "race/noise_ground.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "save/circuit_records.h"
 #include "shell/frame_drawing.h"
@@ -90,7 +91,7 @@ TEST(FreshGame, EveryStoreTheGameChangesIsAsBeforeStartUpAgain)
     EXPECT_TRUE(RayTiled::tiledMap.tilesets.empty());
     EXPECT_EQ(RayTiled::mapCamera, nullptr);
     EXPECT_TRUE(checkpoints.empty());
-    EXPECT_EQ(raceCircuit.name, "map1.tmx");
+    EXPECT_EQ(race.circuit.name, "map1.tmx");
     EXPECT_EQ(raceGround.seed, -1412567296);
     EXPECT_EQ(raceGround.shades, NoiseGrid{}.shades);
     EXPECT_EQ(virtualScreen.id, 0u);
@@ -204,7 +205,7 @@ void PlayThroughTheSeams()
     RunFrame();
     game.screen = ScreenState::Race;
     StartRace();
-    game.truckPos = raceCircuit.start;
+    game.truckPos = race.circuit.start;
     RunFrame();
     RunFrame();
     PlayGameSound(gameAudio.horn);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "shell/circuit_list.h"
 #include "shell/last_race_panel.h"
 #include "shell/title_picture_testing.h"
@@ -82,12 +83,12 @@ TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitI
     {
         SCOPED_TRACE(c.name);
         const std::string chosen = circuitList.entries[circuitList.chosen].circuit.id;
-        lastRace.finished = c.finished;
-        lastRace.circuitId = c.chosenCircuit ? chosen : chosen + "0";
-        lastRace.laps = c.laps;
-        lastRace.time = c.laps[0] + c.laps[1] + c.laps[2];
-        lastRace.bestLap = c.bestLap;
-        lastRace.newBest = c.newBest;
+        race.last.finished = c.finished;
+        race.last.circuitId = c.chosenCircuit ? chosen : chosen + "0";
+        race.last.laps = c.laps;
+        race.last.time = c.laps[0] + c.laps[1] + c.laps[2];
+        race.last.bestLap = c.bestLap;
+        race.last.newBest = c.newBest;
         EXPECT_EQ(CurrentLastRacePanel().shown, c.shown);
         Image title = Title();
 
@@ -127,9 +128,9 @@ TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitI
 // circuit, with only one listed, keeps it.
 TEST_F(LastRacePanelTest, OnlyAStepToAnotherCircuitPutsTheLastRaceAway)
 {
-    lastRace.finished = true;
-    lastRace.circuitId = circuitList.entries[circuitList.chosen].circuit.id;
-    lastRace.laps = {2105, 2010, 2318};
+    race.last.finished = true;
+    race.last.circuitId = circuitList.entries[circuitList.chosen].circuit.id;
+    race.last.laps = {2105, 2010, 2318};
     ASSERT_EQ(circuitList.entries.size(), 1u);
     StepCircuitChoice(+1);
     EXPECT_TRUE(CurrentLastRacePanel().shown) << "the only circuit, chosen again";
@@ -138,7 +139,7 @@ TEST_F(LastRacePanelTest, OnlyAStepToAnotherCircuitPutsTheLastRaceAway)
     other.circuit.id += "1";
     other.folder = CircuitFolder::Player;
     InsertListedCircuit(other);
-    const std::string raced = lastRace.circuitId;
+    const std::string raced = race.last.circuitId;
     StepCircuitChoice(+1);
     ASSERT_NE(circuitList.entries[circuitList.chosen].circuit.id, raced);
     EXPECT_FALSE(CurrentLastRacePanel().shown);

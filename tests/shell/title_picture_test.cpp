@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "shell/circuit_list.h"
 #include "shell/last_race_panel.h"
 #include "shell/title_picture.h"
@@ -170,10 +171,10 @@ TEST_F(TitlePictureTest, PicturesFollowTheLastRace)
         {"a slower one", {true, chosen, 6533, {2205, 2010, 2318}, 1, false}},
         {"the same time, another fastest lap", {true, chosen, 6533, {2005, 2210, 2318}, 0, false}},
     };
-    for (const auto &[name, race] : races)
+    for (const auto &[name, shown] : races)
     {
         SCOPED_TRACE(name);
-        lastRace = race;
+        race.last = shown;
         ASSERT_TRUE(CurrentLastRacePanel().shown);
         for (const TitleLook &look : looks)
         {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "race/ghost_race.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/frame_drawing.h"
@@ -408,7 +409,7 @@ TEST_F(ControlsTest, EachControlActsInTheFrameItIsUsed)
         EXPECT_EQ(game.transitionActive && game.transitionTarget == ScreenState::Race, c.expected.raceSetUp);
         // Leaving takes effect at the end of the frame it was asked for.
         EXPECT_EQ(game.screen == ScreenState::Title && c.screen == ScreenState::Race, c.expected.leftRace);
-        EXPECT_EQ(ghostRace.shown, c.expected.ghostShown);
+        EXPECT_EQ(race.ghost.shown, c.expected.ghostShown);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/race_state.h"
 #include "raylib.h"
 #include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
@@ -63,11 +64,7 @@ void ResetGameStores()
     ForgetGroundTileCheck();
     raceGround = {{}, raceGroundSeed};
     checkpoints.clear();
-    raceRecord = RaceRecord{};
-    raceNotices = RaceNotices{};
-    lastRace = LastRace{};
-    ghostRace = GhostRace{};
-    raceCircuit = ShippedCircuit();
+    race = RaceState{};
     raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
     ResetCircuitScan();
