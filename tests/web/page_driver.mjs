@@ -201,7 +201,11 @@ export async function ClickVirtual(page, picture, x, y)
 // Holds a key down for ms milliseconds: the game samples its keys once a frame, 24 times a second.
 export async function HoldKey(page, key, ms)
 {
+    // However loaded the machine, the key stays down for three of the game's frames at least and
+    // stays up for one after: raylib reads the keys once a frame, and a press that comes and goes
+    // between two readings, or a release and the next press within one, is never seen.
     await page.keyboard.down(key);
-    await page.waitForTimeout(ms);
+    await Promise.all([page.waitForTimeout(ms), WaitFrames(page, 3, 10)]);
     await page.keyboard.up(key);
+    await WaitFrames(page, 1, 10);
 }
