@@ -1,5 +1,6 @@
 #include "shell/circuit_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +24,7 @@ constexpr float glyphSize = 8.0f;
 // The arrows answer a little beyond their cells, which are small for a pointer.
 constexpr float arrowMargin = 2.0f;
 constexpr Color textColor = {255, 255, 255, 255};
+constexpr Color refusedColor = {150, 150, 150, 255};
 
 std::string NameText(const CircuitLine &line)
 {
@@ -44,6 +46,36 @@ void DrawCentred(const std::string &text, int y, Color color)
 {
     DrawText(text.c_str(), CentredTextX(MeasureText(text.c_str(), clockFontSize)), y, clockFontSize, color);
 }
+
+void DrawName(const CircuitLine &line)
+{
+    const Rectangle at = {NameLeft(line), nameY, 0.0f, 0.0f};
+    if (line.refusal.empty())
+    {
+        DrawBitmapText(NameText(line), at, 1.0f, textColor);
+        return;
+    }
+    // The arrows still step on; only the name is greyed.
+    const std::string blank(line.name.size(), ' ');
+    DrawBitmapText("< " + blank + " >", at, 1.0f, textColor);
+    DrawBitmapText("  " + line.name, at, 1.0f, refusedColor);
+}
+
+// In the rows of the times, each line centred in the pixel font's cells.
+void DrawRefusal(const std::string &refusal)
+{
+    int y = bestY;
+    size_t start = 0;
+    while (start <= refusal.size())
+    {
+        const size_t end = std::min(refusal.find('\n', start), refusal.size());
+        const std::string text = refusal.substr(start, end - start);
+        const float x = static_cast<float>(CentredTextX(static_cast<int>(text.size() * glyphSize)));
+        DrawBitmapText(text, {x, static_cast<float>(y), 0.0f, 0.0f}, 1.0f, refusedColor);
+        y = targetY;
+        start = end + 1;
+    }
+}
 } // namespace
 
 CircuitLine CurrentCircuitLine()
@@ -53,9 +85,15 @@ CircuitLine CurrentCircuitLine()
     {
         return line;
     }
-    const Circuit &circuit = circuitList.entries[circuitList.chosen].circuit;
+    const ListedCircuit &chosen = circuitList.entries[circuitList.chosen];
+    const Circuit &circuit = chosen.circuit;
     line.shown = true;
     line.name = circuit.title;
+    if (!chosen.refusal.empty())
+    {
+        line.refusal = chosen.refusal;
+        return line;
+    }
     line.best = "BEST " + (game.bestTime > 0 ? FormatRaceTime(game.bestTime) : std::string("--:--.--"));
     if (circuit.targetTime)
     {
@@ -73,7 +111,12 @@ void DrawCircuitLine(const CircuitLine &line)
         return;
     }
     DrawRectangle(0, bandY, GameState::virtualWidth, bandHeight, titleBandColor);
-    DrawBitmapText(NameText(line), {NameLeft(line), nameY, 0.0f, 0.0f}, 1.0f, textColor);
+    DrawName(line);
+    if (!line.refusal.empty())
+    {
+        DrawRefusal(line.refusal);
+        return;
+    }
     DrawCentred(line.best, bestY, textColor);
     if (!line.target.empty())
     {

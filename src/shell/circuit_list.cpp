@@ -114,7 +114,53 @@ void ChooseListedCircuit(size_t index)
     const ListedCircuit &chosen = circuitList.entries[index];
     game.bestScore = chosen.bestScore;
     game.bestTime = chosen.bestTime;
-    UseCircuit(chosen.circuit);
+    if (chosen.refusal.empty())
+    {
+        UseCircuit(chosen.circuit);
+    }
+}
+
+void ReplaceListedCircuit(size_t index, const ListedCircuit &entry)
+{
+    ListedCircuit &listed = circuitList.entries[index];
+    const bool chosen = index == circuitList.chosen;
+    const bool sameCircuit =
+        listed.refusal.empty() && entry.refusal.empty() && listed.circuit.id == entry.circuit.id;
+    listed = entry;
+    if (!chosen)
+    {
+        return;
+    }
+    if (!sameCircuit)
+    {
+        // Another layout is another circuit: its records, and no last race of the one before.
+        ForgetLastRace();
+        game.bestScore = entry.bestScore;
+        game.bestTime = entry.bestTime;
+    }
+    if (entry.refusal.empty())
+    {
+        UseCircuit(entry.circuit);
+    }
+}
+
+void DropListedCircuit(size_t index)
+{
+    if (index == circuitList.chosen)
+    {
+        ForgetLastRace();
+        ChooseListedCircuit(0);
+    }
+    circuitList.entries.erase(circuitList.entries.begin() + static_cast<std::ptrdiff_t>(index));
+    if (circuitList.chosen > index)
+    {
+        circuitList.chosen--;
+    }
+}
+
+bool ChosenCircuitRaces()
+{
+    return circuitList.entries[circuitList.chosen].refusal.empty();
 }
 
 void StepCircuitChoice(int step)
@@ -141,7 +187,7 @@ void ShareRaceRecords()
     for (size_t i = 0; i < circuitList.entries.size(); i++)
     {
         ListedCircuit &other = circuitList.entries[i];
-        if (i == circuitList.chosen || other.circuit.keys.score != raceKeys.score)
+        if (i == circuitList.chosen || !other.refusal.empty() || other.circuit.keys.score != raceKeys.score)
         {
             continue;
         }
@@ -153,7 +199,8 @@ void ShareRaceRecords()
 
 std::optional<uint32_t> ChoiceToKeep()
 {
-    if (!circuitList.chosenByPlayer)
+    // A refused circuit has no id to be known by; the file keeps the choice it holds.
+    if (!circuitList.chosenByPlayer || !ChosenCircuitRaces())
     {
         return std::nullopt;
     }

@@ -34,6 +34,10 @@ struct ListedCircuit
     // Read by the scan: its name and target time from its map, its records from the save file.
     // The title shows a circuit only once it has been read.
     bool read = false;
+    // Why the game refuses to race its map, in a few words the title can show (ShortRefusal);
+    // empty for a circuit that races. A refused map is listed under its file name, greyed, so
+    // the player sees why; it has no id and no records.
+    std::string refusal;
 };
 
 struct CircuitList
@@ -72,8 +76,21 @@ void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path);
 size_t InsertListedCircuit(const ListedCircuit &entry);
 
 // Makes the listed circuit the race's, its records the game state's (the previous one keeps its
-// own in the list).
+// own in the list). A refused circuit is chosen with no records, and the race stays on the
+// circuit chosen before it, which Play does not start.
 void ChooseListedCircuit(size_t index);
+
+// Puts a circuit read anew from its map in the place of the listed one of that map. The chosen
+// circuit stays chosen: its records stay the game state's while its id is the same, else the
+// ones entry holds for its new id become them.
+void ReplaceListedCircuit(size_t index, const ListedCircuit &entry);
+
+// Takes the circuit off the list (never the shipped one); when it was the chosen one, the
+// shipped circuit is chosen.
+void DropListedCircuit(size_t index);
+
+// Whether the chosen circuit is one the game races: Play does nothing on a refused one.
+bool ChosenCircuitRaces();
 
 // The player's step from the chosen circuit, -1 or +1, wrapping at both ends; remembered. A step to
 // another circuit puts the last race off the title for good.
@@ -88,5 +105,6 @@ bool CircuitChoiceShown();
 void ShareRaceRecords();
 
 // The choice the save file is to keep (ChoiceBits of the chosen circuit) once the player has made
-// it on the title screen; none before, and the file's line stays as it is.
+// it on the title screen; none before, or while a refused circuit is chosen, and the file's line
+// stays as it is.
 std::optional<uint32_t> ChoiceToKeep();

@@ -10,8 +10,8 @@
 #include "shell/title_picture.h"
 #include "state/game_state.h"
 
-// Only the title lists circuits, one map a frame, and not while a race is being started, whose
-// map loads meanwhile.
+// Only the title lists circuits and looks at their folders again, one map a frame, and not while
+// a race is being started, whose map loads meanwhile.
 void PrepareNextFrames(bool raceJustFinished)
 {
     FinishLoading();
@@ -37,9 +37,13 @@ void PrepareNextFrames(bool raceJustFinished)
 }
 
 // A race just finished kept as its circuit's ghost, then the race's records, and the choice of
-// circuit once the player has made it, in one write.
+// circuit once the player has made it, in one write. A refused circuit chosen has no records, and
+// the race's stand written since the last race finished.
 void SaveCircuitRecords()
 {
     KeepFinishedRace();
-    SaveRaceRecords(ChoiceToKeep());
+    if (ChosenCircuitRaces())
+    {
+        SaveRaceRecords(ChoiceToKeep());
+    }
 }

@@ -44,8 +44,9 @@ void DrawTitleScreen(Vector2 pointer)
     // Enter and the gamepad's south button stand for a click on Play. Play races the circuit the
     // title shows: while it shows none, the choice the save file remembers still being listed, a
     // press is dropped rather than race the shipped circuit in its place. A listing cut short
-    // before the shipped map was read leaves Play to race it as it is.
-    const bool playable = CircuitChoiceShown() || CircuitScanOver();
+    // before the shipped map was read leaves Play to race it as it is. A refused circuit, shown
+    // so the player sees why, is not raced.
+    const bool playable = (CircuitChoiceShown() || CircuitScanOver()) && ChosenCircuitRaces();
     if (playable && ((look.playHovered && Input().isMouseButtonPressed(MOUSE_BUTTON_LEFT)) ||
                      IsActionPressed(Action::Play)))
     {

@@ -50,12 +50,12 @@ TEST_F(GameExecutable, HostileCircuitsCostTheTitleABoundedScan)
     const std::string tooLarge =
         " is too large to read: a map's files may take 96 MiB together, text and parsing\n";
     for (const std::string &line : {
-             "zorvants: circuit ./circuits/elements.tmx not listed: the file" + tooLarge,
-             "zorvants: circuit ./circuits/tileset.tmx not listed: the game's map reader does not load it: "
+             "zorvants: circuit ./circuits/elements.tmx refused: the file" + tooLarge,
+             "zorvants: circuit ./circuits/tileset.tmx refused: the game's map reader does not load it: "
              "its "
              "tileset file ././circuits/flood.tsx" +
                  tooLarge,
-             std::string("zorvants: circuit ./circuits/references.tmx not listed: no object group named "
+             std::string("zorvants: circuit ./circuits/references.tmx refused: no object group named "
                          "\"checkpoints\" among the map's layers\n"),
          })
     {

@@ -3,10 +3,14 @@
 // the records that follow the chosen circuit, and its line below the leaderboard.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -28,6 +32,7 @@
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "shell/monitor_point.h"
+#include "shell/next_frames.h"
 #include "shell/title_pixels.h"
 #include "shell/title_sprites.h"
 #include "state/game_state.h"
@@ -152,6 +157,42 @@ FrameInput ClickOn(Arrow arrow)
     return input;
 }
 
+// The maps the map reader reads, frame by frame.
+class MapReads
+{
+public:
+    MapReads()
+        : guard(RayTiled::SetFileTextReader(
+              [this](const std::string &path, std::string &text)
+              {
+                  if (fs::path(path).extension() == ".tmx")
+                  {
+                      thisFrame.insert(path);
+                      all.push_back(path);
+                  }
+                  std::ifstream file(path, std::ios::binary);
+                  std::stringstream read;
+                  read << file.rdbuf();
+                  text = read.str();
+                  return static_cast<bool>(file);
+              }))
+    {
+    }
+
+    void EndFrame()
+    {
+        mostInAFrame = std::max(mostInAFrame, thisFrame.size());
+        thisFrame.clear();
+    }
+
+    std::vector<std::string> all; // every read, in order
+    size_t mostInAFrame = 0;
+
+private:
+    std::set<std::string> thisFrame;
+    SeamGuard guard;
+};
+
 // The game in a folder of its own: ./assets with the shipped map, ./assets/circuits and the
 // player's ./circuits, and a save file there; the title screen's test sprites.
 class CircuitChoiceTest : public ::testing::Test
@@ -210,6 +251,33 @@ protected:
     {
         RunFrame();
         script.EndFrame();
+        if (reads)
+        {
+            reads->EndFrame();
+        }
+    }
+
+    // Title frames until the condition holds, a few seconds of them at most: the frames it took,
+    // or -1.
+    int FramesUntil(const std::function<bool()> &condition)
+    {
+        for (int frame = 1; frame <= 3 * GameState::framesPerSecond; frame++)
+        {
+            Frame();
+            if (condition())
+            {
+                return frame;
+            }
+        }
+        return -1;
+    }
+
+    // A map written anew, a second after it was last, as an editor saves it.
+    static void Rewrite(const fs::path &path, const std::string &text)
+    {
+        const fs::file_time_type before = fs::last_write_time(path);
+        WriteFile(path, text);
+        fs::last_write_time(path, before + std::chrono::seconds(1));
     }
 
     void Frames(int count)
@@ -286,12 +354,14 @@ protected:
     ScratchFolder scratch{"zorvants-circuits"};
     std::optional<ScopedWorkingDirectory> inside;
     ScriptedInput script;
+    std::unique_ptr<MapReads> reads; // counted while set
 };
 
 // The shipped circuit first, then assets/circuits, then the player's circuits, each in byte order
 // of file name; only .tmx files directly in the folders, one map read a frame, and a map the game
-// would not race left out with one line that names it and says why.
-TEST_F(CircuitChoiceTest, ListsTheFoldersInByteOrderAndNamesWhatItLeavesOut)
+// would not race listed under its file name with a few words of why, and one line that names it
+// and gives the whole reason.
+TEST_F(CircuitChoiceTest, ListsTheFoldersInByteOrderAndSaysWhyAMapIsRefused)
 {
     WriteFile("assets/circuits/b.tmx", CircuitMap(10));
     WriteFile("assets/circuits/a.tmx", CircuitMap(20));
@@ -324,12 +394,19 @@ TEST_F(CircuitChoiceTest, ListsTheFoldersInByteOrderAndNamesWhatItLeavesOut)
     }
     const std::string errors = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "Z", "A", "B", "LINK", "MY OWN"}));
-    EXPECT_EQ(errors,
-              "zorvants: circuit ./circuits/bad.tmx not listed: the file is not XML: No document "
-              "element found at byte 8\n"
-              "zorvants: circuit ./circuits/nocp.tmx not listed: no object group named \"checkpoints\" "
-              "among the map's layers\n");
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"LONG HAUL", "Z", "A", "B", "BAD", "LINK", "MY OWN", "NOCP"}));
+    std::vector<std::string> refusals;
+    for (const ListedCircuit &entry : circuitList.entries)
+    {
+        refusals.push_back(entry.refusal);
+    }
+    EXPECT_EQ(refusals, (std::vector<std::string>{"", "", "", "", "THE FILE IS NOT XML", "", "",
+                                                  "NO OBJECT GROUP NAMED\nCHECKPOINTS AMONG THE MAPS"}));
+    EXPECT_EQ(errors, "zorvants: circuit ./circuits/bad.tmx refused: the file is not XML: No document "
+                      "element found at byte 8\n"
+                      "zorvants: circuit ./circuits/nocp.tmx refused: no object group named \"checkpoints\" "
+                      "among the map's layers\n");
     // The shipped circuit is still the chosen one, and shows.
     EXPECT_EQ(ChosenTitle(), "LONG HAUL");
     EXPECT_TRUE(CurrentCircuitLine().shown);
@@ -792,4 +869,186 @@ TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReach
         UnloadImage(picture);
     }
 }
+// While the title shows, the folders are looked at again every couple of seconds: a map dropped
+// in is listed, one changed is read again (and no other), one removed is dropped, within a few
+// seconds and one map read a frame at most. The chosen circuit stays chosen as others come and
+// go; changed, its records follow its new id; removed, the shipped circuit is chosen.
+TEST_F(CircuitChoiceTest, TheListFollowsTheFoldersWhileTheTitleShows)
+{
+    WriteFile("circuits/a.tmx", CircuitMap(10, Name("Alpha")));
+    WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+    WriteFile(scratch.path / "sav", SaveRecordLine(Read("./circuits/b.tmx").keys.score, 1500));
+    Frames(4);
+    Apply(Keys({KEY_LEFT}));
+    ASSERT_EQ(ChosenTitle(), "BETA");
+    ASSERT_EQ(UserScore(), 1500);
+    reads = std::make_unique<MapReads>();
+
+    Frames(5 * GameState::framesPerSecond);
+    EXPECT_EQ(reads->all, std::vector<std::string>{}) << "maps read again that had not changed";
+
+    WriteFile("circuits/c.tmx", CircuitMap(30, Name("Gamma")));
+    EXPECT_GT(FramesUntil([] { return Titles().size() == 4; }), 0) << "a map dropped in was not listed";
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA", "BETA", "GAMMA"}));
+    EXPECT_EQ(ChosenTitle(), "BETA");
+    EXPECT_EQ(reads->all, std::vector<std::string>{"./circuits/c.tmx"});
+
+    reads->all.clear();
+    Rewrite("circuits/a.tmx", CircuitMap(10, Name("Alef")));
+    EXPECT_GT(FramesUntil([] { return Titles()[1] == "ALEF"; }), 0) << "a map changed was not read again";
+    EXPECT_EQ(ChosenTitle(), "BETA");
+    EXPECT_EQ(reads->all, std::vector<std::string>{"./circuits/a.tmx"});
+
+    // The chosen map's checkpoint moved, to a map of the same size: a layout, an id, of its own,
+    // with a record already in the save file.
+    const std::string moved = CircuitMap(25, Name("Beta"));
+    ASSERT_EQ(moved.size(), CircuitMap(20, Name("Beta")).size());
+    WriteFile("moved.tmx", moved);
+    const Circuit movedCircuit = Read("moved.tmx");
+    WriteFile(scratch.path / "sav",
+              ReadText(scratch.path / "sav") + SaveRecordLine(movedCircuit.keys.score, 2300));
+    Rewrite("circuits/b.tmx", moved);
+    EXPECT_GT(FramesUntil(
+                  [] { return race.circuit.id != circuitList.entries[2].circuit.id || UserScore() == 2300; }),
+              0);
+    Frames(2);
+    EXPECT_EQ(ChosenTitle(), "BETA");
+    EXPECT_EQ(race.circuit.id, movedCircuit.id);
+    EXPECT_EQ(raceKeys.score, movedCircuit.keys.score);
+    EXPECT_EQ(UserScore(), 2300);
+
+    fs::remove("circuits/b.tmx");
+    EXPECT_GT(FramesUntil([] { return Titles().size() == 3; }), 0) << "a map removed was not dropped";
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALEF", "GAMMA"}));
+    EXPECT_EQ(ChosenTitle(), "LONG HAUL");
+    EXPECT_EQ(race.circuit.id, circuitList.entries[0].circuit.id);
+    EXPECT_EQ(raceKeys.score, "score");
+
+    fs::remove("circuits/a.tmx");
+    EXPECT_GT(FramesUntil([] { return Titles().size() == 2; }), 0);
+    Apply(Keys({KEY_RIGHT}));
+    EXPECT_EQ(ChosenTitle(), "GAMMA") << "the chosen index was left pointing past a circuit dropped";
+    EXPECT_LE(reads->mostInAFrame, 1u);
+}
+
+// A refused map is listed under its file name: its name greyed on the title and under it why, in
+// the rows of the times, inside the circuit's band; nothing else of the title changes. Play does
+// nothing on it, the save file is not touched, and once the map is mended it races.
+TEST_F(CircuitChoiceTest, ARefusedMapShowsGreyWithWhyAndIsNotRaced)
+{
+    WriteFile("circuits/nocp.tmx",
+              "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"16\" "
+              "tileheight=\"16\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+              "tileheight=\"16\"><image source=\"t.png\" width=\"16\" "
+              "height=\"16\"/></tileset></map>");
+    const fs::path save = scratch.path / "sav";
+    Frames(3);
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "NOCP"}));
+    Frames(2);
+    Image shipped = Picture();
+
+    Apply(Keys({KEY_RIGHT}));
+    Frames(2);
+    const CircuitLine line = CurrentCircuitLine();
+    EXPECT_EQ(line.name, "NOCP");
+    EXPECT_EQ(line.refusal, "NO OBJECT GROUP NAMED\nCHECKPOINTS AMONG THE MAPS");
+    EXPECT_EQ(line.best, "");
+    Image refused = Picture();
+    constexpr Color grey = {150, 150, 150, 255};
+    // "< NOCP >" from x 96: the arrows white, the name grey.
+    EXPECT_TRUE(PixelIs(refused, 96 + 3, 184 + 3, lineText));
+    EXPECT_TRUE(PixelIs(refused, 112 + 3, 184 + 3, grey, 2));
+    EXPECT_TRUE(PixelIs(refused, 136 + 3, 184 + 3, grey, 2));
+    EXPECT_TRUE(PixelIs(refused, 152 + 3, 184 + 3, lineText));
+    // Each line centred in its row: the second, 26 cells, from x 24 to 232.
+    EXPECT_EQ(CountPixels(refused, 196, 204, lineText), 0) << "no best time";
+    EXPECT_GT(CountPixels(refused, 196, 204, grey), 20 * 8 * 8 / 2);
+    EXPECT_TRUE(PixelIs(refused, 24 + 3, 206 + 3, grey, 2));
+    EXPECT_TRUE(PixelIs(refused, 224 + 3, 206 + 3, grey, 2));
+    EXPECT_FALSE(PixelIs(refused, 16 + 3, 206 + 3, grey, 2));
+    EXPECT_FALSE(PixelIs(refused, 232 + 3, 206 + 3, grey, 2));
+    // Above the band (the buttons, the last race's place, the leaderboard) and below it, the title
+    // is as it was.
+    const int stride = refused.width * 4;
+    const auto *before = static_cast<const unsigned char *>(shipped.data);
+    const auto *after = static_cast<const unsigned char *>(refused.data);
+    EXPECT_TRUE(std::equal(after, after + 181 * stride, before));
+    EXPECT_TRUE(std::equal(after + 218 * stride, after + 240 * stride, before + 218 * stride));
+    UnloadImage(shipped);
+    UnloadImage(refused);
+
+    for (int press = 0; press < 3; press++)
+    {
+        Apply(Keys({KEY_ENTER}));
+    }
+    EXPECT_FALSE(game.transitionActive) << "a refused circuit was raced";
+    SaveCircuitRecords();
+    EXPECT_FALSE(fs::exists(save)) << "the save file written for a refused circuit";
+
+    WriteFile("circuits/nocp.tmx", CircuitMap(40));
+    EXPECT_GT(FramesUntil([] { return CurrentCircuitLine().refusal.empty(); }), 0) << "the mended map";
+    EXPECT_EQ(ChosenTitle(), "NOCP");
+    Apply(Keys({KEY_ENTER}));
+    ASSERT_TRUE(game.transitionActive);
+    EXPECT_EQ(race.circuit.name, "nocp.tmx");
+}
+
+// Refused maps take places on the list only while there is room, and give them up to circuits
+// that race; the list stays at 64 as maps come and go, a map left out is not read again and again,
+// and it is listed once a place frees.
+TEST_F(CircuitChoiceTest, TheListStaysBoundedAsMapsComeAndGo)
+{
+    for (int i = 0; i < 70; i++)
+    {
+        char name[24];
+        std::snprintf(name, sizeof(name), "circuits/a%02d.tmx", i);
+        WriteFile(name, "not a map");
+    }
+    for (int i = 0; i < 3; i++)
+    {
+        WriteFile("circuits/z" + std::to_string(i) + ".tmx", CircuitMap(200 + i));
+    }
+    reads = std::make_unique<MapReads>();
+    testing::internal::CaptureStderr();
+    Frames(80);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(circuitList.entries.size(), maxListedCircuits);
+    EXPECT_EQ(circuitList.entries[60].circuit.title, "A59");
+    for (size_t i = 61; i < maxListedCircuits; i++)
+    {
+        EXPECT_EQ(circuitList.entries[i].circuit.title, "Z" + std::to_string(i - 61));
+        EXPECT_EQ(circuitList.entries[i].refusal, "");
+    }
+    EXPECT_LE(reads->mostInAFrame, 1u);
+
+    // A list full of circuits that race: a map dropped in waits, unread, until one goes.
+    Fresh();
+    for (int i = 0; i < 63; i++)
+    {
+        char name[24];
+        std::snprintf(name, sizeof(name), "circuits/c%02d.tmx", i);
+        WriteFile(name, CircuitMap(100 + i));
+    }
+    // One seam at a time: the old guard would put the default back over the new one.
+    reads.reset();
+    reads = std::make_unique<MapReads>();
+    testing::internal::CaptureStderr();
+    Frames(70);
+    ASSERT_EQ(circuitList.entries.size(), maxListedCircuits);
+    reads->all.clear();
+    WriteFile("circuits/b.tmx", CircuitMap(90));
+    WriteFile("circuits/bad.tmx", "not a map");
+    Frames(3 * 2 * GameState::framesPerSecond);
+    EXPECT_EQ(circuitList.entries.size(), maxListedCircuits);
+    EXPECT_EQ(reads->all, std::vector<std::string>{}) << "maps read with no place for them";
+    fs::remove("circuits/c62.tmx");
+    EXPECT_GT(FramesUntil([] { return circuitList.entries[1].circuit.title == "B"; }), 0);
+    Frames(2 * 2 * GameState::framesPerSecond);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(circuitList.entries.size(), maxListedCircuits);
+    EXPECT_EQ(circuitList.entries.back().circuit.title, "C61");
+    EXPECT_EQ(reads->all, std::vector<std::string>{"./circuits/b.tmx"});
+    EXPECT_LE(reads->mostInAFrame, 1u);
+}
+
 } // namespace
