@@ -27,19 +27,21 @@ namespace
 constexpr long keyFrames = 8;
 // Frames enough for the title to list the game's two circuits and the player's one.
 constexpr long listingFrames = 12;
+// Frames enough for the title to look at the folders again and read a map there: a few seconds.
+constexpr long lookAgainFrames = 3 * GameState::framesPerSecond;
 
 class CircuitOfThePlayer : public GameExecutable
 {
 protected:
     // The player's circuit: the figure eight with its first checkpoint moved, so a layout, and
     // records, of its own, under a name of its own.
-    void WriteOwnCircuit()
+    void WriteOwnCircuit(int cp1X = 40)
     {
         const fs::path shipped = fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits";
         fs::create_directory(folder / "circuits");
         for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
         {
-            fs::copy_file(shipped / file, folder / "circuits" / file);
+            fs::copy_file(shipped / file, folder / "circuits" / file, fs::copy_options::overwrite_existing);
         }
         std::string map = ReadFile(shipped / "figure8.tmx");
         const auto replace = [&map](const std::string &from, const std::string &to)
@@ -49,10 +51,18 @@ protected:
             map.replace(at, from.size(), to);
         };
         replace("value=\"FIGURE EIGHT\"", "value=\"My own\"");
-        replace("name=\"cp1\" x=\"36\"", "name=\"cp1\" x=\"40\"");
+        replace("name=\"cp1\" x=\"36\"", "name=\"cp1\" x=\"" + std::to_string(cp1X) + "\"");
         std::ofstream(folder / "circuits/mine.tmx", std::ios::binary) << map;
         std::string reason;
         ASSERT_TRUE(ReadCircuitFile((folder / "circuits/mine.tmx").string(), "", own, reason)) << reason;
+    }
+
+    void WaitForTitle()
+    {
+        Image title = WaitForTitleScreen();
+        ASSERT_NE(title.data, nullptr);
+        UnloadImage(title);
+        ASSERT_TRUE(game.WaitForFrames(listingFrames));
     }
 
     void Press(const char *key)
@@ -173,4 +183,36 @@ TEST_F(CircuitOfThePlayer, EnterDuringTheListingOfTheRememberedCircuitRacesNoOth
     EXPECT_EQ(RaceAndClose(), chosen + SaveRecordLine(own.keys.score, 0))
         << "the race was not on the player's circuit (Enter at frame " << pressedAt << ")";
 }
+// A circuit dropped into the folder while the title shows is listed within a few seconds, without
+// a restart: Left wraps round to it, and Enter races it.
+TEST_F(CircuitOfThePlayer, DroppedInWhileTheTitleShowsIsListedAndRaced)
+{
+    LinkAssets();
+    Start();
+    WaitForTitle();
+    WriteOwnCircuit();
+    ASSERT_TRUE(game.WaitForFrames(lookAgainFrames));
+    Press("Left");
+    EXPECT_EQ(RaceAndClose(), SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))) +
+                                  SaveRecordLine(own.keys.score, 0));
+}
+
+// The chosen circuit saved again with a checkpoint moved, while the title shows, stays chosen as
+// the circuit of its new layout: the race is on it, and its records and the choice go under its
+// new id.
+TEST_F(CircuitOfThePlayer, ChangedWhileTheTitleShowsIsRacedUnderItsNewId)
+{
+    LinkAssets();
+    WriteOwnCircuit();
+    const Circuit before = own;
+    Start();
+    WaitForTitle();
+    Press("Left");
+    WriteOwnCircuit(44);
+    ASSERT_NE(own.id, before.id);
+    ASSERT_TRUE(game.WaitForFrames(lookAgainFrames));
+    EXPECT_EQ(RaceAndClose(), SaveRecordLine(chosenCircuitKey, static_cast<int32_t>(ChoiceBits(own.id))) +
+                                  SaveRecordLine(own.keys.score, 0));
+}
+
 } // namespace
