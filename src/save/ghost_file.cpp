@@ -191,8 +191,9 @@ bool EndsInCarriageReturn(std::string_view line)
 
 // What is wrong with the hits as a race's laps, or nullptr when they can be a race's. Every lap is
 // the same hits, the checkpoints away from the finish as they are reached and then the finish, so
-// the hits fall into three laps of one size, each ending at the lap's end. A lap's checkpoints are
-// hit again from the frame after the lap before ended, so its first hit is a frame later at least.
+// the hits fall into three laps of one size, each ending at the lap's end. How soon after a lap's
+// end its next hit comes is not looked at: a frame of the page may follow the one before within a
+// hundredth when the browser catches up on its timer, so the race's whole time bounds it instead.
 const char *LapsFault(const Ghost &ghost)
 {
     const size_t laps = ghost.laps.size();
@@ -204,10 +205,6 @@ const char *LapsFault(const Ghost &ghost)
     int64_t lapEnd = 0;
     for (size_t lap = 0; lap < laps; lap++)
     {
-        if (lap > 0 && ghost.hits[lap * perLap] - lapEnd < LeastClock(1))
-        {
-            return "a hit less than a frame after a lap's end";
-        }
         lapEnd += ghost.laps[lap];
         if (ghost.hits[(lap + 1) * perLap - 1] != lapEnd)
         {

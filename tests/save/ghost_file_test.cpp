@@ -163,7 +163,7 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
         {"another circuit's ghost in its place", other.c_str(), 1040, GhostWrite::ReplacedRefused,
          "for another circuit (fedcba9876543210)"},
         {"a race its frames cannot make", impossible.c_str(), 1040, GhostWrite::ReplacedRefused,
-         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+         "a race time its frames cannot make (1 for 3 frames, at least 6)"},
         // A later game's ghost may be faster than it reads here: it stays.
         {"a ghost of a later version", laterVersion.c_str(), 1040, GhostWrite::Failed,
          "not kept, the file there is a ghost of another version of the game"},
@@ -301,14 +301,14 @@ TEST_F(GhostFileTest, AGhostIsRacedOnlyWhenItsFramesCanHaveMadeItsTimes)
         {"three laps in two frames", RaceOf(12, {4, 4, 4}, {4, 8, 12}, 2),
          "damaged at line 6 (fewer frames than laps)"},
         {"a whole race in one frame", RaceOf(1, {0, 0, 1}, {0, 0, 1}, 1),
-         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+         "damaged at line 6 (fewer frames than laps)"},
         // Checkpoints reached in the frame their lap ends, and the next lap's first a frame later.
         {"hits in a lap's last frame", RaceOf(300, {100, 100, 100}, {100, 100, 102, 200, 300, 300}, 25), ""},
-        {"a hit sooner than a frame after a lap's end",
-         RaceOf(300, {100, 100, 100}, {100, 100, 101, 200, 300, 300}, 25),
-         "damaged at line 5 (a hit less than a frame after a lap's end)"},
-        {"a lap sooner than a frame", RaceOf(300, {100, 1, 199}, {100, 101, 300}, 25),
-         "damaged at line 5 (a hit less than a frame after a lap's end)"},
+        // The page's frames may come within a hundredth of each other when the browser catches up
+        // on its timer: the page's own races have hits and laps that close together.
+        {"a hit within a hundredth of a lap's end",
+         RaceOf(300, {100, 100, 100}, {100, 100, 101, 200, 300, 300}, 25), ""},
+        {"a lap of a hundredth", RaceOf(300, {100, 1, 199}, {100, 101, 300}, 25), ""},
         {"no hits", RaceOf(300, {100, 100, 100}, {}, 25),
          "damaged at line 5 (hits that are not three laps alike)"},
         {"a lap short of a hit", RaceOf(300, {100, 100, 100}, {50, 100, 200, 250, 300}, 25),

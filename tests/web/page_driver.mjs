@@ -170,6 +170,14 @@ export function Stored(page, keptBefore = 0)
         { timeout: 10000 }).then(() => true, () => false);
 }
 
+// The circuit chosen on the title is written half a second after the last step: waits until that
+// write is stored, so that what a race stores next is not taken for it.
+export async function WaitForSettledChoice(page)
+{
+    await WaitFrames(page, 24);
+    await page.waitForFunction(() => !Module.storingFiles(), null, { timeout: 10000 }).catch(() => {});
+}
+
 // Puts a circuit of the player's own into the game's folder, as a player would, and hands it to
 // the storage: its every race frame is a lap, so a race on it ends at once with a best time. The
 // title lists it after a reload, two steps right of the shipped circuits.

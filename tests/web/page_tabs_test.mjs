@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ServeFolder, LaunchBrowser, FrameCount, WaitFrames, CanvasPixels, HoldKey, Check, Finish, OpenPage, ReadSave,
-    Stored, PutInstantCircuit, ClickVirtual } from './page_driver.mjs';
+    Stored, PutInstantCircuit, ClickVirtual, WaitForSettledChoice } from './page_driver.mjs';
 
 const folder = process.argv[2];
 if (!folder) {
@@ -154,6 +154,7 @@ try {
         await HoldKey(first, 'ArrowRight', 300);
         await WaitFrames(first, 6);
     }
+    await WaitForSettledChoice(first);
     const keptBefore = await first.evaluate(() => Module.filesKept);
     await HoldKey(first, 'Enter', 300);
     await WaitFrames(first, 24 * 5);

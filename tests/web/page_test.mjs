@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, LitShare, ChangedShare, ChangedShareIn, HoldKey, Check,
-    Finish, OpenPage, ReadSave, Stored, PutInstantCircuit, ClickVirtual } from './page_driver.mjs';
+    Finish, OpenPage, ReadSave, Stored, PutInstantCircuit, ClickVirtual, WaitForSettledChoice } from './page_driver.mjs';
 
 const folder = process.argv[2];
 // Areas of the title, in virtual pixels, all above where the message log is drawn: the circuit's
@@ -112,6 +112,7 @@ try {
         `changed ${ChangedShare(title, chosen).toFixed(4)}`);
 
     // Its race ends as it starts; the title comes back with the best time, saved with a ghost.
+    await WaitForSettledChoice(page);
     const keptBefore = await page.evaluate(() => Module.filesKept);
     await HoldKey(page, 'Enter', 300);
     await WaitFrames(page, 24 * 5);
