@@ -91,37 +91,61 @@ bool RingOnScreen(Vector2 centre)
            centre.y + reach >= 0.0f && centre.y - reach < static_cast<float>(GameState::virtualHeight);
 }
 
-enum class RingLook
+// The ring's looks as pictures, made once, so a ring on screen is one textured quad rather
+// than hundreds of pixel rows. Each is centred on its middle pixel.
+constexpr int picturesHalf = static_cast<int>(finishOuter);
+constexpr int pictureSize = 2 * picturesHalf + 1;
+
+enum RingPicture
 {
-    Dashed,
-    Whole,
+    DashedRing,
+    WholeBrightRing,
+    WholeRing,
+    FinishRing,
+    ringPictureCount,
 };
 
-void DrawMarkRing(Vector2 centre, RingLook look, Color bright, float alpha)
+Texture2D ringPictures[ringPictureCount] = {};
+
+Texture2D MakeRingPicture(const std::vector<RingRun> &runs, bool dashed, Color first, Color second,
+                          bool chequered)
 {
-    const int cx = static_cast<int>(std::floor(centre.x));
-    const int cy = static_cast<int>(std::floor(centre.y));
-    const Color edge = Fade(markEdgeColor, alpha);
-    const Color band = Fade(bright, alpha);
-    for (const RingRun &run : MarkRuns())
+    Image picture = GenImageColor(pictureSize, pictureSize, BLANK);
+    for (const RingRun &run : runs)
     {
-        if (look == RingLook::Dashed && run.arc % 2 != 0)
+        if (dashed && run.arc % 2 != 0)
         {
             continue;
         }
-        DrawRectangle(cx + run.dx, cy + run.dy, run.length, 1, run.band == 0 ? edge : band);
+        const bool firstColour = chequered ? (run.arc + run.band) % 2 == 0 : run.band == 0;
+        for (int i = 0; i < run.length; i++)
+        {
+            ImageDrawPixel(&picture, picturesHalf + run.dx + i, picturesHalf + run.dy,
+                           firstColour ? first : second);
+        }
     }
+    Texture2D texture = LoadTextureFromImage(picture);
+    UnloadImage(picture);
+    return texture;
 }
 
-void DrawFinishRing(Vector2 centre)
+bool RingPicturesReady()
 {
-    const int cx = static_cast<int>(std::floor(centre.x));
-    const int cy = static_cast<int>(std::floor(centre.y));
-    for (const RingRun &run : FinishRuns())
+    if (ringPictures[DashedRing].id == 0)
     {
-        DrawRectangle(cx + run.dx, cy + run.dy, run.length, 1,
-                      (run.arc + run.band) % 2 == 0 ? finishDark : finishLight);
+        ringPictures[DashedRing] = MakeRingPicture(MarkRuns(), true, markEdgeColor, markColor, false);
+        ringPictures[WholeBrightRing] =
+            MakeRingPicture(MarkRuns(), false, markEdgeColor, nextMarkColor, false);
+        ringPictures[WholeRing] = MakeRingPicture(MarkRuns(), false, markEdgeColor, markColor, false);
+        ringPictures[FinishRing] = MakeRingPicture(FinishRuns(), false, finishDark, finishLight, true);
     }
+    return ringPictures[DashedRing].id != 0;
+}
+
+void DrawRing(RingPicture look, Vector2 centre, float alpha)
+{
+    DrawTexture(ringPictures[look], static_cast<int>(std::floor(centre.x)) - picturesHalf,
+                static_cast<int>(std::floor(centre.y)) - picturesHalf, Fade(WHITE, alpha));
 }
 
 // raylib fills a triangle only when its corners run one way round; these may come either way.
@@ -138,7 +162,7 @@ void FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color color)
 
 void DrawCheckpointMarks()
 {
-    if (checkpoints.empty())
+    if (checkpoints.empty() || !RingPicturesReady())
     {
         return;
     }
@@ -170,15 +194,26 @@ void DrawCheckpointMarks()
             continue;
         }
         const bool isNext = static_cast<int>(i) == next;
-        DrawMarkRing(centre, isNext ? RingLook::Whole : RingLook::Dashed,
-                     isNext && blinkBright ? nextMarkColor : markColor, alpha);
+        DrawRing(isNext ? (blinkBright ? WholeBrightRing : WholeRing) : DashedRing, centre, alpha);
     }
     const Vector2 finish = ScreenPointOf(race.circuit.finish.x, race.circuit.finish.y);
     if (allHit && RingOnScreen(finish))
     {
-        DrawFinishRing(finish);
+        DrawRing(FinishRing, finish, 1.0f);
     }
     EndBlendMode();
+}
+
+void UnloadCheckpointMarks()
+{
+    for (Texture2D &picture : ringPictures)
+    {
+        if (picture.id != 0)
+        {
+            UnloadTexture(picture);
+        }
+        picture = {};
+    }
 }
 
 void DrawNextCheckpointArrow()

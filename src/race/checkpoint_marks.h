@@ -9,3 +9,6 @@ void DrawCheckpointMarks();
 // On an ordered circuit, while the next checkpoint's ring is off the virtual screen, a small arrow
 // at the screen's edge pointing at it.
 void DrawNextCheckpointArrow();
+
+// Releases the rings' pictures, made on the first frame that draws one; while the window is open.
+void UnloadCheckpointMarks();
