@@ -9,6 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include "loaded_game.h"
+#include <string>
+
+#include "race/checkpoint_marks.h"
+#include "race/circuit.h"
 #include "race/ghost_race.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
@@ -108,6 +112,47 @@ void BM_RaceFrame(benchmark::State &state)
         benchmark::Counter(static_cast<double>(tiles) / state.iterations());
     state.SetLabel(culled ? "visible tiles" : "all tiles");
 }
+// The checkpoints on the ground at their dearest: a circuit of 16 checkpoints, all within the
+// virtual screen and unhit, one of them the ordered circuit's next (a whole ring), drawn into the
+// virtual screen as a frame draws them; and the same circuit far off the screen, all left out.
+void BM_CheckpointMarks(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    const bool onScreen = state.range(0) != 0;
+    EnterBenchRace({0.0f, 0.0f});
+    Circuit circuit = race.circuit;
+    circuit.checkpoints.clear();
+    for (int i = 0; i < 16; i++)
+    {
+        const float offset = onScreen ? 0.0f : 5000.0f;
+        circuit.checkpoints.push_back(
+            {"cp" + std::to_string(i + 1),
+             {offset + static_cast<float>(i % 4 * 40 - 60), static_cast<float>(i / 4 * 40 - 60)}});
+    }
+    circuit.ordered = true;
+    UseCircuit(circuit);
+    ResetCheckpoints();
+    RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    for (auto _ : state)
+    {
+        BeginTextureMode(target);
+        BeginMode2D(game.camera);
+        DrawCheckpointMarks();
+        EndMode2D();
+        EndTextureMode();
+    }
+    Image probe = LoadImageFromTexture(target.texture);
+    UnloadImage(probe);
+    UnloadRenderTexture(target);
+    state.SetLabel(onScreen ? "16 rings on screen" : "16 rings off screen");
+}
+BENCHMARK(BM_CheckpointMarks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // Repeated, so that the verdict can take the least of the repetitions: other work on the
 // machine only ever adds to a frame's time.
 BENCHMARK(BM_RaceFrame)

@@ -26,6 +26,7 @@ struct Circuit
     CircuitKeys keys;    // the save file's keys of its records
     std::optional<float> targetTime;            // seconds, when the map's author set one
     std::vector<CircuitCheckpoint> checkpoints; // in the order of their numbers
+    bool ordered = false;                       // the checkpoints count only in that order, cp1 first
     Vector2 finish = {0.0f, 0.0f};
     Vector2 start = {0.0f, 0.0f};
     float startHeading = 0.0f; // degrees

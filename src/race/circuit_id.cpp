@@ -56,6 +56,11 @@ std::string CircuitId(const Circuit &circuit)
     hash.AddPoint(circuit.finish);
     hash.AddPoint(circuit.start);
     hash.AddFloat(circuit.startHeading);
+    // Only when set, so a circuit raced in any order keeps the id its records were made under.
+    if (circuit.ordered)
+    {
+        hash.AddByte(1);
+    }
     static const char digits[] = "0123456789abcdef";
     std::string id(16, '0');
     for (int i = 15; i >= 0; i--)

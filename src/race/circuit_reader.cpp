@@ -20,6 +20,7 @@ const char *const headingName = "heading";
 constexpr float defaultHeading = 180.0f;
 const char *const nameProperty = "name";
 const char *const targetTimeProperty = "targetTime";
+const char *const orderedProperty = "ordered";
 
 std::string Quoted(const std::string &text)
 {
@@ -176,6 +177,21 @@ bool ReadAuthorProperties(pugi::xml_node map, const std::string &path, Circuit &
         return false;
     }
     circuit.targetTime = static_cast<float>(seconds);
+    return true;
+}
+
+// Whether the map's author asked for the checkpoints in their order; false with the reason when
+// the property is neither true nor false, as Tiled writes a bool.
+bool ReadOrdered(pugi::xml_node map, Circuit &circuit, std::string &reason)
+{
+    const pugi::xml_node ordered = MapProperty(map, orderedProperty);
+    const std::string_view value = ordered ? ordered.attribute("value").value() : "false";
+    if (value != "true" && value != "false")
+    {
+        reason = "the map's ordered is " + Quoted(std::string(value)) + ", not true or false";
+        return false;
+    }
+    circuit.ordered = value == "true";
     return true;
 }
 
@@ -393,7 +409,8 @@ bool ReadCircuitFromFile(const std::string &path, const RayTiled::XmlFile &mapFi
         return false;
     }
     Circuit read;
-    if (!ReadCircuit(map, read, reason) || !ReadAuthorProperties(map, path, read, reason))
+    if (!ReadCircuit(map, read, reason) || !ReadAuthorProperties(map, path, read, reason) ||
+        !ReadOrdered(map, read, reason))
     {
         return false;
     }

@@ -1,13 +1,60 @@
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 
+#include <algorithm>
+
+#include "race/checkpoint_marks.h"
 #include "race/clock_format.h"
 #include "race/number_text.h"
+#include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "raylib.h"
+#include "sprites/bitmap_text.h"
 #include "state/game_state.h"
 
 const char *const pauseKeysText = "R: restart    Q: title screen";
+
+namespace
+{
+// The font has no slash: its cell between the two numbers gets one drawn in the font's way, a
+// body two pixels wide with its shadow down and to the right.
+const char *const slashRows[] = {
+    ".....##", ".....##", "....##.", "...##..", "..##...", ".##....", ".##....",
+};
+
+void DrawSlash(int x, int y, Color tint)
+{
+    for (int pass = 0; pass < 2; pass++)
+    {
+        for (int row = 0; row < 7; row++)
+        {
+            for (int column = 0; column < 7; column++)
+            {
+                if (slashRows[row][column] == '#')
+                {
+                    DrawRectangle(x + column + 1 - pass, y + row + 1 - pass, 1, 1, pass == 0 ? BLACK : tint);
+                }
+            }
+        }
+    }
+}
+
+void DrawCheckpointCount()
+{
+    if (checkpoints.empty())
+    {
+        return;
+    }
+    const auto hit =
+        std::count_if(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
+    const std::string hits = IntToText(hit);
+    const std::string text = "CP " + hits + " " + IntToText(static_cast<int64_t>(checkpoints.size()));
+    const int x = checkpointCountRight - glyphCell * static_cast<int>(text.size());
+    DrawBitmapText(text, {static_cast<float>(x), static_cast<float>(checkpointCountY), 0.0f, 0.0f}, 1.0f,
+                   WHITE);
+    DrawSlash(x + glyphCell * static_cast<int>(3 + hits.size()), checkpointCountY, WHITE);
+}
+} // namespace
 
 std::string FormatRaceClock(float raceClock)
 {
@@ -25,6 +72,8 @@ void DrawRaceHud()
     const std::string clock = FormatRaceClock(game.raceClock);
     DrawText(clock.c_str(), CentredTextX(MeasureText(clock.c_str(), 8)), game.virtualHeight / 4, 8, WHITE);
     DrawRaceNotices();
+    DrawCheckpointCount();
+    DrawNextCheckpointArrow();
 }
 
 void DrawPauseSign()

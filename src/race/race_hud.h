@@ -1,7 +1,7 @@
 #pragma once
 
-// The lap counter, the race clock and the times under it, drawn on the virtual screen during a
-// race.
+// The lap counter, the race clock and the times under it, the checkpoints hit of the lap's and the
+// arrow to an ordered circuit's next checkpoint, drawn on the virtual screen during a race.
 void DrawRaceHud();
 // "PAUSED" at the display's top left, and under it the keys that restart the race and leave it.
 void DrawPauseSign();

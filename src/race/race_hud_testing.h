@@ -10,3 +10,10 @@
 std::string FormatRaceClock(float raceClock);
 // The keys under "PAUSED".
 extern const char *const pauseKeysText;
+
+// "CP 2/4", the checkpoints hit of the lap's, in the game's font at y 28 (beside the lap counter),
+// its right edge at x 236: clear of the lap counter, the clock and its notices, and of the arrow
+// to the next checkpoint along the screen's edges.
+constexpr int checkpointCountRight = 236;
+constexpr int checkpointCountY = 28;
+constexpr int glyphCell = 8;

@@ -55,6 +55,14 @@ void FinishRace()
 }
 } // namespace
 
+int NextCheckpoint()
+{
+    const auto next =
+        std::find_if(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return !c.hit; });
+    return race.circuit.ordered && next != checkpoints.end() ? static_cast<int>(next - checkpoints.begin())
+                                                             : -1;
+}
+
 void ResetCheckpoints()
 {
     checkpoints.clear();
@@ -93,8 +101,15 @@ void UpdateRace()
         if (!checkpoint.hit && IsReached(checkpoint.x, checkpoint.y))
         {
             checkpoint.hit = true;
+            checkpoint.hitAt = game.raceClock;
             PushMessage("checkpoint hit");
             NoteCheckpointHit({checkpoint.x, checkpoint.y});
+        }
+        else if (race.circuit.ordered && !checkpoint.hit)
+        {
+            // Out of turn the later ones are not hit; the next one reached lets the one after
+            // it count in the same frame, where their circles overlap.
+            break;
         }
     }
 

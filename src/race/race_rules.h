@@ -7,11 +7,15 @@ struct Checkpoint
     float x = 0.0f;
     float y = 0.0f;
     bool hit = false;
+    float hitAt = 0.0f; // the race clock when it was hit, for its fading on the ground
 };
 
 extern std::vector<Checkpoint> checkpoints;
 
 void ResetCheckpoints();
+// The checkpoint an ordered circuit counts next, or -1 when the circuit takes any order or the
+// lap's checkpoints are all hit.
+int NextCheckpoint();
 void StartRace();
 // The truck back at the circuit's start, standing, the clock at zero and the race started
 // afresh: what Play and a restart both do.

@@ -1,5 +1,6 @@
 #include "shell/frame_drawing.h"
 
+#include "race/checkpoint_marks.h"
 #include "race/debug_overlay.h"
 #include "race/ghost_race.h"
 #include "race/race_hud.h"
@@ -71,6 +72,7 @@ bool DrawWorld()
         {
             return false;
         }
+        DrawCheckpointMarks();
         DrawGhostTruck();
         DrawTruck();
     }

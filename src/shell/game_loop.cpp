@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "race/checkpoint_marks.h"
 #include "race/driving.h"
 #include "race/race_hud.h"
 #include "race/race_keys.h"
@@ -205,6 +206,7 @@ void ShutDown()
     SaveCircuitRecords();
     RayTiled::UnloadMap();
     UnloadTitlePictures();
+    UnloadCheckpointMarks();
     UnloadSprites();
     UnloadAudio();
     CloseVirtualScreen();

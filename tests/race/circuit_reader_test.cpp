@@ -388,6 +388,10 @@ TEST_F(CircuitReader, IdFollowsTheLayoutAlone)
                    Point("start", 120.0f, 40.0f, Heading("540")))),
          true},
         {"a third checkpoint", Map(Group(ovalObjects + Ellipse("cp3", 10.0f, 10.0f))), false},
+        {"any order, said so",
+         MapWithProperties("<property name=\"ordered\" type=\"bool\" value=\"false\"/>", ovalObjects), true},
+        {"the checkpoints in order",
+         MapWithProperties("<property name=\"ordered\" type=\"bool\" value=\"true\"/>", ovalObjects), false},
     };
     for (const Case &c : cases)
     {
@@ -471,4 +475,40 @@ TEST_F(CircuitReader, NameAndTargetTimeComeFromTheMapsProperties)
         EXPECT_EQ(circuit.title, c.title) << c.what;
         EXPECT_EQ(circuit.targetTime.value_or(0.0f), c.target) << c.what;
     }
+}
+
+// The map's bool property "ordered", as Tiled writes it, asks for the checkpoints in their order;
+// without it they count in any order, and anything else than true or false is refused.
+TEST_F(CircuitReader, TheOrderComesFromTheMapsProperty)
+{
+    const struct
+    {
+        const char *what;
+        std::string properties;
+        bool read;
+        bool ordered;
+    } cases[] = {
+        {"no property", "", true, false},
+        {"true", "<property name=\"ordered\" type=\"bool\" value=\"true\"/>", true, true},
+        {"false", "<property name=\"ordered\" type=\"bool\" value=\"false\"/>", true, false},
+        {"another property's true", "<property name=\"order\" type=\"bool\" value=\"true\"/>", true, false},
+        {"a word", "<property name=\"ordered\" value=\"yes\"/>", false, false},
+        {"a number", "<property name=\"ordered\" type=\"int\" value=\"1\"/>", false, false},
+        {"capitals", "<property name=\"ordered\" value=\"True\"/>", false, false},
+    };
+    for (const auto &c : cases)
+    {
+        Circuit circuit;
+        std::string reason;
+        const bool read = Read(MapWithProperties(c.properties, ovalObjects), circuit, reason);
+        ASSERT_EQ(read, c.read) << c.what << ": " << reason;
+        if (!read)
+        {
+            EXPECT_NE(reason.find("ordered"), std::string::npos) << c.what << ": " << reason;
+            continue;
+        }
+        EXPECT_EQ(circuit.ordered, c.ordered) << c.what;
+    }
+    // The game's own circuits take any order.
+    EXPECT_FALSE(ShippedCircuit().ordered);
 }

@@ -1,16 +1,26 @@
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "race/checkpoint_marks_testing.h"
+#include "race/circuit.h"
 #include "race/clock_format.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
+#include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "raylib.h"
+#include "sprites/bitmap_text.h"
+#include "sprites/sprite_registry.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -179,5 +189,170 @@ TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
         EXPECT_EQ(FindColour(picture, WHITE, 70, 240).count, 0);
         UnloadImage(picture);
     }
+}
+} // namespace
+
+namespace
+{
+// The race display drawn on a black virtual screen with the game's own sprites.
+class CheckpointHud : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGlContext();
+        ASSERT_TRUE(LoadSprites());
+        game.screen = ScreenState::Race;
+    }
+
+    static void Race(const std::vector<Vector2> &points, bool ordered)
+    {
+        Circuit circuit = ShippedCircuit();
+        circuit.checkpoints.clear();
+        for (size_t i = 0; i < points.size(); i++)
+        {
+            circuit.checkpoints.push_back({"cp" + std::to_string(i + 1), points[i]});
+        }
+        circuit.finish = {-5000.0f, -5000.0f};
+        circuit.ordered = ordered;
+        UseCircuit(circuit);
+        StartRace();
+    }
+
+    static Image Hud(const std::function<void()> &draw = DrawRaceHud)
+    {
+        DrawVirtualScreen(BLACK, draw);
+        return ReadVirtualScreen();
+    }
+};
+
+bool Shows(const Image &picture, int x, int y, Color colour)
+{
+    const Color pixel = GetImageColor(picture, x, y);
+    return pixel.r == colour.r && pixel.g == colour.g && pixel.b == colour.b;
+}
+
+bool SamePixels(const Image &a, const Image &b, Rectangle area)
+{
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); y++)
+    {
+        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); x++)
+        {
+            const Color p = GetImageColor(a, x, y);
+            const Color q = GetImageColor(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// "CP n/m" in the game's font, right-aligned beside the lap counter: the numbers as the font draws
+// them, with a slash drawn in the cell between, which the font lacks.
+TEST_F(CheckpointHud, TheCheckpointsHitOfTheLapsShowAsCpHitSlashTotal)
+{
+    const struct
+    {
+        const char *text; // as the font draws it; the slash is in the blank cell
+        size_t total;
+        size_t hits;
+    } cases[] = {{"CP 0 4", 4, 0}, {"CP 2 4", 4, 2}, {"CP 9 16", 16, 9}, {"CP 16 16", 16, 16}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Race(std::vector<Vector2>(c.total, Vector2{9000.0f, 9000.0f}), false);
+        for (size_t i = 0; i < c.hits; i++)
+        {
+            checkpoints[i].hit = true;
+        }
+        const std::string text = c.text;
+        const float left = static_cast<float>(checkpointCountRight - 8 * static_cast<int>(text.size()));
+        const float top = static_cast<float>(checkpointCountY);
+        Image hud = Hud();
+        Image expected = Hud([&] { DrawBitmapText(text, {left, top, 0.0f, 0.0f}, 1.0f, WHITE); });
+        const size_t slashCell = text.find(' ', 3);
+        const float slashX = left + 8.0f * static_cast<float>(slashCell);
+        // Every cell but the slash's as the font draws the text, and nothing else on the line.
+        EXPECT_TRUE(SamePixels(hud, expected, {left, top, slashX - left, 8.0f}));
+        EXPECT_TRUE(SamePixels(hud, expected, {slashX + 8.0f, top, 256.0f - slashX - 8.0f, 8.0f}));
+        EXPECT_FALSE(SamePixels(hud, expected, {slashX, top, 8.0f, 8.0f})) << "a slash in the blank cell";
+        // The slash runs from the cell's top right to its bottom left, with its shadow.
+        const int sx = static_cast<int>(slashX);
+        const int sy = checkpointCountY;
+        EXPECT_TRUE(Shows(hud, sx + 6, sy, WHITE));
+        EXPECT_TRUE(Shows(hud, sx + 4, sy + 3, WHITE));
+        EXPECT_TRUE(Shows(hud, sx + 2, sy + 6, WHITE));
+        EXPECT_FALSE(Shows(hud, sx + 2, sy, WHITE));
+        EXPECT_FALSE(Shows(hud, sx + 6, sy + 6, WHITE));
+        UnloadImage(hud);
+        UnloadImage(expected);
+    }
+
+    // Clear of the lap counter and of the clock, and inside the screen.
+    const float lapRight = 100.0f + static_cast<float>(MeasureText("1/3", 24));
+    EXPECT_GT(static_cast<float>(checkpointCountRight - 8 * 8), lapRight + 8.0f);
+    EXPECT_LT(checkpointCountY + 8, game.virtualHeight / 4);
+}
+
+struct ArrowCase
+{
+    const char *name;
+    bool ordered;
+    Vector2 next; // where the next checkpoint lies on the screen
+    bool shown;
+    Vector2 near; // where the arrow's pixels lie, within a few pixels
+};
+
+// On an ordered circuit the next checkpoint off the screen has an arrow at the screen's edge,
+// on the way from the screen's centre to it; on the screen, or on a circuit of any order, none.
+TEST_F(CheckpointHud, AnArrowAtTheScreensEdgePointsAtTheNextCheckpointOffTheScreen)
+{
+    const std::vector<ArrowCase> cases = {
+        {"right", true, {700.0f, 120.0f}, true, {249.0f, 120.0f}},
+        {"left", true, {-400.0f, 120.0f}, true, {7.0f, 120.0f}},
+        {"up", true, {128.0f, -900.0f}, true, {128.0f, 7.0f}},
+        {"down", true, {128.0f, 700.0f}, true, {128.0f, 233.0f}},
+        {"up and right", true, {628.0f, -380.0f}, true, {242.0f, 7.0f}},
+        {"on the screen", true, {200.0f, 60.0f}, false, {}},
+        {"any order", false, {700.0f, 120.0f}, false, {}},
+    };
+    for (const ArrowCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The truck at the origin: a race position p lies on the screen at (128, 120) - p.
+        game.truckPos = {0.0f, 0.0f};
+        Race({{128.0f - c.next.x, 120.0f - c.next.y}, {9000.0f, 9000.0f}}, c.ordered);
+        Image hud = Hud();
+        const ColourInBand arrow = FindColour(hud, arrowColor, 0, 240);
+        EXPECT_EQ(arrow.count > 10, c.shown) << arrow.count;
+        if (c.shown)
+        {
+            float sumY = 0.0f;
+            int count = 0;
+            for (int y = 0; y < 240; y++)
+            {
+                for (int x = 0; x < 256; x++)
+                {
+                    if (Shows(hud, x, y, arrowColor))
+                    {
+                        EXPECT_LT(std::hypot(x - c.near.x, y - c.near.y), 10.0f) << x << ", " << y;
+                        sumY += static_cast<float>(y);
+                        count++;
+                    }
+                }
+            }
+            EXPECT_NEAR(arrow.meanX, c.near.x, 3.0f);
+            EXPECT_NEAR(sumY / static_cast<float>(count), c.near.y, 3.0f);
+        }
+        UnloadImage(hud);
+    }
+    // Once the lap's checkpoints are all hit, the finish is next and no arrow shows.
+    Race({{-600.0f, 0.0f}}, true);
+    checkpoints[0].hit = true;
+    Image hud = Hud();
+    EXPECT_EQ(FindColour(hud, arrowColor, 0, 240).count, 0);
+    UnloadImage(hud);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,127 @@ TEST_F(RaceRulesTest, AnotherCircuitCountsItsOwnCheckpointsAndFinish)
     At({-500.0f, 0.0f});
     EXPECT_EQ(At(finish), Messages{});
     EXPECT_EQ(game.lap, 2);
+}
+
+// An ordered circuit counts its checkpoints only in their order: one reached out of turn is
+// not hit and posts nothing, and the finish counts only after the last. The same drive on the
+// circuit without the property counts in any order, as before.
+struct OrderStep
+{
+    Vector2 pos;
+    Messages posted;
+};
+
+struct OrderCase
+{
+    const char *name;
+    bool ordered;
+    bool lastOnFinish; // cp3 lies on the finish, as the shipped circuit's last does
+    std::vector<OrderStep> steps;
+    std::vector<bool> hits;
+    int lap;
+};
+
+TEST_F(RaceRulesTest, AnOrderedCircuitCountsItsCheckpointsOnlyInTheirOrder)
+{
+    const Vector2 cp1 = {500.0f, 0.0f};
+    const Vector2 cp2 = {-500.0f, 0.0f};
+    const Vector2 cp3 = {0.0f, -500.0f};
+    const Vector2 end = {0.0f, 300.0f};
+    // Within reach of both cp1 and cp2 of a circuit whose two overlap.
+    const Vector2 between = {0.0f, 0.0f};
+    const Messages hit = {"checkpoint hit"};
+    const Messages none;
+    const std::vector<OrderCase> cases = {
+        {"in order",
+         true,
+         false,
+         {{cp1, hit}, {cp2, hit}, {cp3, hit}, {end, {"lap finished"}}},
+         {false, false, false},
+         2},
+        {"out of order: not hit until their turn",
+         true,
+         false,
+         {{cp2, none}, {cp3, none}, {cp1, hit}, {cp3, none}, {cp2, hit}, {cp3, hit}, {end, {"lap finished"}}},
+         {false, false, false},
+         2},
+        {"the finish before the last",
+         true,
+         false,
+         {{cp1, hit}, {cp2, hit}, {end, none}, {end, none}},
+         {true, true, false},
+         1},
+        {"the finish on the last: the start does not hit it, the lap ends on it",
+         true,
+         true,
+         {{end, none}, {cp1, hit}, {end, none}, {cp2, hit}, {end, {"checkpoint hit", "lap finished"}}},
+         {false, false, false},
+         2},
+        {"without the property, any order, as before",
+         false,
+         false,
+         {{cp2, hit}, {cp3, hit}, {end, none}, {cp1, hit}, {end, {"lap finished"}}},
+         {false, false, false},
+         2},
+        {"without the property the start hits a last on the finish",
+         false,
+         true,
+         {{end, hit}, {cp2, hit}, {cp1, hit}, {end, {"lap finished"}}},
+         {false, false, false},
+         2},
+    };
+    for (const OrderCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Circuit circuit = ShippedCircuit();
+        circuit.checkpoints = {{"cp1", cp1}, {"cp2", cp2}, {"cp3", c.lastOnFinish ? end : cp3}};
+        circuit.finish = end;
+        circuit.ordered = c.ordered;
+        UseCircuit(circuit);
+        StartRace();
+        for (size_t i = 0; i < c.steps.size(); i++)
+        {
+            EXPECT_EQ(At(c.steps[i].pos), c.steps[i].posted) << "step " << i;
+        }
+        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_EQ(game.lap, c.lap);
+    }
+
+    // Two in turn whose circles overlap both count in one frame; with the second's turn not yet
+    // come, only the first.
+    SetUp();
+    Circuit overlapping = ShippedCircuit();
+    overlapping.checkpoints = {{"cp1", {20.0f, 0.0f}}, {"cp2", {-20.0f, 0.0f}}, {"cp3", cp3}};
+    overlapping.finish = end;
+    overlapping.ordered = true;
+    UseCircuit(overlapping);
+    StartRace();
+    EXPECT_EQ(At(between), (Messages{"checkpoint hit", "checkpoint hit"}));
+    EXPECT_EQ(Hits(), (std::vector<bool>{true, true, false}));
+    std::swap(overlapping.checkpoints[0].position, overlapping.checkpoints[2].position);
+    UseCircuit(overlapping);
+    StartRace();
+    EXPECT_EQ(At(between), Messages{});
+    EXPECT_EQ(Hits(), (std::vector<bool>{false, false, false}));
+}
+
+// Which checkpoint an ordered circuit counts next, for the ground and the arrow to mark.
+TEST_F(RaceRulesTest, TheNextCheckpointIsTheFirstUnhitOfAnOrderedCircuit)
+{
+    EXPECT_EQ(NextCheckpoint(), -1) << "the shipped circuit takes any order";
+    Circuit circuit = ShippedCircuit();
+    circuit.ordered = true;
+    UseCircuit(circuit);
+    StartRace();
+    EXPECT_EQ(NextCheckpoint(), 0);
+    At(checkpointsOneToThree[0]);
+    EXPECT_EQ(NextCheckpoint(), 1);
+    At(checkpointsOneToThree[1]);
+    At(checkpointsOneToThree[2]);
+    EXPECT_EQ(NextCheckpoint(), 3);
+    checkpoints[3].hit = true;
+    EXPECT_EQ(NextCheckpoint(), -1) << "all hit: the finish is next";
 }
 
 struct ScoreCase

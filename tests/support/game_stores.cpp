@@ -1,5 +1,6 @@
 #include "support/game_stores.h"
 
+#include "race/checkpoint_marks.h"
 #include "race/circuit.h"
 #include "race/ghost_race.h"
 #include "race/noise_ground.h"
@@ -59,6 +60,7 @@ void ResetGameStores()
     ResetRaceMap();
     ResetCloseRequest();
     UnloadTitlePictures();
+    UnloadCheckpointMarks();
     UnloadSprites();
     UnloadAudio();
     ForgetGroundTileCheck();

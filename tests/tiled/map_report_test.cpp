@@ -109,12 +109,12 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
     };
     const std::vector<Case> cases = {
         {"assets/map1.tmx",
-         R"({"id": "f1456aa1b65f892c", "name": "LONG HAUL", "targetTime": 66, )"
+         R"({"id": "f1456aa1b65f892c", "name": "LONG HAUL", "targetTime": 66, "ordered": false, )"
          R"("start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
          R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
          R"("y": 201}], "finish": {"x": 88, "y": 201}})"},
         {"assets/circuits/figure8.tmx",
-         R"({"id": "7d97ae75641ac7c6", "name": "FIGURE EIGHT", "targetTime": 71, )"
+         R"({"id": "7d97ae75641ac7c6", "name": "FIGURE EIGHT", "targetTime": 71, "ordered": false, )"
          R"("start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
          R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
@@ -139,10 +139,11 @@ TEST(MapCheckTool, TheShippedCircuitsIdIsTheGames)
         << run.output;
 }
 
-// A circuit's author names it and sets its target time in the map's properties: the report shows
-// the name as the title screen does, the target time in seconds, and the id the circuit's records
-// follow, the same however the file is called and whatever its author wrote.
-TEST(MapCheckTool, ReportsTheCircuitsIdNameAndTargetTime)
+// A circuit's author names it, sets its target time and may ask for its checkpoints in order in
+// the map's properties: the report shows the name as the title screen does, the target time in
+// seconds, whether the order counts, and the id the circuit's records follow, the same however
+// the file is called and whatever name or time its author wrote.
+TEST(MapCheckTool, ReportsTheCircuitsIdNameTargetTimeAndOrder)
 {
     struct Case
     {
@@ -151,6 +152,7 @@ TEST(MapCheckTool, ReportsTheCircuitsIdNameAndTargetTime)
         std::string properties;
         std::string name;
         std::string targetTime;
+        const char *ordered = "false";
     };
     const std::vector<Case> cases = {
         {"nothing set", "dune_loop.tmx", "", "DUNE LOOP", "null"},
@@ -162,6 +164,11 @@ TEST(MapCheckTool, ReportsTheCircuitsIdNameAndTargetTime)
          "OVAL", "61"},
         {"a name longer than the line", "oval.tmx",
          "<property name=\"name\" value=\"twenty one characters\"/>", "TWENTY ONE CHARACTER", "null"},
+        {"in any order, said so", "oval.tmx", "<property name=\"ordered\" type=\"bool\" value=\"false\"/>",
+         "OVAL", "null"},
+        // Another way to race the layout, so another id.
+        {"in order", "oval.tmx", "<property name=\"ordered\" type=\"bool\" value=\"true\"/>", "OVAL", "null",
+         "true"},
     };
     ScratchFolder scratch("zorvants-circuit-fields");
     ASSERT_FALSE(scratch.path.empty());
@@ -199,12 +206,13 @@ TEST(MapCheckTool, ReportsTheCircuitsIdNameAndTargetTime)
         {
             firstId = circuit.id;
         }
-        EXPECT_EQ(circuit.id, firstId) << "one layout, one id";
+        EXPECT_EQ(circuit.id == firstId, std::string(c.ordered) == "false") << "one layout, one id";
 
         const ToolRun run = RunMapCheck({"--circuit", map});
         EXPECT_EQ(run.status, 0) << run.errors;
         const std::string expected = "\n \"circuit\": {\"id\": \"" + circuit.id + "\", \"name\": \"" +
-                                     c.name + "\", \"targetTime\": " + c.targetTime + ", \"start\": {";
+                                     c.name + "\", \"targetTime\": " + c.targetTime +
+                                     ", \"ordered\": " + c.ordered + ", \"start\": {";
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
 }

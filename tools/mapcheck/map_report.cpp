@@ -253,6 +253,7 @@ std::string CircuitJson(bool read, const Circuit &circuit, const std::string &re
         out += "null";
     }
     out += ", ";
+    AppendField(out, "ordered", circuit.ordered);
     AppendKey(out, "start");
     out += '{';
     AppendPosition(out, circuit.start);
