@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     extras.warnings = RayTiled::MapWarnings(mapPath, mapFile, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
-    const bool read = ReadCircuitFromFile(mapPath, mapFile, load.failure, circuit, reason);
+    const bool read =
+        ReadCircuitFromFile(mapPath, mapFile, RayTiled::tiledMap.surfaces, load.failure, circuit, reason);
     extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
     RayTiled::MapReportJson(load.loaded, extras);
     RayTiled::ClearMap();

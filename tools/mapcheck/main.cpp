@@ -108,7 +108,8 @@ int main(int argc, char **argv)
         {
             Circuit circuit;
             std::string reason;
-            circuitRefused = !ReadCircuitFromFile(options.map, mapFile, load.failure, circuit, reason);
+            circuitRefused = !ReadCircuitFromFile(options.map, mapFile, RayTiled::tiledMap.surfaces,
+                                                  load.failure, circuit, reason);
             extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
         }
         std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
