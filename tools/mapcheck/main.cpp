@@ -110,7 +110,14 @@ int main(int argc, char **argv)
             std::string reason;
             circuitRefused = !ReadCircuitFromFile(options.map, mapFile, RayTiled::tiledMap.surfaces,
                                                   load.failure, circuit, reason);
-            extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
+            extras.circuit =
+                RayTiled::CircuitJson(!circuitRefused, circuit, reason, RayTiled::tiledMap.surfaces);
+            if (!circuitRefused)
+            {
+                const std::vector<std::string> walled =
+                    RayTiled::CircuitSurfaceWarnings(circuit, RayTiled::tiledMap.surfaces);
+                extras.warnings.insert(extras.warnings.begin(), walled.begin(), walled.end());
+            }
         }
         std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
         RayTiled::ClearMap();
