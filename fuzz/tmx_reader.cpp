@@ -49,8 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     extras.warnings = RayTiled::MapWarnings(mapPath, mapFile, RayTiled::tiledMap, {});
     Circuit circuit;
     std::string reason;
-    const bool read = ReadCircuitFromFile(mapPath, mapFile, load.failure, circuit, reason);
-    extras.circuit = RayTiled::CircuitJson(read, circuit, reason);
+    const bool read =
+        ReadCircuitFromFile(mapPath, mapFile, RayTiled::tiledMap.surfaces, load.failure, circuit, reason);
+    extras.circuit = RayTiled::CircuitJson(read, circuit, reason, RayTiled::tiledMap.surfaces);
+    if (read)
+    {
+        RayTiled::CircuitSurfaceWarnings(circuit, RayTiled::tiledMap.surfaces);
+    }
     RayTiled::MapReportJson(load.loaded, extras);
     RayTiled::ClearMap();
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct Circuit
     Vector2 finish = {0.0f, 0.0f};
     Vector2 start = {0.0f, 0.0f};
     float startHeading = 0.0f; // degrees
+    // A hash of which of the map's cells are which surface, when any differs from road; its id
+    // covers it then, so repainting the ground starts new records, and a map without surfaces
+    // keeps the id of its points alone.
+    std::optional<uint64_t> surfaceLayout;
 };
 
 // The file name of a map path, the part after its last "/": the name of a circuit.

@@ -61,6 +61,11 @@ std::string CircuitId(const Circuit &circuit)
     {
         hash.AddByte(1);
     }
+    if (circuit.surfaceLayout)
+    {
+        hash.AddWord(static_cast<uint32_t>(*circuit.surfaceLayout));
+        hash.AddWord(static_cast<uint32_t>(*circuit.surfaceLayout >> 32));
+    }
     static const char digits[] = "0123456789abcdef";
     std::string id(16, '0');
     for (int i = 15; i >= 0; i--)
@@ -68,6 +73,29 @@ std::string CircuitId(const Circuit &circuit)
         id[static_cast<size_t>(i)] = digits[(hash.value >> ((15 - i) * 4)) & 0xF];
     }
     return id;
+}
+
+void TakeSurfaceLayout(Circuit &circuit, const RayTiled::MapSurfaces &surfaces)
+{
+    circuit.surfaceLayout.reset();
+    if (!surfaces.Any())
+    {
+        return;
+    }
+    // Where the cells lie and what each is; the pictures drawn over them play no part.
+    LayoutHash hash;
+    hash.AddWord(static_cast<uint32_t>(surfaces.columns));
+    hash.AddWord(static_cast<uint32_t>(surfaces.rows));
+    hash.AddFloat(surfaces.tileWidth);
+    hash.AddFloat(surfaces.tileHeight);
+    hash.AddByte(static_cast<uint8_t>(surfaces.inside));
+    hash.AddByte(static_cast<uint8_t>(surfaces.outside));
+    hash.AddWord(static_cast<uint32_t>(surfaces.cells.size()));
+    for (const RayTiled::Surface surface : surfaces.cells)
+    {
+        hash.AddByte(static_cast<uint8_t>(surface));
+    }
+    circuit.surfaceLayout = hash.value;
 }
 
 // The names and keys of circuit.h are made here, beside the id, rather than beside the circuit

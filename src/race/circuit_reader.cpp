@@ -377,11 +377,14 @@ bool ReadCircuitFile(const std::string &path, const std::string &mapFailure, Cir
         reason = RayTiled::XmlFileFailure("the file", parsed, file);
         return false;
     }
-    return ReadCircuitFromFile(path, file, mapFailure, circuit, reason);
+    RayTiled::MapSurfaces surfaces;
+    RayTiled::MapFailureWithoutPictures(path, nullptr, &surfaces);
+    return ReadCircuitFromFile(path, file, surfaces, mapFailure, circuit, reason);
 }
 
 bool ReadCircuitFromFile(const std::string &path, const RayTiled::XmlFile &mapFile,
-                         const std::string &mapFailure, Circuit &circuit, std::string &reason)
+                         const RayTiled::MapSurfaces &surfaces, const std::string &mapFailure,
+                         Circuit &circuit, std::string &reason)
 {
     const pugi::xml_node map = mapFile.document.child("map");
     if (!map)
@@ -416,6 +419,7 @@ bool ReadCircuitFromFile(const std::string &path, const RayTiled::XmlFile &mapFi
     }
     read.name = name;
     read.mapPath = path;
+    TakeSurfaceLayout(read, surfaces);
     KeyCircuitRecords(read, false);
     circuit = read;
     return true;

@@ -19,8 +19,9 @@ bool ReadRaceableCircuit(const std::string &path, Circuit &circuit, std::string 
         // Whether a map loads does not depend on its pictures, so no window is needed; the
         // circuit is read from the reader's own parse of the file.
         RayTiled::XmlFile mapFile;
-        const std::string failure = RayTiled::MapFailureWithoutPictures(path, &mapFile);
-        read = ReadCircuitFromFile(path, mapFile, failure, circuit, reason);
+        RayTiled::MapSurfaces surfaces;
+        const std::string failure = RayTiled::MapFailureWithoutPictures(path, &mapFile, &surfaces);
+        read = ReadCircuitFromFile(path, mapFile, surfaces, failure, circuit, reason);
     }
     catch (const std::bad_alloc &)
     {

@@ -22,6 +22,8 @@ void LoadRaceAudio()
     SetSoundVolume(gameAudio.horn, 0.5f);
     gameAudio.boost = LoadSound("./assets/Boost.ogg");
     SetSoundVolume(gameAudio.boost, 0.2f);
+    gameAudio.thud = LoadSound("./assets/Thud.ogg");
+    SetSoundVolume(gameAudio.thud, 0.6f);
     gameAudio.raceMusic = LoadMusicStream("./assets/race1.ogg");
 }
 
@@ -79,6 +81,7 @@ void UnloadAudio()
 {
     UnloadSound(gameAudio.horn);
     UnloadSound(gameAudio.boost);
+    UnloadSound(gameAudio.thud);
     UnloadMusicStream(gameAudio.menuMusic);
     UnloadMusicStream(gameAudio.raceMusic);
     gameAudio = GameAudio{};

@@ -6,6 +6,7 @@ struct GameAudio
 {
     Sound horn = {};
     Sound boost = {};
+    Sound thud = {}; // the truck hitting a wall
     Music menuMusic = {};
     Music raceMusic = {};
 };
@@ -31,5 +32,5 @@ void UnloadAudio();
 
 // The title screen's music, the only sound the title screen plays.
 void LoadMenuMusic();
-// What only the race plays: the horn, the boost and the race music.
+// What only the race plays: the horn, the boost, the thud and the race music.
 void LoadRaceAudio();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "raylib.h"
+#include "tiled/map_surfaces.h"
 
 // The one Tiled map of the game, as the TMX reader fills it and the renderer draws it.
 namespace RayTiled
@@ -22,6 +23,9 @@ struct TilesetInfo
     // Whether tile i paints every pixel it covers: filled by the renderer from the texture the
     // first time it is asked, empty until then.
     std::vector<bool> opaqueTiles;
+    // The surface property of tile i: a Surface's value, tileWithoutSurface or tileUnknownSurface.
+    // As long as tiles when any tile of the tileset has the property, empty otherwise.
+    std::vector<uint8_t> tileSurfaces;
 };
 
 // Flip bits of a TileCell, as the renderer tests them.
@@ -129,6 +133,8 @@ struct TiledMap
     // The renderer's last answer; points into tilesets, whose entries never move. Only
     // written: ranges may overlap, so an answer kept from an earlier lookup could be wrong.
     TilesetInfo *lastTileset = nullptr;
+    // What the truck drives on, cell by cell, found once when the map is read.
+    MapSurfaces surfaces;
 };
 
 // The loaded map; there is exactly one.

@@ -15,6 +15,7 @@ void ClearMap()
     tiledMap.pictures.clear();
     tiledMap.layers.clear();
     tiledMap.lastTileset = nullptr;
+    tiledMap.surfaces = {};
 }
 
 void EmptyMap(const std::function<void(Texture2D texture)> &release)

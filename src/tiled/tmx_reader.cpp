@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
 
 #include "tiled/layer_data.h"
 #include "tiled/map_model.h"
+#include "tiled/map_surfaces.h"
 #include "tiled/regular_file.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/xml_allowance.h"
@@ -55,6 +57,9 @@ struct TilesetLook
     int32_t imageHeight = 0;
     std::string imageSource;
     std::string name;
+    // The surface property of each tile element that has one, by tile id: a byte each, however
+    // long the value written.
+    std::vector<std::pair<int64_t, uint8_t>> tileSurfaces;
 };
 
 void Tell(const std::string &text)
@@ -220,6 +225,40 @@ void AppendTileRectangles(TilesetInfo &tileset, float tileWidth, float tileHeigh
     }
 }
 
+// The value of the element's custom property of that name; none without one. A string property
+// keeps its value as an attribute, or as text when it spans lines.
+std::optional<std::string_view> PropertyValue(pugi::xml_node element, std::string_view name)
+{
+    for (pugi::xml_node property : element.child("properties").children("property"))
+    {
+        if (name == property.attribute("name").value())
+        {
+            const pugi::xml_attribute value = property.attribute("value");
+            return value ? value.value() : property.text().get();
+        }
+    }
+    return std::nullopt;
+}
+
+// The surface a property value names; none for a property the map does not have or a value the
+// game does not know.
+std::optional<Surface> NamedSurface(const std::optional<std::string_view> &value)
+{
+    return value ? SurfaceNamed(*value) : std::nullopt;
+}
+
+// The tile's entry in its tileset's table of surfaces, when the tile has the property.
+std::optional<uint8_t> TileSurfaceEntry(pugi::xml_node tile)
+{
+    const std::optional<std::string_view> value = PropertyValue(tile, surfaceProperty);
+    if (!value)
+    {
+        return std::nullopt;
+    }
+    const std::optional<Surface> surface = SurfaceNamed(*value);
+    return surface ? static_cast<uint8_t>(*surface) : tileUnknownSurface;
+}
+
 TilesetLook ReadTilesetLook(pugi::xml_node tileset)
 {
     TilesetLook look;
@@ -243,6 +282,11 @@ TilesetLook ReadTilesetLook(pugi::xml_node tileset)
         else if (name == "tile")
         {
             ReadImage(child.child("image"), look.imageWidth, look.imageHeight, look.imageSource);
+            const std::optional<uint8_t> surface = TileSurfaceEntry(child);
+            if (surface)
+            {
+                look.tileSurfaces.emplace_back(child.attribute("id").as_llong(-1), *surface);
+            }
         }
     }
     return look;
@@ -261,8 +305,23 @@ void PlaceTileset(const TilesetLook &look, int32_t firstGid, const std::string &
                         ? Texture2D{}
                         : MapPicture(ResolvePath(folder, look.imageSource), label, target);
     entry.firstGid = key;
+    const size_t tilesBefore = entry.tiles.size();
     AppendTileRectangles(entry, look.tileWidth, look.tileHeight, look.spacing, look.margin, look.imageWidth,
                          look.imageHeight);
+    if (look.tileSurfaces.empty() && entry.tileSurfaces.empty())
+    {
+        return;
+    }
+    // Tile i of this tileset element is entry i after the tiles an earlier one of the same first
+    // gid cut; a tile id past the tiles cut names no tile the map can draw.
+    entry.tileSurfaces.resize(entry.tiles.size(), tileWithoutSurface);
+    for (const auto &[id, surface] : look.tileSurfaces)
+    {
+        if (id >= 0 && static_cast<uint64_t>(id) < entry.tiles.size() - tilesBefore)
+        {
+            entry.tileSurfaces[tilesBefore + static_cast<size_t>(id)] = surface;
+        }
+    }
 }
 
 } // namespace
@@ -320,13 +379,17 @@ std::string MapFolder(const std::string &path)
     return prefix + path.substr(0, slash);
 }
 
-std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile)
+std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile, MapSurfaces *surfaces)
 {
     // The map being raced, if any, is put aside and back untouched: maps are checked while the
     // title screen shows, with the last race's map still loaded.
     TiledMap loaded;
     std::swap(loaded, tiledMap);
     const MapLoad load = ReadMapFile(path, {}, keptFile);
+    if (surfaces != nullptr)
+    {
+        *surfaces = std::move(tiledMap.surfaces);
+    }
     ClearMap();
     std::swap(loaded, tiledMap);
     return load.failure;
@@ -555,6 +618,9 @@ bool ReadMap(pugi::xml_node map, const std::string &folder, TiledMap &target)
         budget.failure = "it holds no tileset";
         return false;
     }
+    FindMapSurfaces(target, width, height, static_cast<float>(tileWidth), static_cast<float>(tileHeight),
+                    NamedSurface(PropertyValue(map, surfaceProperty)),
+                    NamedSurface(PropertyValue(map, outsideProperty)));
     return true;
 }
 

@@ -152,7 +152,9 @@ void ReadTileLayer(pugi::xml_node layer, int32_t mapWidth, int32_t mapHeight, in
 
 // Why the map file does not load, empty when it does: read without its pictures, so no window is
 // needed, and without a word to the message log. The loaded map and its camera are left as they
-// were. Given keptFile, the map's file is left parsed there, as ReadMapFile leaves it.
-std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile = nullptr);
+// were. Given keptFile, the map's file is left parsed there, as ReadMapFile leaves it; given
+// surfaces, the map's surfaces are left there.
+std::string MapFailureWithoutPictures(const std::string &path, XmlFile *keptFile = nullptr,
+                                      MapSurfaces *surfaces = nullptr);
 
 } // namespace RayTiled

@@ -415,6 +415,58 @@ TEST_F(CircuitReader, IdFollowsTheLayoutAlone)
     EXPECT_NE(namesake.keys.time, base.keys.time);
 }
 
+// The id covers the ground: which cells are which surface, the map's surface and outside; not the
+// pictures drawn over them. A map without surfaces keeps the id of its points alone.
+TEST_F(CircuitReader, TheIdCoversTheSurfacesButNotThePictures)
+{
+    // Tiles 1 and 2 are plain road pictures, 3 grass and 4 a wall; the layer's cells are given.
+    const auto painted = [](const std::string &cells, const std::string &properties = "",
+                            const std::string &image = "ground.png")
+    {
+        return Map(
+            properties + "<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\"><image source=\"" +
+            image +
+            "\" width=\"64\" height=\"16\"/>"
+            "<tile id=\"2\"><properties><property name=\"surface\" value=\"grass\"/></properties></tile>"
+            "<tile id=\"3\"><properties><property name=\"surface\" value=\"wall\"/></properties></tile>"
+            "</tileset><layer id=\"1\" name=\"ground\" width=\"2\" height=\"2\"><data encoding=\"csv\">" +
+            cells + "</data></layer>" + Group(ovalObjects));
+    };
+    const auto property = [](const std::string &name, const std::string &value)
+    { return "<properties><property name=\"" + name + "\" value=\"" + value + "\"/></properties>"; };
+    std::string reason;
+    Circuit plain;
+    ASSERT_TRUE(Read(Map(Group(ovalObjects)), plain, reason)) << reason;
+    Circuit walled;
+    ASSERT_TRUE(Read(painted("1,4,3,2"), walled, reason)) << reason;
+    EXPECT_NE(walled.id, plain.id);
+    struct Case
+    {
+        const char *what;
+        std::string map;
+        const Circuit &sameAs;
+        bool same;
+    };
+    const Case cases[] = {
+        {"road pictures only", painted("1,2,2,1"), plain, true},
+        {"road declared as the map's surface", painted("1,2,2,1", property("surface", "road")), plain, true},
+        {"other road pictures under the same surfaces", painted("2,4,3,1"), walled, true},
+        {"the same surfaces from another picture", painted("1,4,3,2", "", "other.png"), walled, true},
+        {"a wall moved", painted("4,1,3,2"), walled, false},
+        {"a wall become grass", painted("1,3,3,2"), walled, false},
+        {"the map's surface grass", painted("1,2,2,1", property("surface", "grass")), plain, false},
+        {"outside a wall", painted("1,4,3,2", property("outside", "wall")), walled, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Circuit circuit;
+        ASSERT_TRUE(Read(c.map, circuit, reason)) << reason;
+        EXPECT_EQ(circuit.id == c.sameAs.id, c.same);
+        EXPECT_EQ(circuit.surfaceLayout.has_value(), &c.sameAs == &walled || !c.same);
+    }
+}
+
 // The id is the same on every machine and in every build: records and shared files carry it.
 TEST(CircuitIdValue, IsFixedForAGivenLayout)
 {

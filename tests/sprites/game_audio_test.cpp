@@ -30,15 +30,17 @@ protected:
     }
 };
 
-TEST_F(GameAudioTest, LoadsBothSoundsAndBothMusicStreams)
+TEST_F(GameAudioTest, LoadsEverySoundAndBothMusicStreams)
 {
     LoadAudio();
     EXPECT_TRUE(IsSoundValid(gameAudio.horn));
     EXPECT_TRUE(IsSoundValid(gameAudio.boost));
+    EXPECT_TRUE(IsSoundValid(gameAudio.thud));
     EXPECT_TRUE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_TRUE(IsMusicValid(gameAudio.raceMusic));
     EXPECT_GT(gameAudio.horn.frameCount, 0u);
     EXPECT_GT(gameAudio.boost.frameCount, 0u);
+    EXPECT_GT(gameAudio.thud.frameCount, 0u);
     EXPECT_GT(gameAudio.menuMusic.frameCount, gameAudio.boost.frameCount);
     EXPECT_GT(gameAudio.raceMusic.frameCount, gameAudio.boost.frameCount);
     // The music loops when it reaches its end.
@@ -54,6 +56,7 @@ TEST_F(GameAudioTest, UnloadAudioLeavesASilentRecordThatCanBeUnloadedAgain)
     UnloadAudio();
     EXPECT_FALSE(IsSoundValid(gameAudio.horn));
     EXPECT_FALSE(IsSoundValid(gameAudio.boost));
+    EXPECT_FALSE(IsSoundValid(gameAudio.thud));
     EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
     EXPECT_EQ(gameAudio.menuMusic.ctxData, nullptr);
@@ -73,6 +76,7 @@ TEST_F(GameAudioTest, MissingFilesGiveSilentSoundsThatCanStillBePlayed)
     LoadAudio();
     EXPECT_FALSE(IsSoundValid(gameAudio.horn));
     EXPECT_FALSE(IsSoundValid(gameAudio.boost));
+    EXPECT_FALSE(IsSoundValid(gameAudio.thud));
     EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
     // The game plays them regardless; raylib must shrug that off.

@@ -161,9 +161,8 @@ struct SoundFile
 TEST(ShippedAssets, SoundsDecodeAreAudibleAndLastAsLongAsTheyShould)
 {
     const std::vector<SoundFile> sounds = {
-        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false},
-        {"./assets/Boost.ogg", 0.9f, 1.1f, false},
-        {"./assets/menu.ogg", 20.0f, 60.0f, true},
+        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false}, {"./assets/Boost.ogg", 0.9f, 1.1f, false},
+        {"./assets/Thud.ogg", 0.2f, 0.5f, false},    {"./assets/menu.ogg", 20.0f, 60.0f, true},
         {"./assets/race1.ogg", 20.0f, 60.0f, true},
     };
     for (const SoundFile &sound : sounds)

@@ -112,13 +112,14 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
          R"({"id": "f1456aa1b65f892c", "name": "LONG HAUL", "targetTime": 66, "ordered": false, )"
          R"("start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
          R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
-         R"("y": 201}], "finish": {"x": 88, "y": 201}})"},
+         R"("y": 201}], "finish": {"x": 88, "y": 201}, )"
+         R"("surfaces": {"map": "road", "outside": "road", "road": 4480, "grass": 0, "sand": 0, "ice": 0, "wall": 0}})"},
         {"assets/circuits/figure8.tmx",
          R"({"id": "7d97ae75641ac7c6", "name": "FIGURE EIGHT", "targetTime": 71, "ordered": false, )"
          R"("start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
          R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
-         R"(-344, "y": 201}})"},
+         R"(-344, "y": 201}, "surfaces": {"map": "road", "outside": "road", "road": 4480, "grass": 0, "sand": 0, "ice": 0, "wall": 0}})"},
     };
     for (const Case &c : cases)
     {

@@ -75,10 +75,41 @@ std::vector<float> RenderBoost()
     return samples;
 }
 
+// A truck hitting a wall: a low body thump that drops in pitch as it dies away, over a short
+// burst of dull crunching noise.
+std::vector<float> RenderThud()
+{
+    const float duration = 0.3f;
+    std::vector<float> samples(static_cast<size_t>(duration * effectRate));
+    NoiseSource noise = {0x7D0Du};
+    double body = 0.0;
+    float dull = 0.0f;
+    for (size_t i = 0; i < samples.size(); i++)
+    {
+        const float time = static_cast<float>(i) / effectRate;
+        const double bodyStep = (45.0 + 75.0 * std::exp(-time * 30.0f)) / effectRate;
+        dull += 0.08f * (noise.Next() - dull);
+        const float attack = std::min(1.0f, time / 0.002f);
+        const float thump = SineWave(body) * std::exp(-time * 14.0f);
+        const float crunch = dull * std::exp(-time * 45.0f);
+        body += bodyStep;
+        samples[i] = attack * std::tanh(1.5f * (thump + 2.5f * crunch));
+    }
+    // The tail fades out to silence, so a thud cut short by the next one does not click.
+    const size_t fade = samples.size() / 10;
+    for (size_t i = 0; i < fade; i++)
+    {
+        samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    }
+    Normalize(samples, 0.9f);
+    return samples;
+}
+
 } // namespace
 
 void WriteSoundEffects(const std::string &folder)
 {
     WriteOggVorbis(folder + "/CarHorn.ogg", RenderHorn(), effectRate, effectQuality);
     WriteOggVorbis(folder + "/Boost.ogg", RenderBoost(), effectRate, effectQuality);
+    WriteOggVorbis(folder + "/Thud.ogg", RenderThud(), effectRate, effectQuality);
 }

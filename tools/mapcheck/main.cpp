@@ -108,8 +108,16 @@ int main(int argc, char **argv)
         {
             Circuit circuit;
             std::string reason;
-            circuitRefused = !ReadCircuitFromFile(options.map, mapFile, load.failure, circuit, reason);
-            extras.circuit = RayTiled::CircuitJson(!circuitRefused, circuit, reason);
+            circuitRefused = !ReadCircuitFromFile(options.map, mapFile, RayTiled::tiledMap.surfaces,
+                                                  load.failure, circuit, reason);
+            extras.circuit =
+                RayTiled::CircuitJson(!circuitRefused, circuit, reason, RayTiled::tiledMap.surfaces);
+            if (!circuitRefused)
+            {
+                const std::vector<std::string> walled =
+                    RayTiled::CircuitSurfaceWarnings(circuit, RayTiled::tiledMap.surfaces);
+                extras.warnings.insert(extras.warnings.begin(), walled.begin(), walled.end());
+            }
         }
         std::fputs(RayTiled::MapReportJson(loaded, extras).c_str(), stdout);
         RayTiled::ClearMap();

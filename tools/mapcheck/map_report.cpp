@@ -1,5 +1,8 @@
 #include "mapcheck/map_report.h"
 
+#include <algorithm>
+#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -232,7 +235,8 @@ void AppendPosition(std::string &out, Vector2 position)
 
 } // namespace
 
-std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason)
+std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason,
+                        const MapSurfaces &surfaces)
 {
     std::string out = "{";
     if (!read)
@@ -274,6 +278,24 @@ std::string CircuitJson(bool read, const Circuit &circuit, const std::string &re
     AppendKey(out, "finish");
     out += '{';
     AppendPosition(out, circuit.finish);
+    CloseFields(out);
+    out += "}, ";
+    AppendKey(out, "surfaces");
+    out += '{';
+    AppendField(out, "map", std::string(SurfaceName(surfaces.inside)));
+    AppendField(out, "outside", std::string(SurfaceName(surfaces.outside)));
+    // The cells past the table are the map's surface.
+    const uint64_t cells = static_cast<uint64_t>(surfaces.columns) * static_cast<uint64_t>(surfaces.rows);
+    std::array<uint64_t, 5> counts = {};
+    for (const Surface surface : surfaces.cells)
+    {
+        counts[static_cast<size_t>(surface)]++;
+    }
+    counts[static_cast<size_t>(surfaces.inside)] += cells - std::min<uint64_t>(cells, surfaces.cells.size());
+    for (const Surface surface : {Surface::Road, Surface::Grass, Surface::Sand, Surface::Ice, Surface::Wall})
+    {
+        AppendField(out, SurfaceName(surface), static_cast<long long>(counts[static_cast<size_t>(surface)]));
+    }
     CloseFields(out);
     return out + "}}";
 }

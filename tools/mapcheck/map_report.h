@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "race/circuit.h"
+#include "tiled/map_surfaces.h"
 
 // A description of the loaded map as one JSON object, for checking maps without the game.
 namespace RayTiled
@@ -25,7 +26,10 @@ std::string MapReportJson(bool loaded, const MapReportExtras &extras = {});
 // target time its author set in seconds (null without one), then its points in race coordinates,
 // checkpoints in the order of their numbers: {"id", "name", "targetTime", "start": {"x", "y",
 // "heading"}, "checkpoints": [{"name", "x", "y"}, ...], "finish": {"x", "y"}}; or {"error": reason}
-// for a circuit that was not read.
-std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason);
+// for a circuit that was not read. A circuit read ends with "surfaces": the map's surface and
+// outside, and how many of the map's cells are of each surface:
+// {"map", "outside", "road", "grass", "sand", "ice", "wall"}.
+std::string CircuitJson(bool read, const Circuit &circuit, const std::string &reason,
+                        const MapSurfaces &surfaces);
 
 } // namespace RayTiled

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "mapcheck/tileset_warnings.h"
+#include "race/race_points.h"
+#include "race/track_surface.h"
+#include "tiled/map_surfaces.h"
 #include "tiled/tmx_reader.h"
 
 namespace RayTiled
@@ -61,6 +65,59 @@ std::string NumberText(float value)
         text.pop_back();
     }
     return text;
+}
+
+// The map's own surface and outside: a value the game does not know, and a map of walls.
+void AddMapSurfaceWarnings(pugi::xml_node map, std::vector<std::string> &warnings)
+{
+    for (pugi::xml_node property : map.child("properties").children("property"))
+    {
+        const std::string name = property.attribute("name").value();
+        if (name != surfaceProperty && name != outsideProperty)
+        {
+            continue;
+        }
+        const std::string value =
+            property.attribute("value") ? property.attribute("value").value() : property.text().get();
+        const std::optional<Surface> surface = SurfaceNamed(value);
+        if (!surface)
+        {
+            warnings.push_back(
+                "map: its property " + name + " is " + Quoted(value) +
+                ", a surface the game does not know (road, grass, sand, ice or wall); it takes " +
+                (name == surfaceProperty ? "road" : "the map's surface") + " instead");
+        }
+        else if (name == surfaceProperty && *surface == Surface::Wall)
+        {
+            warnings.push_back("map: its surface is wall, so the truck drives only on cells whose tiles give "
+                               "another surface");
+        }
+    }
+}
+
+// Whether the truck can reach the point: some race position within the reach of it, turned some
+// way, has the truck's centre off the walls.
+bool ReachableOffWalls(const MapSurfaces &surfaces, Vector2 point)
+{
+    constexpr float step = 2.0f;
+    for (float dy = -reachRadius + step / 2.0f; dy < reachRadius; dy += step)
+    {
+        for (float dx = -reachRadius + step / 2.0f; dx < reachRadius; dx += step)
+        {
+            if (dx * dx + dy * dy >= reachRadius * reachRadius)
+            {
+                continue;
+            }
+            for (float heading = 0.0f; heading < 360.0f; heading += 45.0f)
+            {
+                if (SurfaceUnderTruck(surfaces, {point.x + dx, point.y + dy}, heading) != Surface::Wall)
+                {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 // What Tiled shows of a layer and the game leaves aside: it draws a hidden layer, fully opaque
@@ -280,6 +337,32 @@ std::string FolderOf(const std::string &path)
 
 } // namespace
 
+std::vector<std::string> CircuitSurfaceWarnings(const Circuit &circuit, const MapSurfaces &surfaces)
+{
+    std::vector<std::string> warnings;
+    if (!surfaces.Any())
+    {
+        return warnings;
+    }
+    if (SurfaceUnderTruck(surfaces, circuit.start, circuit.startHeading) == Surface::Wall)
+    {
+        warnings.push_back("circuit: the start is on a wall, which the truck may only drive out of");
+    }
+    for (const CircuitCheckpoint &checkpoint : circuit.checkpoints)
+    {
+        if (!ReachableOffWalls(surfaces, checkpoint.position))
+        {
+            warnings.push_back("circuit: " + checkpoint.name +
+                               " lies wholly inside walls, so the truck never reaches it");
+        }
+    }
+    if (!ReachableOffWalls(surfaces, circuit.finish))
+    {
+        warnings.push_back("circuit: the finish lies wholly inside walls, so the truck never reaches it");
+    }
+    return warnings;
+}
+
 std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,
                                      const PictureHeaders &pictures)
 {
@@ -310,6 +393,7 @@ std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &map
     {
         warnings.push_back("map: it is infinite; the game does not read the chunks its layers are kept in");
     }
+    AddMapSurfaceWarnings(root, warnings);
 
     // The reader's folder and its tile layers, one for each layer element in order.
     const std::string folder = MapFolder(path);
@@ -353,6 +437,7 @@ std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &map
             {
                 const TilesetPlace place = {child, labelOf(child.attribute("name").value()), "", folder};
                 AddTilesetWarnings(place, pictures, warnings);
+                AddSurfaceWarnings(place, warnings);
                 tilesets.push_back({static_cast<uint16_t>(firstGid), place.label, TiledTileCount(child)});
                 continue;
             }
@@ -368,6 +453,7 @@ std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &map
                 if (tileset)
                 {
                     AddTilesetWarnings({tileset, "", seen.fileFolder, folder}, pictures, seen.warningEnds);
+                    AddSurfaceWarnings({tileset, "", seen.fileFolder, folder}, seen.warningEnds);
                 }
                 seen.tiledTiles = TiledTileCount(tileset);
                 separate = separateFiles.emplace(source, std::move(seen)).first;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "race/circuit.h"
 #include "tiled/map_model.h"
 #include "tiled/picture_header.h"
 #include "tiled/tmx_reader.h"
@@ -22,6 +23,10 @@ constexpr size_t maxMapWarnings = 64;
 // header of every picture the reader asked for. None for a file that did not parse.
 std::vector<std::string> MapWarnings(const std::string &path, const XmlFile &mapFile, const TiledMap &map,
                                      const PictureHeaders &pictures);
+
+// The warnings about where the circuit lies on the map's surfaces: a start on a wall, and a
+// checkpoint or the finish with walls wherever the truck would reach it.
+std::vector<std::string> CircuitSurfaceWarnings(const Circuit &circuit, const MapSurfaces &surfaces);
 
 // The same, reading the map file again.
 std::vector<std::string> MapWarnings(const std::string &path, const TiledMap &map,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tiled/map_surfaces.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
 
@@ -179,6 +180,48 @@ void AddCollectionWarning(const TilesetPlace &place, const std::string &source,
 }
 
 } // namespace
+
+void AddSurfaceWarnings(const TilesetPlace &place, std::vector<std::string> &warnings)
+{
+    size_t unknown = 0;
+    std::string firstTile;
+    std::string firstValue;
+    for (pugi::xml_node tile : place.tileset.children("tile"))
+    {
+        for (pugi::xml_node property : tile.child("properties").children("property"))
+        {
+            if (std::string_view(property.attribute("name").value()) != surfaceProperty)
+            {
+                continue;
+            }
+            const std::string value =
+                property.attribute("value") ? property.attribute("value").value() : property.text().get();
+            if (!SurfaceNamed(value) && unknown++ == 0)
+            {
+                firstTile = tile.attribute("id").value();
+                firstValue = value;
+            }
+            break;
+        }
+    }
+    if (unknown == 0)
+    {
+        return;
+    }
+    constexpr size_t shown = 32;
+    const std::string quoted =
+        "\"" + firstValue.substr(0, shown) + (firstValue.size() > shown ? "...\"" : "\"");
+    const std::string known = "the game does not know (road, grass, sand, ice or wall)";
+    if (unknown == 1)
+    {
+        warnings.push_back(place.label + ": tile " + firstTile + " has the surface " + quoted + ", which " +
+                           known + "; it drives over the tile as over one without a surface");
+        return;
+    }
+    warnings.push_back(place.label + ": " + std::to_string(unknown) + " tiles have surfaces " + known + ", " +
+                       quoted + " of tile " + firstTile +
+                       " the first; it drives over them as over tiles without a surface");
+}
 
 void AddTilesetWarnings(const TilesetPlace &place, const PictureHeaders &pictures,
                         std::vector<std::string> &warnings)

@@ -29,6 +29,10 @@ struct TilesetPlace
 void AddTilesetWarnings(const TilesetPlace &place, const PictureHeaders &pictures,
                         std::vector<std::string> &warnings);
 
+// Appends a warning about the tiles of the tileset whose surface property names no surface the
+// game knows, which it passes through as tiles without one.
+void AddSurfaceWarnings(const TilesetPlace &place, std::vector<std::string> &warnings);
+
 // The tiles Tiled shows of the tileset: the whole tiles of its picture as its image declares it,
 // or for a collection of pictures one gid for each tile id up to the highest.
 int64_t TiledTileCount(pugi::xml_node tileset);

@@ -1,0 +1,151 @@
+// Whole races through the real frame steps on the ground a map paints: a map without surfaces is
+// driven frame for frame as before surfaces were read, and a circuit of grass costs the race more
+// than a quarter of its time.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "autopilot/autopilot_race.h"
+#include "race/race_state.h"
+#include "save/ghost_file.h"
+#include "shell/circuit_option.h"
+#include "shell/frame_drawing.h"
+#include "shell/game_loading.h"
+#include "state/game_state.h"
+#include "support/game_stores.h"
+#include "support/scratch_folder.h"
+#include "support/text_file.h"
+#include "tiled/map_model.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// 64-bit FNV-1a of every recorded frame's position and heading, bit for bit.
+uint64_t FramesHash(const std::vector<GhostFrame> &frames)
+{
+    uint64_t hash = 14695981039346656037ULL;
+    for (const GhostFrame &frame : frames)
+    {
+        for (const float value : {frame.x, frame.y, frame.heading})
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof(bits));
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                hash ^= static_cast<uint8_t>(bits >> shift);
+                hash *= 1099511628211ULL;
+            }
+        }
+    }
+    return hash;
+}
+
+class SurfaceAutopilotTest : public AutopilotRaceTest
+{
+protected:
+    // A copy of the figure eight beside its tilesets, with the map properties given.
+    fs::path FigureEightWith(const std::string &properties)
+    {
+        const fs::path source = fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits";
+        for (const char *file : {"road.tsx", "map_road.png", "map_markers.png"})
+        {
+            fs::copy_file(source / file, scratch.path / file, fs::copy_options::overwrite_existing);
+        }
+        std::string map = ReadWholeFile(source / "figure8.tmx");
+        const std::string before = "<property name=\"name\"";
+        const size_t at = map.find(before);
+        EXPECT_NE(at, std::string::npos);
+        map.insert(at, properties);
+        const fs::path path = scratch.path / "painted.tmx";
+        std::ofstream(path, std::ios::binary) << map;
+        return path;
+    }
+
+    // Races the circuit of the map (the shipped one for none) from the title screen; the number
+    // of race frames, with the recorded frames' hash.
+    int Race(const std::string &mapPath, uint64_t &hash)
+    {
+        ResetGameStores();
+        OpenVirtualScreen();
+        EXPECT_TRUE(LoadGame());
+        FinishLoading();
+        if (!mapPath.empty())
+        {
+            std::string refused;
+            EXPECT_TRUE(ChooseCircuit(mapPath, refused)) << refused;
+            LoadCircuitMap();
+        }
+        ClickPlay();
+        RunWhileOn(ScreenState::Title, 1.0f);
+        EXPECT_EQ(game.screen, ScreenState::Race);
+        int raceFrames = 0;
+        DriveRace(raceFrames);
+        EXPECT_TRUE(game.transitionActive) << mapPath << ": the autopilot got lost at (" << game.truckPos.x
+                                           << ", " << game.truckPos.y << ") on lap " << game.lap;
+        hash = FramesHash(race.record.frames);
+        return raceFrames;
+    }
+
+    ScratchFolder scratch{"zorvants-surfaces"};
+};
+
+TEST_F(SurfaceAutopilotTest, AMapWithoutSurfacesIsDrivenFrameForFrameAsBefore)
+{
+    ASSERT_FALSE(scratch.path.empty());
+    struct Case
+    {
+        const char *name;
+        std::string map;
+        // What the race came to before the game read surfaces.
+        int frames;
+        uint64_t hash;
+    };
+    const std::vector<Case> cases = {
+        {"LONG HAUL", "", 1550, 0xfeb50a4db09694b0ULL},
+        {"FIGURE EIGHT", "assets/circuits/figure8.tmx", 1666, 0xdd6b129e06326d3cULL},
+        // Road declared everywhere, and walls outside the map, where the autopilot never drives:
+        // the surfaces are looked up every frame and change nothing.
+        {"FIGURE EIGHT on declared road, walled in",
+         FigureEightWith(
+             "<property name=\"surface\" value=\"road\"/><property name=\"outside\" value=\"wall\"/>")
+             .string(),
+         1666, 0xdd6b129e06326d3cULL},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint64_t hash = 0;
+        const int frames = Race(c.map, hash);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(hash, c.hash);
+    }
+}
+
+// The autopilot drives the figure eight's line on grass, and on sand: both cost the race more
+// than a quarter of its time on road.
+TEST_F(SurfaceAutopilotTest, GrassAndSandCostARaceMoreThanAQuarterOfItsTime)
+{
+    ASSERT_FALSE(scratch.path.empty());
+    uint64_t hash = 0;
+    const int road = Race("assets/circuits/figure8.tmx", hash);
+    int previous = road;
+    for (const char *surface : {"grass", "sand"})
+    {
+        SCOPED_TRACE(surface);
+        const int frames = Race(
+            FigureEightWith("<property name=\"surface\" value=\"" + std::string(surface) + "\"/>").string(),
+            hash);
+        RecordProperty(std::string(surface) + "Frames", frames);
+        EXPECT_GE(frames * 4, road * 5) << frames << " frames against " << road << " on road";
+        EXPECT_GT(frames, previous);
+        previous = frames;
+    }
+}
+
+} // namespace
