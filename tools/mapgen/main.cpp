@@ -2,7 +2,8 @@
 // circuit FOLDER/map1.tmx, the road tileset FOLDER/road.tsx with its picture FOLDER/map_road.png,
 // and the picture of the debug view's race marks FOLDER/map_markers.png, whose tileset sits
 // inside the map; and the figure eight FOLDER/circuits/figure8.tmx, with copies of the same
-// tileset and pictures beside it, because the game looks for a map's pictures in its folder.
+// tileset and pictures beside it, because the game looks for a map's pictures in its folder;
+// and the kit to paint new circuits with, FOLDER/kit: its tileset and a template circuit.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "circuit.h"
+#include "circuit_kit.h"
 #include "common/file_output.h"
 #include "tile_sheet.h"
 
@@ -171,7 +173,10 @@ int main(int argc, char **argv)
     // Every map's folder gets the tileset and the pictures: the game reads them from there.
     std::error_code madeFolder;
     std::filesystem::create_directory(folder + "/circuits", madeFolder);
-    bool ok = !madeFolder;
+    std::error_code madeKitFolder;
+    std::filesystem::create_directory(folder + "/kit", madeKitFolder);
+    bool ok = !madeFolder && !madeKitFolder;
+    ok = ok && WriteCircuitKit(folder + "/kit");
     for (size_t i = 0; i < plans.size(); i++)
     {
         const std::string mapPath = folder + "/" + plans[i].mapFile;
