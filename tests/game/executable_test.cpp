@@ -386,4 +386,21 @@ TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
         CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/figure8.tmx");
     EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:" + figureEightId + "||0,0,0,0\n");
 }
+
+// The kit's template is a circuit as it ships, before an author paints over it: the game races
+// it from the command line, with the kit's tileset and picture looked up beside it.
+TEST_F(GameExecutable, RacesTheKitsTemplate)
+{
+    LinkAssets();
+    Launch launch;
+    launch.arguments = {"--circuit", "assets/kit/circuit-template.tmx"};
+    EXPECT_TRUE(StartAndRace(launch)) << "the race did not come up";
+
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    const std::string templateId =
+        CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / "assets/kit/circuit-template.tmx");
+    EXPECT_NE(ReadFile(folder / "sav").find("best:" + templateId + "||"), std::string::npos)
+        << ReadFile(folder / "sav");
+}
 } // namespace
