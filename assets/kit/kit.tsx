@@ -68,20 +68,40 @@
  </tile>
  <tile id="13">
   <properties>
-   <property name="surface" value="sand"/>
+   <property name="surface" value="road"/>
   </properties>
  </tile>
  <tile id="14">
   <properties>
-   <property name="surface" value="ice"/>
+   <property name="surface" value="road"/>
   </properties>
  </tile>
  <tile id="15">
   <properties>
-   <property name="surface" value="wall"/>
+   <property name="surface" value="road"/>
   </properties>
  </tile>
  <tile id="16">
+  <properties>
+   <property name="surface" value="road"/>
+  </properties>
+ </tile>
+ <tile id="17">
+  <properties>
+   <property name="surface" value="sand"/>
+  </properties>
+ </tile>
+ <tile id="18">
+  <properties>
+   <property name="surface" value="ice"/>
+  </properties>
+ </tile>
+ <tile id="19">
+  <properties>
+   <property name="surface" value="wall"/>
+  </properties>
+ </tile>
+ <tile id="20">
   <properties>
    <property name="surface" value="road"/>
   </properties>

@@ -89,9 +89,9 @@ TEST(CircuitKit, EveryTileOfTheKitCarriesASurface)
         }
     }
     UnloadImage(picture);
-    // Grass, sand, ice, wall, plain road, two straights, four corners, a crossing, four verges and
-    // the finish line.
-    EXPECT_EQ(painted, 17);
+    // Grass, sand, ice, wall, plain road, two straights, four outer and four inner corners, a
+    // crossing, four verges and the finish line.
+    EXPECT_EQ(painted, 21);
 }
 
 // Walls all round the edge, and a road that goes once round the field: cut at the finish line,

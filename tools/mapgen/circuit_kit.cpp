@@ -1,5 +1,6 @@
 #include "circuit_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,11 @@ enum KitTile
     CornerTopRight,
     CornerBottomLeft,
     CornerBottomRight,
+    // The inside of the same bends, where the inner verges meet.
+    InnerTopLeft,
+    InnerTopRight,
+    InnerBottomLeft,
+    InnerBottomRight,
     Crossing,
     VergeTop,
     VergeBottom,
@@ -150,6 +156,14 @@ Color TilePixel(int tile, int x, int y)
             return CornerAt(16.0f, 0.0f, x, y);
         case CornerBottomRight:
             return CornerAt(0.0f, 0.0f, x, y);
+        case InnerTopLeft:
+            return VergeAt(std::max(15 - x, 15 - y), x, y);
+        case InnerTopRight:
+            return VergeAt(std::max(x, 15 - y), x, y);
+        case InnerBottomLeft:
+            return VergeAt(std::max(15 - x, y), x, y);
+        case InnerBottomRight:
+            return VergeAt(std::max(x, y), x, y);
         case Crossing:
             return CentreDash(x, y) || CentreDash(y, x) ? lineWhite : AsphaltAt(x, y);
         case VergeTop:
@@ -253,7 +267,7 @@ int TemplateTile(int column, int row)
         return FinishLine;
     }
     // A corner's three by three block: the outer corner, the verges along both sides, the
-    // crossing where the centre lines meet, the straights leading into it.
+    // crossing where the centre lines meet, the straights leading into it and the inner corner.
     const bool horizontal = top || bottom;
     const bool vertical = left || right;
     if (horizontal && vertical)
@@ -285,7 +299,7 @@ int TemplateTile(int column, int row)
         {
             return StraightDown;
         }
-        return Road;
+        return top ? (left ? InnerTopLeft : InnerTopRight) : (left ? InnerBottomLeft : InnerBottomRight);
     }
     if (horizontal)
     {
