@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <iterator>
 #include <sstream>
-#include <vector>
 
 #include "common/file_output.h"
 #include "raylib.h"
