@@ -8,6 +8,7 @@
 
 #include "common/file_output.h"
 #include "raylib.h"
+#include "tile_paint.h"
 
 namespace
 {
@@ -65,25 +66,6 @@ const Color asphalt = {74, 76, 82, 255};
 const Color lineWhite = {228, 228, 222, 255};
 const Color grass = {96, 156, 72, 255};
 const Color grassEdge = {72, 122, 56, 255};
-
-// Noise that repeats every tile and is the same mirrored either way, so neighbouring tiles of
-// one kind join without a seam.
-int TileNoise(int x, int y, int seed)
-{
-    const int u = x < 8 ? x : 15 - x;
-    const int v = y < 8 ? y : 15 - y;
-    uint32_t h = uint32_t(u) * 374761393u + uint32_t(v) * 668265263u + uint32_t(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return int(h % 7) - 3;
-}
-
-Color Shade(Color base, int amount)
-{
-    auto channel = [amount](unsigned char c)
-    { return (unsigned char)std::max(0, std::min(255, int(c) + amount)); };
-    return {channel(base.r), channel(base.g), channel(base.b), base.a};
-}
 
 Color GrassAt(int x, int y)
 {
