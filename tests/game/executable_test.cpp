@@ -371,36 +371,24 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
 
 // Raced on another circuit, the game keeps that circuit's best score in a line of its own, under
 // its id, and leaves the shipped circuit's "score" as it was. The command line's choice is for
-// its run alone: it is not remembered.
+// its run alone: it is not remembered. The kit's template is such a circuit as it ships, before an
+// author paints over it, its tileset and picture looked up beside it.
 TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
 {
-    LinkAssets();
-    std::ofstream(folder / "sav") << "score||52,158,0,0\n";
-    Launch launch;
-    launch.arguments = {"--circuit", "assets/circuits/figure8.tmx"};
-    EXPECT_TRUE(StartAndRace(launch)) << "the race did not come up";
+    for (const char *map : {"assets/circuits/figure8.tmx", "assets/kit/circuit-template.tmx"})
+    {
+        SCOPED_TRACE(map);
+        scratch.Empty();
+        LinkAssets();
+        std::ofstream(folder / "sav") << "score||52,158,0,0\n";
+        Launch launch;
+        launch.arguments = {"--circuit", map};
+        EXPECT_TRUE(StartAndRace(launch)) << "the race did not come up";
 
-    ASSERT_TRUE(Signal(SIGTERM));
-    EXPECT_EQ(WaitForExit(20s), 0);
-    const std::string figureEightId =
-        CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/figure8.tmx");
-    EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:" + figureEightId + "||0,0,0,0\n");
-}
-
-// The kit's template is a circuit as it ships, before an author paints over it: the game races
-// it from the command line, with the kit's tileset and picture looked up beside it.
-TEST_F(GameExecutable, RacesTheKitsTemplate)
-{
-    LinkAssets();
-    Launch launch;
-    launch.arguments = {"--circuit", "assets/kit/circuit-template.tmx"};
-    EXPECT_TRUE(StartAndRace(launch)) << "the race did not come up";
-
-    ASSERT_TRUE(Signal(SIGTERM));
-    EXPECT_EQ(WaitForExit(20s), 0);
-    const std::string templateId =
-        CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / "assets/kit/circuit-template.tmx");
-    EXPECT_NE(ReadFile(folder / "sav").find("best:" + templateId + "||"), std::string::npos)
-        << ReadFile(folder / "sav");
+        ASSERT_TRUE(Signal(SIGTERM));
+        EXPECT_EQ(WaitForExit(20s), 0);
+        const std::string id = CircuitIdOf(fs::path(ZORVANTS_SOURCE_DIR) / map);
+        EXPECT_EQ(ReadFile(folder / "sav"), "score||52,158,0,0\nbest:" + id + "||0,0,0,0\n");
+    }
 }
 } // namespace
