@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "race/track_surface.h"
+#include "race/truck_picture.h"
 #include "raylib.h"
 #include "raymath.h"
 #include "sprites/game_audio.h"
@@ -24,6 +25,12 @@ constexpr float steeringGain = 4.0f;
 constexpr float degreesToRadians = 0.017453292f;
 // A wall throws the truck back at this share of the speed it hit it with.
 constexpr float wallRebound = 0.5f;
+// A truck held against a wall hits it again every few frames, each a move short of it after the
+// last throw-back; those knocks are one impact, and only the first thuds. A hit thuds again once
+// the truck has come clear of the walls (a visible bounce, a wall across the road) or has stood
+// off them a second (longer than the gaps between the knocks of a truck held there, a new push).
+constexpr float wallClearance = truckSize;
+constexpr int32_t wallQuietFrames = GameState::framesPerSecond;
 
 using RayTiled::Surface;
 
@@ -135,7 +142,25 @@ void StopAtWalls(Surface under, Vector2 fromPos, float fromHeading)
     game.truckPos = fromPos;
     game.heading = fromHeading;
     game.speed = -wallRebound * game.speed;
-    PlayGameSound(gameAudio.thud);
+    if (game.clearOfWalls || game.framesSinceWallHit >= wallQuietFrames)
+    {
+        PlayGameSound(gameAudio.thud);
+    }
+    game.framesSinceWallHit = 0;
+    game.clearOfWalls = false;
+}
+
+// Where the truck stands at the frame's start; only after a hit are the walls round it looked
+// at, until it is clear of them.
+void FollowWallContact()
+{
+    game.framesSinceWallHit = std::min(game.framesSinceWallHit + 1, wallQuietFrames);
+    const RayTiled::MapSurfaces &surfaces = RayTiled::tiledMap.surfaces;
+    if (!game.clearOfWalls &&
+        !WallWithin(surfaces, TruckCentreMapPoint(game.truckPos, game.heading), wallClearance))
+    {
+        game.clearOfWalls = true;
+    }
 }
 
 // The boost sound starts once per press and is restarted whenever it runs out while the boost
@@ -174,6 +199,7 @@ void UpdateTruck()
 
     if (!game.paused && !game.transitionActive)
     {
+        FollowWallContact();
         const Surface under = SurfaceUnderTheTruck();
         const SurfaceGrip &grip = GripOf(under);
         if (game.frameCounter % speedUpdateEvery == 0)

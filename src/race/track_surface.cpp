@@ -11,6 +11,8 @@ namespace
 constexpr double degreesToRadians = 0.017453292519943295;
 // However small the cells, a move is looked at in at most this many points.
 constexpr int maxWallSamples = 64;
+// The square round a point is looked at in at most this many steps a side.
+constexpr int maxReachSteps = 8;
 } // namespace
 
 Vector2 TruckCentreMapPoint(Vector2 racePos, float heading)
@@ -47,6 +49,28 @@ bool CrossesWall(const RayTiled::MapSurfaces &surfaces, Vector2 fromMapPoint, Ve
         if (RayTiled::SurfaceAt(surfaces, point) == RayTiled::Surface::Wall)
         {
             return true;
+        }
+    }
+    return false;
+}
+
+bool WallWithin(const RayTiled::MapSurfaces &surfaces, Vector2 mapPoint, float reach)
+{
+    const double cell = std::min(std::fabs(surfaces.tileWidth), std::fabs(surfaces.tileHeight));
+    const double side = 2.0 * static_cast<double>(reach);
+    const int steps = cell > 0.0 && side > 0.0
+                          ? std::clamp(static_cast<int>(std::ceil(side / (cell / 2.0))), 1, maxReachSteps)
+                          : 1;
+    for (int row = 0; row <= steps; row++)
+    {
+        for (int column = 0; column <= steps; column++)
+        {
+            const Vector2 point = {static_cast<float>(mapPoint.x - reach + side * column / steps),
+                                   static_cast<float>(mapPoint.y - reach + side * row / steps)};
+            if (RayTiled::SurfaceAt(surfaces, point) == RayTiled::Surface::Wall)
+            {
+                return true;
+            }
         }
     }
     return false;

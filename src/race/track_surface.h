@@ -15,3 +15,7 @@ RayTiled::Surface SurfaceUnderTruck(const RayTiled::MapSurfaces &surfaces, Vecto
 // a wall on the way or at its end: points along it are looked at closer together than half a
 // cell, so a move faster than a wall is wide cannot jump it.
 bool CrossesWall(const RayTiled::MapSurfaces &surfaces, Vector2 fromMapPoint, Vector2 toMapPoint);
+
+// Whether a wall lies within reach of a map point along either axis (in the square round it):
+// points are looked at closer together than half a cell, at most 9 a side.
+bool WallWithin(const RayTiled::MapSurfaces &surfaces, Vector2 mapPoint, float reach);

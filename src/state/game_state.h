@@ -40,6 +40,10 @@ struct GameState
     float speed = 0.0f;
     float topSpeed = 5.0f;
     bool boostLatched = false;
+    // For the thud of a wall: race frames since the truck last hit one (counted up to a second's),
+    // and whether it has since come a truck's length clear of every wall.
+    int32_t framesSinceWallHit = 0;
+    bool clearOfWalls = true;
     int32_t lap = 1;
     float raceClock = 0.0f;
     int32_t raceSeconds = 0;

@@ -346,4 +346,121 @@ TEST_F(SurfaceDrivingTest, ATruckStartedInsideAWallDrivesOut)
     EXPECT_LT(Centre().x, 400.0f);
 }
 
+// A truck held against a wall knocks it again every few frames, thrown back each time; it thuds
+// for the impact and the bounces that carry it clear of the wall, then stays quiet however long it
+// is held there, whatever the ground and the way it is driven in.
+TEST_F(SurfaceDrivingTest, HeldAgainstAWallItThudsForTheImpactOnly)
+{
+    struct Case
+    {
+        const char *name;
+        Surface ground;
+        float heading;
+        float speed;
+        std::set<int> keys;
+    };
+    const std::vector<Case> cases = {
+        {"W from rest", Surface::Road, 0.0f, 0.0f, {KEY_W}},
+        {"W at 5", Surface::Road, 0.0f, 5.0f, {KEY_W}},
+        {"boosting at 7.5", Surface::Road, 0.0f, 7.5f, {KEY_W, KEY_LEFT_SHIFT}},
+        {"at an angle", Surface::Road, 30.0f, 5.0f, {KEY_W}},
+        {"reversing", Surface::Road, 180.0f, 0.0f, {KEY_S}},
+        {"on grass", Surface::Grass, 0.0f, 3.0f, {KEY_W}},
+        {"on sand, boosting", Surface::Sand, 0.0f, 3.0f, {KEY_W, KEY_LEFT_SHIFT}},
+        {"on ice", Surface::Ice, 0.0f, 5.0f, {KEY_W}},
+    };
+    const int frames = 10 * GameState::framesPerSecond;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        RayTiled::MapSurfaces surfaces = WalledMap(64, 64, 16.0f, 30, 30, 33, 33);
+        std::replace(surfaces.cells.begin(), surfaces.cells.end(), Surface::Road, c.ground);
+        RayTiled::tiledMap.surfaces = surfaces;
+        game.heading = c.heading;
+        game.truckPos = RacePositionWithCentreAt({584.0f, 512.0f}, c.heading);
+        game.speed = c.speed;
+        game.topSpeed = std::max(5.0f, c.speed);
+        game.boostLatched = c.keys.count(KEY_LEFT_SHIFT) > 0;
+        script.held = c.keys;
+        int hits = 0;
+        int lastThud = -1;
+        for (int frame = 0; frame < frames; frame++)
+        {
+            const Vector2 before = game.truckPos;
+            const int thudsBefore = thuds;
+            Frame();
+            // Only a wall holds a moving truck where it was.
+            hits += game.truckPos.x == before.x && game.truckPos.y == before.y && game.speed != 0.0f ? 1 : 0;
+            lastThud = thuds > thudsBefore ? frame : lastThud;
+        }
+        EXPECT_GE(hits, 20);
+        EXPECT_GE(thuds, 1);
+        EXPECT_LE(thuds, 3);
+        EXPECT_LT(lastThud, 3 * GameState::framesPerSecond);
+    }
+}
+
+// A new impact thuds: the truck driven back into the wall after reversing clear of it, or pushed
+// into it again after standing off it for a second; pushed again sooner, it is the same knock.
+// Each phase's keys are held for its frames; its first hit of the wall thuds or not.
+TEST_F(SurfaceDrivingTest, AHitThudsAgainOnceClearOfTheWallsOrASecondOffThem)
+{
+    enum class FirstHit
+    {
+        None,
+        Quiet,
+        Thud,
+    };
+    struct Phase
+    {
+        std::set<int> keys;
+        int frames;
+        FirstHit firstHit;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Phase> phases;
+    };
+    const std::vector<Case> cases = {
+        // Until the brake or the coasting takes the last push out of it, the truck knocks the wall
+        // once more, quietly.
+        {"reversed clear, then driven back",
+         {{{KEY_W}, 12, FirstHit::Thud}, {{KEY_S}, 48, FirstHit::Quiet}, {{KEY_W}, 60, FirstHit::Thud}}},
+        {"stood off it two seconds, then pushed again",
+         {{{KEY_W}, 12, FirstHit::Thud}, {{}, 48, FirstHit::Quiet}, {{KEY_W}, 12, FirstHit::Thud}}},
+        {"pushed again a quarter of a second on",
+         {{{KEY_W}, 12, FirstHit::Thud}, {{}, 6, FirstHit::Quiet}, {{KEY_W}, 12, FirstHit::Quiet}}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        RayTiled::tiledMap.surfaces = WalledMap(64, 64, 16.0f, 30, 30, 33, 33);
+        game.heading = 0.0f;
+        // Its centre 4 pixels off the wall's side, at rest.
+        game.truckPos = RacePositionWithCentreAt({548.0f, 512.0f}, 0.0f);
+        for (size_t p = 0; p < c.phases.size(); p++)
+        {
+            const Phase &phase = c.phases[p];
+            SCOPED_TRACE("phase " + std::to_string(p));
+            script.held = phase.keys;
+            FirstHit firstHit = FirstHit::None;
+            for (int frame = 0; frame < phase.frames; frame++)
+            {
+                const Vector2 before = game.truckPos;
+                const int thudsBefore = thuds;
+                Frame();
+                if (firstHit == FirstHit::None && game.truckPos.x == before.x &&
+                    game.truckPos.y == before.y && game.speed != 0.0f)
+                {
+                    firstHit = thuds > thudsBefore ? FirstHit::Thud : FirstHit::Quiet;
+                }
+            }
+            EXPECT_EQ(static_cast<int>(firstHit), static_cast<int>(phase.firstHit));
+        }
+    }
+}
+
 } // namespace
