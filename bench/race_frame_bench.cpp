@@ -13,6 +13,7 @@
 
 #include "race/checkpoint_marks.h"
 #include "race/circuit.h"
+#include "race/dust_specks.h"
 #include "race/ghost_race.h"
 #include "race/noise_ground_testing.h"
 #include "race/race_rules.h"
@@ -24,6 +25,7 @@
 #include "state/game_state.h"
 #include "state/input_source_testing.h"
 #include "tiled/map_model.h"
+#include "tiled/map_surfaces.h"
 
 namespace
 {
@@ -152,6 +154,39 @@ BENCHMARK(BM_CheckpointMarks)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The dust at its most: a truck boosting over sand, its ring of specks full, the specks moved on
+// and thrown anew each frame as the race's frames do it, and drawn into the virtual screen.
+void BM_DustSpecks(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    EnterBenchRace({0.0f, 0.0f});
+    RayTiled::MapSurfaces sand;
+    sand.inside = RayTiled::Surface::Sand;
+    sand.outside = RayTiled::Surface::Sand;
+    std::swap(sand, RayTiled::tiledMap.surfaces);
+    ClearDustSpecks();
+    game.speed = 7.5f;
+    RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
+    for (auto _ : state)
+    {
+        game.truckPos.x -= game.speed;
+        UpdateDustSpecks();
+        BeginTextureMode(target);
+        BeginMode2D(game.camera);
+        DrawDustSpecks();
+        EndMode2D();
+        EndTextureMode();
+    }
+    Image probe = LoadImageFromTexture(target.texture);
+    UnloadImage(probe);
+    UnloadRenderTexture(target);
+    std::swap(sand, RayTiled::tiledMap.surfaces);
+    ClearDustSpecks();
+    game.speed = 0.0f;
+    state.SetLabel("a full ring of specks on sand");
+}
+BENCHMARK(BM_DustSpecks)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Repeated, so that the verdict can take the least of the repetitions: other work on the
 // machine only ever adds to a frame's time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "race/dust_specks.h"
 #include "race/track_surface.h"
 #include "race/truck_picture.h"
 #include "raylib.h"
@@ -215,6 +216,7 @@ void UpdateTruck()
         }
         Move();
         StopAtWalls(under, fromPos, fromHeading);
+        UpdateDustSpecks();
     }
 
     // The switches and the boost work while paused and during a change of screen too.

@@ -7,6 +7,7 @@
 
 #include "race/circuit.h"
 #include "race/clock_format.h"
+#include "race/dust_specks.h"
 #include "race/race_points.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
@@ -86,6 +87,7 @@ void ResetRaceToStart()
     game.speed = 0.0f;
     game.raceSeconds = 0;
     game.raceClock = 0.0f;
+    ClearDustSpecks();
     StartRace();
 }
 

@@ -2,6 +2,7 @@
 
 #include "race/checkpoint_marks.h"
 #include "race/debug_overlay.h"
+#include "race/dust_specks.h"
 #include "race/ghost_race.h"
 #include "race/race_hud.h"
 #include "race/truck_picture.h"
@@ -73,6 +74,7 @@ bool DrawWorld()
             return false;
         }
         DrawCheckpointMarks();
+        DrawDustSpecks();
         DrawGhostTruck();
         DrawTruck();
     }

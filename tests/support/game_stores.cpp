@@ -2,6 +2,7 @@
 
 #include "race/checkpoint_marks.h"
 #include "race/circuit.h"
+#include "race/dust_specks.h"
 #include "race/ghost_race.h"
 #include "race/noise_ground.h"
 #include "race/noise_ground_testing.h"
@@ -66,6 +67,7 @@ void ResetGameStores()
     ForgetGroundTileCheck();
     raceGround = {{}, raceGroundSeed};
     checkpoints.clear();
+    ClearDustSpecks();
     race = RaceState{};
     raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
