@@ -401,8 +401,8 @@ TEST_F(CircuitChoiceTest, ListsTheFoldersInByteOrderAndSaysWhyAMapIsRefused)
     {
         refusals.push_back(entry.refusal);
     }
-    EXPECT_EQ(refusals, (std::vector<std::string>{"", "", "", "", "THE FILE IS NOT XML", "", "",
-                                                  "NO OBJECT GROUP NAMED\nCHECKPOINTS AMONG THE MAPS"}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"", "", "", "", "NOT A MAP\nNOT XML AT BYTE 8", "", "",
+                                                  "NO OBJECT GROUP NAMED\nCHECKPOINTS"}));
     EXPECT_EQ(errors, "zorvants: circuit ./circuits/bad.tmx refused: the file is not XML: No document "
                       "element found at byte 8\n"
                       "zorvants: circuit ./circuits/nocp.tmx refused: no object group named \"checkpoints\" "
@@ -951,7 +951,7 @@ TEST_F(CircuitChoiceTest, ARefusedMapShowsGreyWithWhyAndIsNotRaced)
     Frames(2);
     const CircuitLine line = CurrentCircuitLine();
     EXPECT_EQ(line.name, "NOCP");
-    EXPECT_EQ(line.refusal, "NO OBJECT GROUP NAMED\nCHECKPOINTS AMONG THE MAPS");
+    EXPECT_EQ(line.refusal, "NO OBJECT GROUP NAMED\nCHECKPOINTS");
     EXPECT_EQ(line.best, "");
     Image refused = Picture();
     constexpr Color grey = {150, 150, 150, 255};
@@ -960,13 +960,13 @@ TEST_F(CircuitChoiceTest, ARefusedMapShowsGreyWithWhyAndIsNotRaced)
     EXPECT_TRUE(PixelIs(refused, 112 + 3, 184 + 3, grey, 2));
     EXPECT_TRUE(PixelIs(refused, 136 + 3, 184 + 3, grey, 2));
     EXPECT_TRUE(PixelIs(refused, 152 + 3, 184 + 3, lineText));
-    // Each line centred in its row: the second, 26 cells, from x 24 to 232.
+    // Each line centred in its row: the second, 11 cells, from x 84 to 172.
     EXPECT_EQ(CountPixels(refused, 196, 204, lineText), 0) << "no best time";
     EXPECT_GT(CountPixels(refused, 196, 204, grey), 20 * 8 * 8 / 2);
-    EXPECT_TRUE(PixelIs(refused, 24 + 3, 206 + 3, grey, 2));
-    EXPECT_TRUE(PixelIs(refused, 224 + 3, 206 + 3, grey, 2));
-    EXPECT_FALSE(PixelIs(refused, 16 + 3, 206 + 3, grey, 2));
-    EXPECT_FALSE(PixelIs(refused, 232 + 3, 206 + 3, grey, 2));
+    EXPECT_TRUE(PixelIs(refused, 84 + 3, 206 + 3, grey, 2));
+    EXPECT_TRUE(PixelIs(refused, 164 + 3, 206 + 3, grey, 2));
+    EXPECT_FALSE(PixelIs(refused, 76 + 3, 206 + 3, grey, 2));
+    EXPECT_FALSE(PixelIs(refused, 172 + 3, 206 + 3, grey, 2));
     // Above the band (the buttons, the last race's place, the leaderboard) and below it, the title
     // is as it was.
     const int stride = refused.width * 4;
