@@ -87,6 +87,7 @@ void ResetRaceToStart()
     game.speed = 0.0f;
     game.raceSeconds = 0;
     game.raceClock = 0.0f;
+    game.clearOfWalls = true;
     ClearDustSpecks();
     StartRace();
 }
