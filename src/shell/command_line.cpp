@@ -92,7 +92,7 @@ const std::vector<OptionRow> gameOptionRows = {
          parsed.version = true;
          return true;
      }},
-    {"--windowed", nullptr, "play in a 768 x 720 window instead of full screen",
+    {"--windowed", nullptr, "play in a window instead of full screen",
      [](ParsedArguments &parsed, const std::string &)
      {
          parsed.options.windowed = true;

@@ -20,7 +20,7 @@
 #include "shell/screen_flow.h"
 #include "shell/step_hook.h"
 #include "shell/title_picture.h"
-#include "shell/window_mode.h"
+#include "shell/window_keys.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
 #include "state/controls.h"
@@ -63,10 +63,7 @@ bool RunLoopTurn()
     {
         return false;
     }
-    if (IsActionPressed(Action::SwitchFullScreen))
-    {
-        SwitchFullScreen();
-    }
+    HandleWindowKeys();
     RunFrame();
     return true;
 }
