@@ -67,25 +67,10 @@ Rectangle WindowPlacement(Rectangle workArea, WindowFrame frame)
 {
     const int roomWidth = std::max(1, static_cast<int>(workArea.width) - frame.left - frame.right);
     const int roomHeight = std::max(1, static_cast<int>(workArea.height) - frame.top - frame.bottom);
-    int width = 0;
-    int height = 0;
-    if (roomWidth >= GameState::virtualWidth && roomHeight >= GameState::virtualHeight)
-    {
-        const int scale = WholeStretch(roomWidth, roomHeight);
-        width = GameState::virtualWidth * scale;
-        height = GameState::virtualHeight * scale;
-    }
-    else
-    {
-        // The proportions kept, in whole pixels, and never none of them.
-        width = std::min(roomWidth, roomHeight * GameState::virtualWidth / GameState::virtualHeight);
-        height = std::min(roomHeight, width * GameState::virtualHeight / GameState::virtualWidth);
-        width = std::max(1, width);
-        height = std::max(1, height);
-    }
-    return {workArea.x + static_cast<float>(frame.left + (roomWidth - width) / 2),
-            workArea.y + static_cast<float>(frame.top + (roomHeight - height) / 2), static_cast<float>(width),
-            static_cast<float>(height)};
+    // The window's drawable area is where a pixel-perfect picture would lie in that room.
+    const Rectangle place = ScreenPlace(roomWidth, roomHeight, true);
+    return {workArea.x + static_cast<float>(frame.left) + place.x,
+            workArea.y + static_cast<float>(frame.top) + place.y, place.width, place.height};
 }
 
 void OpenWindowed(const char *title)

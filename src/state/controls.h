@@ -23,6 +23,8 @@ enum class Action
     NextCircuit,
     // Between full screen and a window.
     SwitchFullScreen,
+    // Between the picture stretched over the whole display and pixel-perfect.
+    SwitchPixelPerfect,
     // Starts the race again from the start, at any moment of it.
     Restart,
     // Leaves a paused race for the title screen, without a score.

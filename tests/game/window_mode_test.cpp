@@ -225,7 +225,7 @@ TEST_P(WindowOnSmallDisplay, TheWindowIsTheLargestWholeMultipleThatFitsAndLiesWh
     Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, WindowOnSmallDisplay,
+INSTANTIATE_TEST_SUITE_P(WindowMode, WindowOnSmallDisplay,
                          ::testing::Values(
                              // Twice the picture; three times would not leave room for the frame.
                              SmallDisplay{"800x600x24", 512, 480},
