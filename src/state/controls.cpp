@@ -240,6 +240,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (keyOn(control.key) && AltMatches(control.alt))
         {
+            game.lastInputDevice = InputDevice::Keyboard;
             return true;
         }
     }
@@ -253,6 +254,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (buttonsWork && buttonOn(gamepad, button))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }
@@ -260,6 +262,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (withAxes && AxisHeld(gamepad, control))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }
@@ -313,6 +316,7 @@ bool IsActionTilted(Action action)
     {
         if (AxisHeld(gamepad, control))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }

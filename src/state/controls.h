@@ -48,6 +48,8 @@ struct ActionControlNames
 };
 std::vector<ActionControlNames> NameControls();
 
+// Each of the three notes the device of a control it finds on in game.lastInputDevice.
+
 // True while any control of the action is down: a key, a gamepad button, the left stick out of
 // its dead zone or a trigger past half-way.
 bool IsActionDown(Action action);

@@ -72,6 +72,7 @@ void ResetGameStores()
     ResetCircuitScan();
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
+    SetPixelPerfect(false);
     game = GameState{};
 }
 
