@@ -92,10 +92,22 @@ const std::vector<OptionRow> gameOptionRows = {
          parsed.version = true;
          return true;
      }},
-    {"--windowed", nullptr, "play in a 768 x 720 window instead of full screen",
+    {"--windowed", nullptr, "play in a window instead of full screen",
      [](ParsedArguments &parsed, const std::string &)
      {
          parsed.options.windowed = true;
+         return true;
+     }},
+    {"--pixel-perfect", nullptr, "show the picture in whole pixels with black around it, from now on",
+     [](ParsedArguments &parsed, const std::string &)
+     {
+         parsed.options.pixelPerfect = true;
+         return true;
+     }},
+    {"--stretch", nullptr, "stretch the picture over the whole screen, from now on (the default)",
+     [](ParsedArguments &parsed, const std::string &)
+     {
+         parsed.options.pixelPerfect = false;
          return true;
      }},
     {"--circuit", "PATH", "race on the circuit of the Tiled map PATH instead of the game's own",

@@ -29,15 +29,14 @@ void DrawTruck()
                    game.heading, WHITE);
 }
 
+// Over the whole display area, or pixel-perfect on the black the frame was cleared to.
 void StretchVirtualScreen()
 {
-    const float width = static_cast<float>(DisplayWidth());
-    const float height = static_cast<float>(DisplayHeight());
     // The render texture's rows run bottom-up; the negative height turns them the right way up.
     DrawTexturePro(
         virtualScreen.texture,
         {0.0f, 0.0f, static_cast<float>(game.virtualWidth), -static_cast<float>(game.virtualHeight)},
-        {0.0f, 0.0f, width, height}, {0.0f, 0.0f}, 0.0f, WHITE);
+        VirtualScreenPlace(), {0.0f, 0.0f}, 0.0f, WHITE);
 }
 } // namespace
 

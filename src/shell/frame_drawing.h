@@ -25,7 +25,8 @@ void DrawDebugPointer();
 void DrawEndOfRacePicture();
 
 // The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched
-// over the whole display area (monitor 0, or the window when the game runs in one), then the
+// over the whole display area (monitor 0, or the window when the game runs in one), or
+// pixel-perfect on black when the player chose that, then the
 // texts drawn over it at that size (the debug view, the message log, the pause sign). The frame
 // loop draws it into the window.
 void DrawMonitorFrame();

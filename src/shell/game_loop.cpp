@@ -12,6 +12,7 @@
 #include "raylib.h"
 #include "shell/circuit_option.h"
 #include "shell/close_signals.h"
+#include "shell/display_choices.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading.h"
 #include "shell/game_window.h"
@@ -20,7 +21,6 @@
 #include "shell/screen_flow.h"
 #include "shell/step_hook.h"
 #include "shell/title_picture.h"
-#include "shell/window_mode.h"
 #include "sprites/game_audio.h"
 #include "sprites/sprite_registry.h"
 #include "state/controls.h"
@@ -63,10 +63,7 @@ bool RunLoopTurn()
     {
         return false;
     }
-    if (IsActionPressed(Action::SwitchFullScreen))
-    {
-        SwitchFullScreen();
-    }
+    HandleDisplayKeys();
     RunFrame();
     return true;
 }
@@ -108,6 +105,7 @@ int RunGame(const GameOptions &options)
     SetTargetFPS(GameState::framesPerSecond);
     SetExitKey(KEY_NULL);
     SetUpSaveFile();
+    ApplyDisplayOptions(options);
 
     if (!LoadGame())
     {

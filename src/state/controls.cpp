@@ -101,6 +101,11 @@ const std::vector<Binding> bindings = {
      {{KEY_F11}, {KEY_ENTER, Alt::Down}, {KEY_KP_ENTER, Alt::Down}},
      {},
      {}},
+    {Action::SwitchPixelPerfect,
+     "switch between the picture stretched over the screen and in whole pixels",
+     {{KEY_F10}},
+     {},
+     {}},
     // The horn's button while driving.
     {Action::Restart, "restart the race", {{KEY_R}}, {GAMEPAD_BUTTON_RIGHT_FACE_UP}, {}, When::Paused},
     // The brake's button while driving.
@@ -148,6 +153,7 @@ const std::vector<ControlName> keyNames = {
     {KEY_RIGHT_SHIFT, "Right Shift"},
     {KEY_ESCAPE, "Escape"},
     {KEY_F3, "F3"},
+    {KEY_F10, "F10"},
     {KEY_F11, "F11"},
     {KEY_ENTER, "Enter"},
     {KEY_KP_ENTER, "keypad Enter"},
@@ -234,6 +240,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (keyOn(control.key) && AltMatches(control.alt))
         {
+            game.lastInputDevice = InputDevice::Keyboard;
             return true;
         }
     }
@@ -247,6 +254,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (buttonsWork && buttonOn(gamepad, button))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }
@@ -254,6 +262,7 @@ bool AnyControlOn(Action action, bool (*keyOn)(int key), bool (*buttonOn)(int ga
     {
         if (withAxes && AxisHeld(gamepad, control))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }
@@ -307,6 +316,7 @@ bool IsActionTilted(Action action)
     {
         if (AxisHeld(gamepad, control))
         {
+            game.lastInputDevice = InputDevice::Gamepad;
             return true;
         }
     }

@@ -23,6 +23,8 @@ enum class Action
     NextCircuit,
     // Between full screen and a window.
     SwitchFullScreen,
+    // Between the picture stretched over the whole display and pixel-perfect.
+    SwitchPixelPerfect,
     // Starts the race again from the start, at any moment of it.
     Restart,
     // Leaves a paused race for the title screen, without a score.
@@ -45,6 +47,8 @@ struct ActionControlNames
     std::vector<std::string> gamepad;
 };
 std::vector<ActionControlNames> NameControls();
+
+// Each of the three notes the device of a control it finds on in game.lastInputDevice.
 
 // True while any control of the action is down: a key, a gamepad button, the left stick out of
 // its dead zone or a trigger past half-way.

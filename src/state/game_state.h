@@ -14,6 +14,13 @@ enum class ScreenState : int32_t
 
 // The one record of state that the steps of a frame share. Every module reads and writes these
 // fields directly; nobody keeps a private copy.
+// Which of the player's devices the game last saw used for an action.
+enum class InputDevice
+{
+    Keyboard,
+    Gamepad,
+};
+
 struct GameState
 {
     static constexpr int32_t virtualWidth = 256;
@@ -26,6 +33,8 @@ struct GameState
     static constexpr int32_t frameCycle = 25;
     bool running = true;
     ScreenState screen = ScreenState::Title;
+    // The keyboard until a gamepad's control is seen on; the title names that device's controls.
+    InputDevice lastInputDevice = InputDevice::Keyboard;
     bool transitionActive = false;
     float transitionTimeLeft = 0.0f;
     ScreenState transitionTarget = ScreenState::Title;

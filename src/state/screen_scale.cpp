@@ -7,7 +7,8 @@
 namespace
 {
 DisplayArea displayArea = DisplayArea::Monitor;
-}
+bool pixelPerfect = false;
+} // namespace
 
 void SetDisplayArea(DisplayArea area)
 {
@@ -34,11 +35,53 @@ int DisplayHeight()
     return (displayArea == DisplayArea::Monitor) ? GetMonitorHeight(0) : GetScreenHeight();
 }
 
+void SetPixelPerfect(bool perfect)
+{
+    pixelPerfect = perfect;
+}
+
+bool PixelPerfect()
+{
+    return pixelPerfect;
+}
+
+Rectangle ScreenPlace(int areaWidth, int areaHeight, bool perfect)
+{
+    if (!perfect)
+    {
+        return {0.0f, 0.0f, static_cast<float>(areaWidth), static_cast<float>(areaHeight)};
+    }
+    int width = 0;
+    int height = 0;
+    if (areaWidth >= GameState::virtualWidth && areaHeight >= GameState::virtualHeight)
+    {
+        const int stretch = WholeStretch(areaWidth, areaHeight);
+        width = GameState::virtualWidth * stretch;
+        height = GameState::virtualHeight * stretch;
+    }
+    else
+    {
+        width = std::min(areaWidth, areaHeight * GameState::virtualWidth / GameState::virtualHeight);
+        height = std::min(areaHeight, width * GameState::virtualHeight / GameState::virtualWidth);
+        // Never no picture at all.
+        width = std::max(1, width);
+        height = std::max(1, height);
+    }
+    return {static_cast<float>((areaWidth - width) / 2), static_cast<float>((areaHeight - height) / 2),
+            static_cast<float>(width), static_cast<float>(height)};
+}
+
+Rectangle VirtualScreenPlace()
+{
+    return ScreenPlace(DisplayWidth(), DisplayHeight(), pixelPerfect);
+}
+
 Vector2 DisplayToVirtual(Vector2 displayPoint)
 {
-    const float scaleX = static_cast<float>(GameState::virtualWidth) / static_cast<float>(DisplayWidth());
-    const float scaleY = static_cast<float>(GameState::virtualHeight) / static_cast<float>(DisplayHeight());
-    return {displayPoint.x * scaleX, displayPoint.y * scaleY};
+    const Rectangle place = VirtualScreenPlace();
+    const float scaleX = static_cast<float>(GameState::virtualWidth) / place.width;
+    const float scaleY = static_cast<float>(GameState::virtualHeight) / place.height;
+    return {(displayPoint.x - place.x) * scaleX, (displayPoint.y - place.y) * scaleY};
 }
 
 int WholeStretch(int areaWidth, int areaHeight)

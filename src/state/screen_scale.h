@@ -20,8 +20,19 @@ DisplayArea CurrentDisplayArea();
 int DisplayWidth();
 int DisplayHeight();
 
-// A point of the display area in virtual-screen pixels: the virtual screen is stretched over the
-// whole area, so each axis is scaled on its own.
+// How the virtual screen is drawn over the display area: stretched over the whole of it, each axis
+// on its own, or pixel-perfect, at the largest whole stretch that fits, centred on black.
+void SetPixelPerfect(bool pixelPerfect);
+bool PixelPerfect();
+
+// Where the virtual screen lands in an area of the given size: the whole area when stretched;
+// when pixel-perfect, the largest whole stretch, centred, or, where not even once fits, the
+// largest picture of its proportions in whole pixels.
+Rectangle ScreenPlace(int areaWidth, int areaHeight, bool pixelPerfect);
+// Where it lands on the display area as it is now.
+Rectangle VirtualScreenPlace();
+
+// A point of the display area in virtual-screen pixels, wherever the virtual screen lands on it.
 Vector2 DisplayToVirtual(Vector2 displayPoint);
 
 // The largest whole number of times the virtual screen fits an area of the given size in both

@@ -110,8 +110,9 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         // controls of the keyboard, the mouse and the gamepad.
         {{"--help"},
          0,
-         StartThenInOrder(usageLine, {"--windowed", "--circuit PATH", "Circuits:", "\"circuits\"", "\"name\"",
-                                      "\"targetTime\"", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
+         StartThenInOrder(usageLine, {"--windowed", "--pixel-perfect", "--stretch", "--circuit PATH",
+                                      "Circuits:", "\"circuits\"", "\"name\"", "\"targetTime\"",
+                                      "Controls:", "Keyboard", "Mouse", "Gamepad"}),
          ""},
         {{"--version"}, 0, Literally(std::string("zorvants ") + ZORVANTS_VERSION + "\n"), ""},
         {{"--windowed", "--help"}, 0, StartThenInOrder(usageLine, {"Controls:"}), ""},
@@ -119,6 +120,9 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         {{"-w"}, 2, "", "zorvants: unknown option '-w'"},
         {{"--windowed=x"}, 2, "", "zorvants: option '--windowed' takes no value"},
         {{"--version=2"}, 2, "", "zorvants: option '--version' takes no value"},
+        // The picture's choice is remembered only by a game that runs.
+        {{"--pixel-perfect", "--bogus"}, 2, "", "zorvants: unknown option '--bogus'"},
+        {{"--stretch=no"}, 2, "", "zorvants: option '--stretch' takes no value"},
         {{"extra"}, 2, "", "zorvants: unexpected argument 'extra'"},
         {{"--windowed", "extra"}, 2, "", "zorvants: unexpected argument 'extra'"},
         {{"--help", "--bogus"}, 2, "", "zorvants: unknown option '--bogus'"},

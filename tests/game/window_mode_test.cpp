@@ -1,6 +1,7 @@
 // The real game in a window and full screen, on the test display with its window manager: the
-// window is three times the virtual screen and centred, the picture and the pointer follow the
-// window, and F11 and Alt+Enter switch between the two at any time.
+// window is the largest whole multiple of the virtual screen that fits the display with its
+// frame, centred and wholly on it, the picture and the pointer follow the window, and F11 and
+// Alt+Enter switch between the two at any time.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -34,18 +35,21 @@ struct FrameExtents
 class WindowMode : public GameExecutable
 {
 protected:
+    WindowMode()
+    {
+        // Room for three times the virtual screen in openbox's frame, which a 768-pixel-high
+        // display only just leaves.
+        screen = "1024x768x24";
+    }
+
     void SetUp() override
     {
-        // Room for the window of three times the virtual screen, with the display around it.
-        screen = "1024x768x24";
         GameExecutable::SetUp();
         const char *noWindowManager = std::getenv("ZORVANTS_NO_WM");
         if (noWindowManager != nullptr && std::string(noWindowManager) == "1")
         {
             GTEST_SKIP() << "the window's place and the switch keys are a window manager's to honour";
         }
-        ASSERT_GE(display.width, windowWidth);
-        ASSERT_GE(display.height, windowHeight);
     }
 
     FrameExtents Frame()
@@ -62,32 +66,44 @@ protected:
         return extents;
     }
 
-    // Waits for the window of three times the virtual screen, centred on the display. The game
-    // asks for the centred place; a window manager puts there either the drawable area or the
-    // top-left corner of the frame it draws around it. The window may pass through other sizes
-    // and places on its way, so only where it settles counts.
-    Geometry WaitForCentredWindow()
+    // Waits for the window of the given size lying wholly on the display with its frame, centred
+    // frame and all. The window may pass through other sizes and places on its way (the frame is
+    // known only once it shows), so only where it settles counts.
+    Geometry WaitForPlacedWindow(int width, int height)
     {
-        const int centredX = (display.width - windowWidth) / 2;
-        const int centredY = (display.height - windowHeight) / 2;
         Geometry area;
         FrameExtents frame;
-        const bool centred =
-            game.CheckEvery(2, 30s,
-                            [&]
-                            {
-                                area = WindowArea();
-                                frame = Frame();
-                                return area.width == windowWidth && area.height == windowHeight &&
-                                       (area.x == centredX || area.x == centredX + frame.left) &&
-                                       (area.y == centredY || area.y == centredY + frame.top);
-                            });
-        EXPECT_TRUE(centred) << "no centred " << windowWidth << " x " << windowHeight
-                             << " window; the last one was " << area.width << " x " << area.height << " at ("
-                             << area.x << ", " << area.y << "), centred would be (" << centredX << ", "
-                             << centredY << ") with a frame of " << frame.left << " to the left and "
-                             << frame.top << " above";
+        const bool placed = game.CheckEvery(2, 30s,
+                                            [&]
+                                            {
+                                                area = WindowArea();
+                                                frame = Frame();
+                                                return area.width == width && area.height == height &&
+                                                       WhollyOnAndCentred(area, frame);
+                                            });
+        EXPECT_TRUE(placed) << "no " << width << " x " << height << " window wholly on the " << display.width
+                            << " x " << display.height << " display and centred; the last one was "
+                            << area.width << " x " << area.height << " at (" << area.x << ", " << area.y
+                            << ") in a frame of " << frame.left << ", " << frame.right << ", " << frame.top
+                            << ", " << frame.bottom << " (left, right, top, bottom)";
         return area;
+    }
+
+    // The frame's room on each side of the display: none of it negative, the two of each axis
+    // within a pixel of each other.
+    bool WhollyOnAndCentred(const Geometry &area, const FrameExtents &frame) const
+    {
+        const int left = area.x - frame.left;
+        const int top = area.y - frame.top;
+        const int right = display.width - (area.x + area.width + frame.right);
+        const int bottom = display.height - (area.y + area.height + frame.bottom);
+        return left >= 0 && top >= 0 && right >= 0 && bottom >= 0 && std::abs(left - right) <= 1 &&
+               std::abs(top - bottom) <= 1;
+    }
+
+    Geometry WaitForCentredWindow()
+    {
+        return WaitForPlacedWindow(windowWidth, windowHeight);
     }
 
     // Waits until the title screen fills the area: its background reaches all four corners.
@@ -174,4 +190,52 @@ TEST_F(WindowMode, FullScreenSwitchesToACentredWindowThatTheMouseFollowsAndBack)
     ExpectRaceIn(display, "on the whole display");
     Close();
 }
+
+struct SmallDisplay
+{
+    const char *screen;
+    int windowWidth;
+    int windowHeight;
+};
+
+class WindowOnSmallDisplay : public WindowMode, public ::testing::WithParamInterface<SmallDisplay>
+{
+protected:
+    WindowOnSmallDisplay()
+    {
+        screen = GetParam().screen;
+    }
+};
+
+// The window, frame and all, on a display that leaves little room around it: whether it starts
+// in a window or comes to one from full screen.
+TEST_P(WindowOnSmallDisplay, TheWindowIsTheLargestWholeMultipleThatFitsAndLiesWhollyOnTheDisplay)
+{
+    LinkAssets();
+    Launch launch;
+    launch.arguments = {"--windowed"};
+    Start(launch);
+    const Geometry window = WaitForPlacedWindow(GetParam().windowWidth, GetParam().windowHeight);
+    WaitForTitleIn(window);
+
+    Switch("F11");
+    EXPECT_EQ(WaitForFullScreenWindow().width, display.width) << "F11 did not go full screen";
+    Switch("F11");
+    WaitForPlacedWindow(GetParam().windowWidth, GetParam().windowHeight);
+    Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowMode, WindowOnSmallDisplay,
+                         ::testing::Values(
+                             // Twice the picture; three times would not leave room for the frame.
+                             SmallDisplay{"800x600x24", 512, 480},
+                             // Once: twice the picture is higher than the display.
+                             SmallDisplay{"600x400x24", 256, 240},
+                             // Not even once with the frame: the picture's proportions kept.
+                             SmallDisplay{"300x240x24", 229, 214}),
+                         [](const ::testing::TestParamInfo<SmallDisplay> &info)
+                         {
+                             const std::string screen = info.param.screen;
+                             return "Screen" + screen.substr(0, screen.rfind('x'));
+                         });
 } // namespace

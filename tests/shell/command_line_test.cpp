@@ -1,5 +1,6 @@
 // The reading of arguments against a table of options. The game's own options take no value, so
 // a table with one that does stands in for the options that will: adding one is a row.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,31 @@ TEST_F(ArgumentsTest, UsageShowsEachOptionWithItsValueAndHelpInOneColumn)
     EXPECT_EQ(usage.find("play in a window", windowed) - windowed, usage.find("race N laps", laps) - laps)
         << usage;
     EXPECT_GT(usage.find("race N laps", laps) - laps, std::string("\n  --laps N").size()) << usage;
+}
+// The game's own choice of picture: none without the options, so the save decides, and the last of
+// the two options where both are given.
+TEST(GameOptionRows, PixelPerfectAndStretchChooseThePictureTheLastOneCounting)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::optional<bool> pixelPerfect;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"--windowed"}, std::nullopt},
+        {{"--pixel-perfect"}, true},
+        {{"--stretch"}, false},
+        {{"--pixel-perfect", "--windowed", "--stretch"}, false},
+        {{"--stretch", "--pixel-perfect"}, true},
+    };
+    for (const Case &c : cases)
+    {
+        const ParsedArguments parsed = ParseArguments(GameOptionRows(), c.arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.pixelPerfect, c.pixelPerfect) << testing::PrintToString(c.arguments);
+    }
+    EXPECT_EQ(ParseArguments(GameOptionRows(), {"--pixel-perfect=yes"}).error,
+              "option '--pixel-perfect' takes no value");
 }
 } // namespace

@@ -184,9 +184,10 @@ TEST_F(TitleScreenTest, BackgroundPatternRunsOnAcrossRows)
 {
     Draw();
     Image picture = Picture();
-    // Rows 23 to 29 lie below the leaderboard: nothing covers the cells there. 34 cells per
-    // row (two overhang the right edge), and every sixth cell of the whole walk is a pattern cell.
-    for (int row = 23; row < 30; row++)
+    // Rows 23 to 27 lie below the leaderboard and above the hints' band: nothing covers the cells
+    // there. 34 cells per row (two overhang the right edge), and every sixth cell of the whole
+    // walk is a pattern cell.
+    for (int row = 23; row < 28; row++)
     {
         for (int column = 0; column < 32; column++)
         {

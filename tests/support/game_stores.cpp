@@ -74,6 +74,7 @@ void ResetGameStores()
     ResetCircuitScan();
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
+    SetPixelPerfect(false);
     game = GameState{};
 }
 
