@@ -1,6 +1,7 @@
 #include "shell/last_race_panel.h"
 
 #include "race/clock_format.h"
+#include "race/medal_picture.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "raylib.h"
@@ -15,7 +16,8 @@ namespace
 constexpr int bandX = 0;
 constexpr int bandY = 89;
 constexpr int bandWidth = 94;
-// Down to NEW BEST, or to the last lap when there is none.
+// Down to NEW MEDAL, NEW BEST, or the last lap when there is neither.
+constexpr int bandHeightWithNewMedal = 82;
 constexpr int bandHeight = 72;
 constexpr int bandHeightWithoutNewBest = 58;
 constexpr float textX = 4.0f;
@@ -24,6 +26,9 @@ constexpr float timeY = 104.0f;
 constexpr float firstLapY = 116.0f;
 constexpr float lapStep = 10.0f;
 constexpr float newBestY = 150.0f;
+constexpr float newMedalY = 160.0f;
+// Right of the time's eight cells.
+constexpr int medalX = 72;
 constexpr float glyphSize = 8.0f;
 constexpr Color textColor = {255, 255, 255, 255};
 
@@ -66,6 +71,8 @@ LastRacePanel CurrentLastRacePanel()
     panel.laps = race.last.laps;
     panel.bestLap = race.last.bestLap;
     panel.newBest = race.last.newBest;
+    panel.medal = race.last.medal;
+    panel.newMedal = race.last.newMedal;
     return panel;
 }
 
@@ -83,6 +90,7 @@ LastRaceLines LastRaceText(const LastRacePanel &panel)
         }
     }
     lines.newBest = panel.newBest ? "NEW BEST" : "";
+    lines.newMedal = panel.newMedal ? "NEW MEDAL" : "";
     return lines;
 }
 
@@ -93,16 +101,20 @@ void DrawLastRacePanel(const LastRacePanel &panel)
         return;
     }
     const LastRaceLines lines = LastRaceText(panel);
-    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest,
-                  titleBandColor);
+    const int height = panel.newMedal  ? bandHeightWithNewMedal
+                       : panel.newBest ? bandHeight
+                                       : bandHeightWithoutNewBest;
+    DrawRectangle(bandX, bandY, bandWidth, height, titleBandColor);
     DrawLine(lines.heading, headingY, textColor);
     DrawLine(lines.time, timeY, textColor);
+    DrawMedalPicture(panel.medal, medalX, static_cast<int>(timeY), 1);
     for (size_t i = 0; i < lines.laps.size(); i++)
     {
         const Color color = static_cast<int>(i) == panel.bestLap ? titleGreen : textColor;
         DrawLine(lines.laps[i], firstLapY + lapStep * static_cast<float>(i), color);
     }
     DrawLine(lines.newBest, newBestY, titleOrange);
+    DrawLine(lines.newMedal, newMedalY, MedalColor(panel.medal));
 }
 
 void ForgetLastRace()

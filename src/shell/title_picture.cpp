@@ -9,6 +9,7 @@
 #include "rlgl.h"
 #include "shell/circuit_line.h"
 #include "shell/last_race_panel.h"
+#include "shell/medal_tally.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_atlas.h"
@@ -46,6 +47,7 @@ struct TitleSources
     int32_t bestScore = 0;
     CircuitLine circuitLine;
     LastRacePanel lastRace;
+    MedalTally medals;
 
     bool operator==(const TitleSources &) const = default;
 };
@@ -79,6 +81,7 @@ TitleSources CurrentSources()
     sources.bestScore = game.bestScore;
     sources.circuitLine = CurrentCircuitLine();
     sources.lastRace = CurrentLastRacePanel();
+    sources.medals = CurrentMedalTally();
     return sources;
 }
 
@@ -154,6 +157,7 @@ void DrawTitlePieces(TitleLook look)
     DrawLeaderboard();
     DrawLastRacePanel(CurrentLastRacePanel());
     DrawCircuitLine(CurrentCircuitLine());
+    DrawMedalTally(CurrentMedalTally());
 }
 
 bool PointerOn(Rectangle button, Vector2 pointer)
