@@ -7,7 +7,7 @@
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
-#include "sprites/bitmap_text.h"
+#include "sprites/bitmap_time.h"
 
 namespace
 {
@@ -29,32 +29,11 @@ constexpr float newBestY = 150.0f;
 constexpr float newMedalY = 160.0f;
 // Right of the time's eight cells.
 constexpr int medalX = 72;
-constexpr float glyphSize = 8.0f;
 constexpr Color textColor = {255, 255, 255, 255};
-
-// The pixel font has no ":" or ".", and a time without them reads as three numbers: its blank
-// cells get dots, set on the font's baseline as its letters are.
-void DrawPunctuation(const std::string &text, float x, float y, Color color)
-{
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        const int left = static_cast<int>(x + glyphSize * static_cast<float>(i)) + 2;
-        const int top = static_cast<int>(y);
-        if (text[i] == ':')
-        {
-            DrawRectangle(left, top + 1, 2, 2, color);
-        }
-        if (text[i] == ':' || text[i] == '.')
-        {
-            DrawRectangle(left, top + 5, 2, 2, color);
-        }
-    }
-}
 
 void DrawLine(const std::string &text, float y, Color color)
 {
-    DrawBitmapText(text, {textX, y, 0.0f, 0.0f}, 1.0f, color);
-    DrawPunctuation(text, textX, y, color);
+    DrawBitmapTime(text, {textX, y}, 1.0f, color);
 }
 } // namespace
 
