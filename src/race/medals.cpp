@@ -37,7 +37,9 @@ std::optional<int32_t> SetTime(const SetMedalTimes &set, Medal medal)
     }
 }
 
-std::string Seconds(int32_t hundredths)
+} // namespace
+
+std::string SecondsText(int32_t hundredths)
 {
     std::string text = std::to_string(hundredths / 100);
     if (hundredths % 100 != 0)
@@ -51,7 +53,6 @@ std::string Seconds(int32_t hundredths)
     }
     return text;
 }
-} // namespace
 
 int32_t DefaultMedalTime(int32_t author, int32_t factorPercent)
 {
@@ -78,8 +79,8 @@ std::optional<Medals> MakeMedals(int32_t author, const SetMedalTimes &set, std::
         }
         if (*time < betterTime)
         {
-            reason = std::string("the map's ") + rule.property + " " + Seconds(*time) +
-                     " is faster than its " + better + " " + Seconds(betterTime);
+            reason = std::string("the map's ") + rule.property + " " + SecondsText(*time) +
+                     " is faster than its " + better + " " + SecondsText(betterTime);
             return std::nullopt;
         }
         better = rule.property;

@@ -38,6 +38,10 @@ struct SetMedalTimes
     std::optional<int32_t> bronze;
 };
 
+// A time in hundredths as seconds, exactly and as short as it goes: 66, 64.5, 65.25, as a map's
+// author writes them.
+std::string SecondsText(int32_t hundredths);
+
 // The default of a medal: the author's time times factorPercent / 100, rounded up to a whole
 // second. A product that is a whole second already stays as it is (60 s x 1.5 is 90 s); the sum
 // is done in whole numbers, so no float error turns 50 s x 1.06 into 54 s.

@@ -230,20 +230,6 @@ void AppendObjectLayer(std::string &out, const ObjectLayer &layer)
     out += "]}";
 }
 
-// A time in hundredths as seconds, exactly: 66, 64.5, 65.25.
-void AppendSeconds(std::string &out, int32_t hundredths)
-{
-    out += std::to_string(hundredths / 100);
-    const int32_t rest = hundredths % 100;
-    if (rest != 0)
-    {
-        char digits[4];
-        std::snprintf(digits, sizeof(digits), rest % 10 == 0 ? ".%d" : ".%02d",
-                      rest % 10 == 0 ? rest / 10 : rest);
-        out += digits;
-    }
-}
-
 void AppendMedals(std::string &out, const std::optional<Medals> &medals)
 {
     AppendKey(out, "medals");
@@ -259,7 +245,7 @@ void AppendMedals(std::string &out, const std::optional<Medals> &medals)
         std::transform(key.begin(), key.end(), key.begin(),
                        [](char c) { return static_cast<char>(c - 'A' + 'a'); });
         AppendKey(out, key.c_str());
-        AppendSeconds(out, MedalTime(*medals, medal));
+        out += SecondsText(MedalTime(*medals, medal));
         out += ", ";
     }
     CloseFields(out);
