@@ -44,7 +44,7 @@ std::string SecondsText(int32_t hundredths);
 
 // The default of a medal: the author's time times factorPercent / 100, rounded up to a whole
 // second. A product that is a whole second already stays as it is (60 s x 1.5 is 90 s); the sum
-// is done in whole numbers, so no float error turns 50 s x 1.06 into 54 s.
+// is done in whole numbers, so no float error turns 50 s x 1.2 into 61 s.
 int32_t DefaultMedalTime(int32_t author, int32_t factorPercent);
 
 // The medals of an author's time and the times the map sets. A set time must not be faster than

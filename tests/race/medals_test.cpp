@@ -3,12 +3,20 @@
 // medal a race time earns.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "race/medals.h"
+
+// Medals in a failure read as their four times.
+void PrintTo(const Medals &medals, std::ostream *out)
+{
+    *out << "{" << medals.author << ", " << medals.gold << ", " << medals.silver << ", " << medals.bronze
+         << "}";
+}
 
 namespace
 {
@@ -27,7 +35,7 @@ TEST(Medals, TheDefaultsAreRoundedUpToWholeSecondsAndSetTimesKeepTheirOrder)
     const std::vector<MedalsCase> cases = {
         {"LONG HAUL's target", 6600, {}, Medals{6600, 7000, 8000, 9900}, ""},
         {"FIGURE EIGHT's target", 7100, {}, Medals{7100, 7600, 8600, 10700}, ""},
-        // 50 x 1.06 and 100 x 1.06 come out a hair over the whole second in floats.
+        // 50 x 1.2 and 100 x 1.2 come out a hair over the whole second in floats.
         {"products that are whole seconds stay", 5000, {}, Medals{5000, 5300, 6000, 7500}, ""},
         {"a hundred seconds", 10000, {}, Medals{10000, 10600, 12000, 15000}, ""},
         {"a minute: 1.5 of it is 90 exactly", 6000, {}, Medals{6000, 6400, 7200, 9000}, ""},
