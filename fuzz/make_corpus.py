@@ -25,6 +25,7 @@ def tmx_reader():
         "figure8": (root / "assets" / "circuits" / "figure8.tmx", root / "assets" / "circuits" / "road.tsx"),
         "report": (fixtures / "report" / "map.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
         "isometric": (fixtures / "report" / "isometric.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
+        "medal_times": (fixtures / "report" / "slow_silver.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
     }
     for name, (tmx, tsx) in maps.items():
         write("tmx_reader", name, tmx.read_bytes() + b"\0" + tsx.read_bytes())

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "race/medals.h"
 #include "raylib.h"
 #include "save/circuit_records.h"
 
@@ -26,6 +27,7 @@ struct Circuit
     std::string title;   // shown on the title screen
     CircuitKeys keys;    // the save file's keys of its records
     std::optional<float> targetTime;            // seconds, when the map's author set one
+    std::optional<Medals> medals;               // with the target time, and only with it
     std::vector<CircuitCheckpoint> checkpoints; // in the order of their numbers
     bool ordered = false;                       // the checkpoints count only in that order, cp1 first
     Vector2 finish = {0.0f, 0.0f};

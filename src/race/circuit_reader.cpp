@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "race/circuit_id.h"
+#include "race/medals.h"
 #include "tiled/map_model.h"
 #include "tiled/tmx_objects.h"
 #include "tiled/tmx_reader.h"
@@ -149,8 +151,79 @@ pugi::xml_node MapProperty(pugi::xml_node map, const char *name)
     return {};
 }
 
-// The name and target time the map's author gave the circuit; false with the reason when the
-// target time is not a positive number of seconds.
+// A time property of the map in hundredths of a second, or none without the property; false with
+// the reason when it is not a number of seconds above 0 and up to a day.
+bool ReadTimeProperty(pugi::xml_node map, const char *name, std::optional<double> &seconds,
+                      std::string &reason)
+{
+    const pugi::xml_node property = MapProperty(map, name);
+    if (!property)
+    {
+        return true;
+    }
+    const char *text = property.attribute("value").value();
+    char *end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0 || value > 86400.0)
+    {
+        reason = std::string("the map's ") + name + " is " + Quoted(text) +
+                 ", not a number of seconds above 0 and up to a day";
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
+int32_t Hundredths(double seconds)
+{
+    return static_cast<int32_t>(std::lround(seconds * 100.0));
+}
+
+// The medals of the map's target time and the medal times it sets; false with the reason when
+// one is not a time, one is set without a target time, or one is faster than a better medal.
+bool ReadMedals(pugi::xml_node map, Circuit &circuit, std::string &reason)
+{
+    std::optional<double> target;
+    if (!ReadTimeProperty(map, targetTimeProperty, target, reason))
+    {
+        return false;
+    }
+    SetMedalTimes set;
+    for (const auto &[medal, time] :
+         {std::pair{Medal::Gold, &set.gold}, std::pair{Medal::Silver, &set.silver},
+          std::pair{Medal::Bronze, &set.bronze}})
+    {
+        std::optional<double> seconds;
+        if (!ReadTimeProperty(map, MedalProperty(medal), seconds, reason))
+        {
+            return false;
+        }
+        if (seconds && !target)
+        {
+            reason = std::string("the map's ") + MedalProperty(medal) + " has no targetTime to go with";
+            return false;
+        }
+        if (seconds)
+        {
+            *time = Hundredths(*seconds);
+        }
+    }
+    if (!target)
+    {
+        return true;
+    }
+    const std::optional<Medals> medals = MakeMedals(Hundredths(*target), set, reason);
+    if (!medals)
+    {
+        return false;
+    }
+    circuit.targetTime = static_cast<float>(*target);
+    circuit.medals = medals;
+    return true;
+}
+
+// The name, target time and medals the map's author gave the circuit; false with the reason when
+// the times are not as the game takes them.
 bool ReadAuthorProperties(pugi::xml_node map, const std::string &path, Circuit &circuit, std::string &reason)
 {
     const pugi::xml_node name = MapProperty(map, nameProperty);
@@ -162,22 +235,7 @@ bool ReadAuthorProperties(pugi::xml_node map, const std::string &path, Circuit &
     {
         circuit.title = CircuitFileTitle(path);
     }
-    const pugi::xml_node target = MapProperty(map, targetTimeProperty);
-    if (!target)
-    {
-        return true;
-    }
-    const char *text = target.attribute("value").value();
-    char *end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 || seconds > 86400.0)
-    {
-        reason =
-            "the map's targetTime is " + Quoted(text) + ", not a number of seconds above 0 and up to a day";
-        return false;
-    }
-    circuit.targetTime = static_cast<float>(seconds);
-    return true;
+    return ReadMedals(map, circuit, reason);
 }
 
 // Whether the map's author asked for the checkpoints in their order; false with the reason when

@@ -8,6 +8,7 @@
 #include "race/number_text.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
+#include "race/start_medal_line.h"
 #include "raylib.h"
 #include "sprites/bitmap_text.h"
 #include "state/game_state.h"
@@ -72,6 +73,7 @@ void DrawRaceHud()
     const std::string clock = FormatRaceClock(game.raceClock);
     DrawText(clock.c_str(), CentredTextX(MeasureText(clock.c_str(), 8)), game.virtualHeight / 4, 8, WHITE);
     DrawRaceNotices();
+    DrawStartMedalLine();
     DrawCheckpointCount();
     DrawNextCheckpointArrow();
 }

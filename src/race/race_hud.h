@@ -1,6 +1,7 @@
 #pragma once
 
-// The lap counter, the race clock and the times under it, the checkpoints hit of the lap's and the
+// The lap counter, the race clock and the times under it (the next medal to win at the start),
+// the checkpoints hit of the lap's and the
 // arrow to an ordered circuit's next checkpoint, drawn on the virtual screen during a race.
 void DrawRaceHud();
 // "PAUSED" at the display's top left, and under it the keys that restart the race and leave it.

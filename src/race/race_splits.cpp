@@ -130,6 +130,13 @@ void NoteRaceFinished()
     race.last.bestLap = static_cast<int>(std::min_element(finished.laps.begin(), finished.laps.end()) -
                                          finished.laps.begin());
     race.last.newBest = race.record.bestTimeBefore == 0 || finished.time < race.record.bestTimeBefore;
+    race.last.medal = Medal::None;
+    race.last.newMedal = false;
+    if (race.circuit.medals)
+    {
+        race.last.medal = MedalEarned(*race.circuit.medals, finished.time);
+        race.last.newMedal = race.last.medal > MedalEarned(*race.circuit.medals, race.record.bestTimeBefore);
+    }
     if (race.record.overlong)
     {
         PushMessage("ghost not kept: the race was longer than one hour");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "race/medals.h"
 #include "raylib.h"
 
 // The times a race shows while it is driven: under the race clock, for a few seconds, the
@@ -28,7 +29,7 @@ struct RaceNotices
 constexpr float noticeSeconds = 3.0f;
 
 // The last race finished, for a screen after it to show: its time, its three lap times, which
-// lap was the fastest and whether it beat the circuit's best.
+// lap was the fastest, whether it beat the circuit's best, and the medal it earned.
 struct LastRace
 {
     bool finished = false;
@@ -39,6 +40,9 @@ struct LastRace
     // Faster than the circuit's best time when the race began, or the circuit had none; the
     // ghost raced (a friend's, say) may be faster or slower than that.
     bool newBest = false;
+    Medal medal = Medal::None;
+    // Better than the medal the circuit's best time held when the race began.
+    bool newMedal = false;
 };
 
 // Race set-up: no notices, an empty record and the circuit's ghost read afresh.

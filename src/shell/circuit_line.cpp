@@ -1,10 +1,10 @@
 #include "shell/circuit_line.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "race/clock_format.h"
+#include "race/medal_picture.h"
 #include "race/race_hud.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
@@ -18,7 +18,9 @@ constexpr int bandY = 181;
 constexpr int bandHeight = 37;
 constexpr float nameY = 184.0f;
 constexpr int bestY = 196;
-constexpr int targetY = 206;
+constexpr int medalY = 206;
+// Between the best time and the picture of the medal it holds.
+constexpr int medalGap = 3;
 constexpr int clockFontSize = 8;
 constexpr float glyphSize = 8.0f;
 // The arrows answer a little beyond their cells, which are small for a pointer.
@@ -42,9 +44,13 @@ Rectangle ArrowArea(float x)
             glyphSize + 2.0f * arrowMargin};
 }
 
-void DrawCentred(const std::string &text, int y, Color color)
+// Returns the right edge of the text.
+int DrawCentred(const std::string &text, int y, Color color)
 {
-    DrawText(text.c_str(), CentredTextX(MeasureText(text.c_str(), clockFontSize)), y, clockFontSize, color);
+    const int width = MeasureText(text.c_str(), clockFontSize);
+    const int x = CentredTextX(width);
+    DrawText(text.c_str(), x, y, clockFontSize, color);
+    return x + width;
 }
 
 void DrawName(const CircuitLine &line)
@@ -72,7 +78,7 @@ void DrawRefusal(const std::string &refusal)
         const std::string text = refusal.substr(start, end - start);
         const float x = static_cast<float>(CentredTextX(static_cast<int>(text.size() * glyphSize)));
         DrawBitmapText(text, {x, static_cast<float>(y), 0.0f, 0.0f}, 1.0f, refusedColor);
-        y = targetY;
+        y = medalY;
         start = end + 1;
     }
 }
@@ -95,11 +101,14 @@ CircuitLine CurrentCircuitLine()
         return line;
     }
     line.best = "BEST " + (game.bestTime > 0 ? FormatRaceTime(game.bestTime) : std::string("--:--.--"));
-    if (circuit.targetTime)
+    if (circuit.medals)
     {
-        const int32_t target = static_cast<int32_t>(std::lround(*circuit.targetTime * 100.0));
-        line.target = "TARGET " + FormatRaceTime(target);
-        line.targetMet = game.bestTime > 0 && game.bestTime <= target;
+        line.held = MedalEarned(*circuit.medals, game.bestTime);
+        line.allHeld = NextMedal(line.held) == Medal::None;
+        line.medalShown = line.allHeld ? Medal::Author : NextMedal(line.held);
+        const std::string time = FormatRaceTime(MedalTime(*circuit.medals, line.medalShown));
+        line.medal = line.allHeld ? MedalName(Medal::Author) + " " + time
+                                  : "NEXT " + MedalName(line.medalShown) + " " + time;
     }
     return line;
 }
@@ -117,10 +126,11 @@ void DrawCircuitLine(const CircuitLine &line)
         DrawRefusal(line.refusal);
         return;
     }
-    DrawCentred(line.best, bestY, textColor);
-    if (!line.target.empty())
+    const int bestRight = DrawCentred(line.best, bestY, textColor);
+    DrawMedalPicture(line.held, bestRight + medalGap, bestY - 1, 1);
+    if (!line.medal.empty())
     {
-        DrawCentred(line.target, targetY, line.targetMet ? titleGreen : textColor);
+        DrawCentred(line.medal, medalY, line.allHeld ? titleGreen : textColor);
     }
 }
 

@@ -2,20 +2,27 @@
 
 #include <string>
 
+#include "race/medals.h"
 #include "raylib.h"
 
 // The chosen circuit below the leaderboard: "< NAME >" in the pixel font, and under it the
-// circuit's best race time and, when its map gives one, its target time, in the race clock's
-// form and size. The target is drawn green once the best time is within it. A refused circuit's
-// name is drawn grey, and under it why it is refused, in one or two lines of the pixel font.
+// circuit's best race time with the best medal it holds beside it and, when its map gives a
+// target time, the next medal to win and its time, in the race clock's form and size. Once every
+// medal is held, that row shows the author's medal, the target time, in green. A refused
+// circuit's name is drawn grey, and under it why it is refused, in one or two lines of the pixel
+// font.
 
 struct CircuitLine
 {
     bool shown = false; // false while the title shows no circuit
     std::string name;
-    std::string best;   // "BEST 01:04.33", or "BEST --:--.--" before any finish
-    std::string target; // "TARGET 01:05.00"; empty when the map gives no target time
-    bool targetMet = false;
+    std::string best; // "BEST 01:04.33", or "BEST --:--.--" before any finish
+    Medal held = Medal::None;
+    // "NEXT GOLD 01:10.00", or "AUTHOR 01:06.00" once it is held; empty when the map gives no
+    // target time.
+    std::string medal;
+    Medal medalShown = Medal::None; // the medal that row names
+    bool allHeld = false;
     std::string refusal; // ShortRefusal of a refused circuit, whose line shows no times; else empty
 
     bool operator==(const CircuitLine &) const = default;

@@ -74,6 +74,7 @@ void ChooseCommandLineCircuit(const Circuit &circuit, const std::string &path)
         ListedCircuit &shipped = circuitList.entries[0];
         shipped.circuit.title = circuit.title;
         shipped.circuit.targetTime = circuit.targetTime;
+        shipped.circuit.medals = circuit.medals;
         shipped.read = true;
     }
     else

@@ -108,6 +108,7 @@ void ReadShippedCircuit()
     {
         shipped.circuit.title = fromMap.title;
         shipped.circuit.targetTime = fromMap.targetTime;
+        shipped.circuit.medals = fromMap.medals;
     }
     if (circuitList.chosen != 0)
     {

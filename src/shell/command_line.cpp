@@ -77,7 +77,8 @@ const char *const circuitsText =
     "  \"circuits\" of the folder the game runs in, beside its save file \"sav\" (the installed\n"
     "  game runs in ${XDG_DATA_HOME:-~/.local/share}/zorvants). A map names its circuit with the\n"
     "  string property \"name\" and may give a target time in seconds with the float property\n"
-    "  \"targetTime\": map properties, set in Tiled under Map > Map Properties.\n";
+    "  \"targetTime\", and the medals' times with \"goldTime\", \"silverTime\" and \"bronzeTime\":\n"
+    "  map properties, set in Tiled under Map > Map Properties.\n";
 
 const std::vector<OptionRow> gameOptionRows = {
     {"--help", nullptr, "print this help and the controls, then exit",

@@ -6,6 +6,7 @@
 #include "race/ghost_race.h"
 #include "race/race_hud.h"
 #include "race/truck_picture.h"
+#include "shell/finish_picture.h"
 #include "shell/screen_flow.h"
 #include "sprites/sprite_ids.h"
 #include "sprites/sprite_registry.h"
@@ -91,19 +92,7 @@ void DrawDebugPointer()
 
 void DrawEndOfRacePicture()
 {
-    if (!game.transitionActive || game.transitionTarget != ScreenState::Title)
-    {
-        return;
-    }
-    Texture2D *winner = FindSpriteTexture(winnerSprite);
-    if (winner == nullptr || winner->id == 0)
-    {
-        return;
-    }
-    const float width = static_cast<float>(winner->width);
-    const float height = static_cast<float>(winner->height);
-    DrawTexturePro(*winner, {0.0f, 0.0f, width, height}, {20.0f, 20.0f, width, height}, {0.0f, 0.0f}, 0.0f,
-                   WHITE);
+    DrawFinishPicture();
 }
 
 void DrawMonitorFrame()

@@ -21,7 +21,7 @@ void ClearVirtualScreen();
 bool DrawWorld();
 // In the debug view, a dot where the pointer is on the virtual screen.
 void DrawDebugPointer();
-// While the change back to the title runs, the end of the race's picture in the corner.
+// While the change back to the title runs, the finish over the dimmed race (DrawFinishPicture).
 void DrawEndOfRacePicture();
 
 // The monitor's picture of the frame, drawn wherever drawing goes: the virtual screen stretched

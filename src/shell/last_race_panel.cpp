@@ -1,12 +1,13 @@
 #include "shell/last_race_panel.h"
 
 #include "race/clock_format.h"
+#include "race/medal_picture.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
-#include "sprites/bitmap_text.h"
+#include "sprites/bitmap_time.h"
 
 namespace
 {
@@ -15,7 +16,8 @@ namespace
 constexpr int bandX = 0;
 constexpr int bandY = 89;
 constexpr int bandWidth = 94;
-// Down to NEW BEST, or to the last lap when there is none.
+// Down to NEW MEDAL, NEW BEST, or the last lap when there is neither.
+constexpr int bandHeightWithNewMedal = 82;
 constexpr int bandHeight = 72;
 constexpr int bandHeightWithoutNewBest = 58;
 constexpr float textX = 4.0f;
@@ -24,32 +26,14 @@ constexpr float timeY = 104.0f;
 constexpr float firstLapY = 116.0f;
 constexpr float lapStep = 10.0f;
 constexpr float newBestY = 150.0f;
-constexpr float glyphSize = 8.0f;
+constexpr float newMedalY = 160.0f;
+// Right of the time's eight cells.
+constexpr int medalX = 72;
 constexpr Color textColor = {255, 255, 255, 255};
-
-// The pixel font has no ":" or ".", and a time without them reads as three numbers: its blank
-// cells get dots, set on the font's baseline as its letters are.
-void DrawPunctuation(const std::string &text, float x, float y, Color color)
-{
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        const int left = static_cast<int>(x + glyphSize * static_cast<float>(i)) + 2;
-        const int top = static_cast<int>(y);
-        if (text[i] == ':')
-        {
-            DrawRectangle(left, top + 1, 2, 2, color);
-        }
-        if (text[i] == ':' || text[i] == '.')
-        {
-            DrawRectangle(left, top + 5, 2, 2, color);
-        }
-    }
-}
 
 void DrawLine(const std::string &text, float y, Color color)
 {
-    DrawBitmapText(text, {textX, y, 0.0f, 0.0f}, 1.0f, color);
-    DrawPunctuation(text, textX, y, color);
+    DrawBitmapTime(text, {textX, y}, 1.0f, color);
 }
 } // namespace
 
@@ -66,6 +50,8 @@ LastRacePanel CurrentLastRacePanel()
     panel.laps = race.last.laps;
     panel.bestLap = race.last.bestLap;
     panel.newBest = race.last.newBest;
+    panel.medal = race.last.medal;
+    panel.newMedal = race.last.newMedal;
     return panel;
 }
 
@@ -83,6 +69,7 @@ LastRaceLines LastRaceText(const LastRacePanel &panel)
         }
     }
     lines.newBest = panel.newBest ? "NEW BEST" : "";
+    lines.newMedal = panel.newMedal ? "NEW MEDAL" : "";
     return lines;
 }
 
@@ -93,16 +80,20 @@ void DrawLastRacePanel(const LastRacePanel &panel)
         return;
     }
     const LastRaceLines lines = LastRaceText(panel);
-    DrawRectangle(bandX, bandY, bandWidth, panel.newBest ? bandHeight : bandHeightWithoutNewBest,
-                  titleBandColor);
+    const int height = panel.newMedal  ? bandHeightWithNewMedal
+                       : panel.newBest ? bandHeight
+                                       : bandHeightWithoutNewBest;
+    DrawRectangle(bandX, bandY, bandWidth, height, titleBandColor);
     DrawLine(lines.heading, headingY, textColor);
     DrawLine(lines.time, timeY, textColor);
+    DrawMedalPicture(panel.medal, medalX, static_cast<int>(timeY), 1);
     for (size_t i = 0; i < lines.laps.size(); i++)
     {
         const Color color = static_cast<int>(i) == panel.bestLap ? titleGreen : textColor;
         DrawLine(lines.laps[i], firstLapY + lapStep * static_cast<float>(i), color);
     }
     DrawLine(lines.newBest, newBestY, titleOrange);
+    DrawLine(lines.newMedal, newMedalY, MedalColor(panel.medal));
 }
 
 void ForgetLastRace()

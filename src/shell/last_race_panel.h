@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "race/medals.h"
+
 // The last finished race on the title screen, left of the leaderboard, for as long as the circuit
-// it was raced on stays chosen: its time, its three lap times with the fastest marked, and
-// "NEW BEST" when it beat the circuit's best.
+// it was raced on stays chosen: its time with the medal it earned, its three lap times with the
+// fastest marked, "NEW BEST" when it beat the circuit's best and "NEW MEDAL" when its medal is
+// better than the one the circuit's best held before.
 
 // What the panel shows, in numbers: the title's pictures are drawn anew when it changes, and
 // comparing it costs no text each frame.
@@ -17,6 +20,8 @@ struct LastRacePanel
     std::array<int32_t, 3> laps = {}; // hundredths of a second
     int bestLap = 0;                  // index into laps
     bool newBest = false;
+    Medal medal = Medal::None;
+    bool newMedal = false;
 
     bool operator==(const LastRacePanel &) const = default;
 };
@@ -28,6 +33,7 @@ struct LastRaceLines
     std::string time;                // "01:04.33"
     std::array<std::string, 3> laps; // "1 00:21.05", the fastest with "<" after it
     std::string newBest;             // "NEW BEST", or empty
+    std::string newMedal;            // "NEW MEDAL", or empty
 };
 
 // The last race as the title shows it at this moment: hidden before any finished race, and once

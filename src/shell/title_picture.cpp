@@ -9,6 +9,7 @@
 #include "rlgl.h"
 #include "shell/circuit_line.h"
 #include "shell/last_race_panel.h"
+#include "shell/medal_tally.h"
 #include "shell/title_colors.h"
 #include "shell/title_hints.h"
 #include "sprites/bitmap_text.h"
@@ -48,6 +49,7 @@ struct TitleSources
     CircuitLine circuitLine;
     LastRacePanel lastRace;
     TitleHints hints;
+    MedalTally medals;
 
     bool operator==(const TitleSources &) const = default;
 };
@@ -82,6 +84,7 @@ TitleSources CurrentSources()
     sources.circuitLine = CurrentCircuitLine();
     sources.lastRace = CurrentLastRacePanel();
     sources.hints = CurrentTitleHints();
+    sources.medals = CurrentMedalTally();
     return sources;
 }
 
@@ -158,6 +161,7 @@ void DrawTitlePieces(TitleLook look)
     DrawLastRacePanel(CurrentLastRacePanel());
     DrawCircuitLine(CurrentCircuitLine());
     DrawTitleHints(CurrentTitleHints());
+    DrawMedalTally(CurrentMedalTally());
 }
 
 bool PointerOn(Rectangle button, Vector2 pointer)

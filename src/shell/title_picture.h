@@ -3,8 +3,8 @@
 #include "raylib.h"
 
 // What the title screen shows depends only on its sprites, the best score, the chosen circuit's
-// line, the last race, the hints and which of the two buttons the pointer is on, so the picture is drawn once
-// for each pair of hover states and every title frame copies one of them whole.
+// line, the last race, the medals held, the hints and which of the two buttons the pointer is on, so
+// the picture is drawn once for each pair of hover states and every title frame copies one of them whole.
 
 // Where the buttons "Play" and "Quit" answer the pointer; each label is drawn from the top-left
 // corner of its button.
@@ -23,8 +23,8 @@ struct TitleLook
 };
 
 // Draws a picture of the title screen that is missing or out of date (its sprites, the best
-// score, the circuit's line or the last race it shows have changed), one per call. Call it outside
-// any texture mode: it draws into render textures of its own.
+// score, the circuit's line, the last race or the medals it shows have changed), one per call. Call it
+// outside any texture mode: it draws into render textures of its own.
 void PrepareTitlePictures();
 // Puts the title screen as it looks on the virtual screen, which the frame loop has just
 // cleared to black: the prepared picture when it is up to date, else drawn piece by piece.

@@ -19,6 +19,5 @@ constexpr SpriteId firstGlyphSprite = 23;
 constexpr SpriteId lastGlyphSprite = 60;
 // Whole pictures.
 constexpr SpriteId collisionSprite = 61;
-constexpr SpriteId winnerSprite = 62;
 // LoadSprites tries every id below this one.
 constexpr SpriteId spriteIdCount = 64;

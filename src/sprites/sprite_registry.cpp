@@ -36,10 +36,6 @@ const char *SpriteFileName(SpriteId id)
     {
         return "./assets/collision.png";
     }
-    if (id == winnerSprite)
-    {
-        return "./assets/winner.png";
-    }
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "race/circuit_reader.h"
 #include "race/clock_format.h"
 #include "race/leaderboard.h"
+#include "race/medals.h"
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
@@ -304,8 +305,8 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     const CircuitLine line = CurrentCircuitLine();
     EXPECT_EQ(line.name, "MY OWN");
     EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceClock));
-    EXPECT_EQ(line.target, "TARGET 01:11.00");
-    EXPECT_TRUE(line.targetMet);
+    EXPECT_EQ(line.held, Medal::Author);
+    EXPECT_EQ(line.medal, "AUTHOR 01:11.00");
 
     // A second race on the same circuit keeps the map it has.
     const size_t unloadsBefore = unloaded.size();

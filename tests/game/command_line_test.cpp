@@ -110,9 +110,10 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         // controls of the keyboard, the mouse and the gamepad.
         {{"--help"},
          0,
-         StartThenInOrder(usageLine, {"--windowed", "--pixel-perfect", "--stretch", "--circuit PATH",
-                                      "Circuits:", "\"circuits\"", "\"name\"", "\"targetTime\"",
-                                      "Controls:", "Keyboard", "Mouse", "Gamepad"}),
+         StartThenInOrder(usageLine,
+                          {"--windowed", "--pixel-perfect", "--stretch", "--circuit PATH",
+                           "Circuits:", "\"circuits\"", "\"name\"", "\"targetTime\"", "\"goldTime\"",
+                           "\"bronzeTime\"", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
          ""},
         {{"--version"}, 0, Literally(std::string("zorvants ") + ZORVANTS_VERSION + "\n"), ""},
         {{"--windowed", "--help"}, 0, StartThenInOrder(usageLine, {"Controls:"}), ""},

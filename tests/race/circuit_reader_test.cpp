@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "race/circuit.h"
 #include "race/circuit_id.h"
 #include "race/circuit_reader.h"
+#include "race/medals.h"
 #include "race/race_points.h"
 #include "support/memory_files.h"
 #include "tiled/tmx_reader.h"
@@ -526,6 +528,61 @@ TEST_F(CircuitReader, NameAndTargetTimeComeFromTheMapsProperties)
         }
         EXPECT_EQ(circuit.title, c.title) << c.what;
         EXPECT_EQ(circuit.targetTime.value_or(0.0f), c.target) << c.what;
+    }
+}
+
+// The medals come with the target time, from its defaults and the medal times the map sets,
+// read as the target is; a medal time without a target, or faster than a better medal, is
+// refused with the reason.
+TEST_F(CircuitReader, MedalsComeFromTheTargetTimeAndTheMedalTimesTheMapSets)
+{
+    const auto property = [](const char *name, const char *value)
+    { return std::string("<property name=\"") + name + "\" type=\"float\" value=\"" + value + "\"/>"; };
+    struct Case
+    {
+        const char *what;
+        std::string properties;
+        std::optional<Medals> medals; // none: no medals, or refused when reason is set
+        const char *reason;           // a part of the refusal's reason; empty when it is read
+    };
+    const Case cases[] = {
+        {"no target time", "", std::nullopt, ""},
+        {"the defaults", property("targetTime", "66"), Medals{6600, 7000, 8000, 9900}, ""},
+        {"a target in hundredths", property("targetTime", "64.5"), Medals{6450, 6900, 7800, 9700}, ""},
+        {"every medal set",
+         property("targetTime", "60") + property("goldTime", "61.5") + property("silverTime", "63") +
+             property("bronzeTime", "65.25"),
+         Medals{6000, 6150, 6300, 6525}, ""},
+        {"silver alone set", property("targetTime", "60") + property("silverTime", "100"),
+         Medals{6000, 6400, 10000, 10000}, ""},
+        {"a gold faster than the target", property("targetTime", "60") + property("goldTime", "59"),
+         std::nullopt, "the map's goldTime 59 is faster than its targetTime 60"},
+        {"a bronze faster than the silver",
+         property("targetTime", "60") + property("silverTime", "80") + property("bronzeTime", "79.99"),
+         std::nullopt, "the map's bronzeTime 79.99 is faster than its silverTime 80"},
+        {"a medal time without a target", property("goldTime", "70"), std::nullopt,
+         "the map's goldTime has no targetTime to go with"},
+        {"a silver time in words", property("targetTime", "60") + property("silverTime", "slow"),
+         std::nullopt, "the map's silverTime is \"slow\", not a number of seconds above 0 and up to a day"},
+        {"a bronze time of nothing", property("targetTime", "60") + property("bronzeTime", "0"), std::nullopt,
+         "the map's bronzeTime is \"0\""},
+        {"a bad target before its medals", property("targetTime", "-1") + property("goldTime", "70"),
+         std::nullopt, "the map's targetTime is \"-1\""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Circuit circuit;
+        std::string reason;
+        const bool read = Read(MapWithProperties(c.properties, ovalObjects), circuit, reason);
+        EXPECT_EQ(read, std::string(c.reason).empty()) << reason;
+        if (!read)
+        {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_EQ(circuit.medals, c.medals);
+        EXPECT_EQ(circuit.targetTime.has_value(), circuit.medals.has_value());
     }
 }
 

@@ -2,6 +2,7 @@
 // and at which of its frames, the player's choice to hide it, and the times under the clock.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "race/circuit.h"
 #include "race/clock_format.h"
 #include "race/ghost_race.h"
+#include "race/medals.h"
 #include "race/number_text.h"
 #include "race/race_hud_testing.h"
 #include "race/race_points.h"
@@ -425,6 +427,42 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
         {
             EXPECT_EQ(ReadWholeFile(ghostPath), before);
         }
+    }
+}
+
+// The last race keeps the medal its time earned on the circuit raced, and whether it is better
+// than the one the circuit's best time held when the race began; a circuit without a target time
+// has no medals to earn.
+TEST_F(GhostRaceTest, AFinishedRaceKeepsTheMedalItEarnedAndWhetherItIsNew)
+{
+    const Medals medals = {1000, 1050, 1100, 1200};
+    const struct
+    {
+        const char *name;
+        std::optional<Medals> medals;
+        int32_t bestTime;
+        float finish;
+        Medal medal;
+        bool newMedal;
+    } cases[] = {
+        {"no medals on the circuit", std::nullopt, 0, 9.0f, Medal::None, false},
+        {"the author's on the first race", medals, 0, 10.0f, Medal::Author, true},
+        {"gold over silver", medals, 1100, 10.5f, Medal::Gold, true},
+        {"gold again, a faster gold", medals, 1050, 10.25f, Medal::Gold, false},
+        {"silver below a held gold", medals, 1050, 11.0f, Medal::Silver, false},
+        {"none, a hundredth past bronze", medals, 0, 12.01f, Medal::None, false},
+        {"bronze, the first medal", medals, 1500, 12.0f, Medal::Bronze, true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        race.circuit.medals = c.medals;
+        game.bestTime = c.bestTime;
+        StartWithGhost();
+        FinishLaps({3.0f, 6.0f, c.finish});
+        ASSERT_TRUE(race.last.finished);
+        EXPECT_EQ(race.last.medal, c.medal);
+        EXPECT_EQ(race.last.newMedal, c.newMedal);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,15 @@
 #include "race/checkpoint_marks_testing.h"
 #include "race/circuit.h"
 #include "race/clock_format.h"
+#include "race/medal_picture.h"
+#include "race/medals.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
+#include "race/start_medal_line.h"
 #include "raylib.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_registry.h"
@@ -189,6 +193,64 @@ TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
         EXPECT_EQ(FindColour(picture, WHITE, 70, 240).count, 0);
         UnloadImage(picture);
     }
+}
+
+// For the race's first three seconds of race clock, the next medal to win on the circuit shows
+// under the clock with its picture in its colour, the text white and the two centred together;
+// the author's once every medal is held; nothing on a circuit without medals, and the split to
+// the ghost takes its row when one comes.
+TEST(RaceNotices, TheNextMedalToWinShowsUnderTheClockForTheRacesFirstThreeSeconds)
+{
+    EnsureGlContext();
+    const Medals medals = {6600, 7000, 8000, 9900};
+    const struct
+    {
+        const char *name;
+        std::optional<Medals> medals;
+        int32_t bestTime;
+        float clock;
+        bool split;
+        const char *text;
+        Medal shown;
+    } cases[] = {
+        {"before the clock runs, no best", medals, 0, 0.0f, false, "BRONZE 01:39.00", Medal::Bronze},
+        {"a silver held", medals, 7500, 1.5f, false, "GOLD 01:10.00", Medal::Gold},
+        {"the last frame of three seconds", medals, 6900, 2.99f, false, "AUTHOR 01:06.00", Medal::Author},
+        {"every medal held", medals, 6000, 1.0f, false, "AUTHOR 01:06.00", Medal::Author},
+        {"three seconds", medals, 0, 3.0f, false, "", Medal::None},
+        {"a split to the ghost", medals, 0, 1.0f, true, "BRONZE 01:39.00", Medal::None},
+        {"no medals", std::nullopt, 0, 0.0f, false, "", Medal::None},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        race = RaceState{};
+        race.circuit.medals = c.medals;
+        game.bestTime = c.bestTime;
+        game.raceClock = c.clock;
+        if (c.split)
+        {
+            race.notices.split = {"-0.50", GREEN, 0.0f, true};
+        }
+        EXPECT_EQ(StartMedalText(), c.text);
+        Image picture = DrawnHud();
+        const ColourInBand text = FindColour(picture, WHITE, 70, 78);
+        EXPECT_EQ(text.count > 20, c.shown != Medal::None);
+        for (const Medal medal : {Medal::Author, Medal::Gold, Medal::Silver, Medal::Bronze})
+        {
+            const ColourInBand body = FindColour(picture, MedalColor(medal), 69, 77);
+            EXPECT_EQ(body.count, medal == c.shown ? 9 : 0) << MedalName(medal);
+            if (medal == c.shown)
+            {
+                // The picture left of the text, the pair centred: the text's middle lies right
+                // of the screen's by half the picture and its gap.
+                EXPECT_LT(body.meanX, text.meanX - 20.0f);
+                EXPECT_NEAR(text.meanX, 128.0f + 5.0f, 3.0f);
+            }
+        }
+        UnloadImage(picture);
+    }
+    race = RaceState{};
 }
 } // namespace
 

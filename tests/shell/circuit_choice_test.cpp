@@ -23,6 +23,8 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "race/leaderboard.h"
+#include "race/medal_picture.h"
+#include "race/medals.h"
 #include "race/race_state.h"
 #include "save/circuit_records.h"
 #include "save/save_file.h"
@@ -31,6 +33,7 @@
 #include "shell/circuit_option.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
+#include "shell/medal_tally.h"
 #include "shell/monitor_point.h"
 #include "shell/next_frames.h"
 #include "shell/title_pixels.h"
@@ -819,21 +822,31 @@ struct LineCase
     std::string target;          // the map's targetTime, if any
     std::optional<int32_t> time; // the best time in the save file, in hundredths
     const char *best;
-    const char *shownTarget;
-    bool met;
+    Medal held;
+    const char *medal; // the row under the best time
+    bool allHeld;
 };
 
-// Under the name, the best time and the target time in the race clock's form; the target turns
-// green once the best time is within it.
-TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReached)
+// Under the name, the best time with the medal it holds beside it in its colour, and the next
+// medal to win with its time in the race clock's form; once the author's medal is held, that row
+// shows it in green. A target of 65 s gives gold at 69, silver at 78 and bronze at 98.
+TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeItsMedalAndTheNextMedalToWin)
 {
     const std::vector<LineCase> cases = {
-        {"no finish yet", "65", std::nullopt, "BEST --:--.--", "TARGET 01:05.00", false},
-        {"a best time within the target", "65", 6433, "BEST 01:04.33", "TARGET 01:05.00", true},
-        {"a best time of the target itself", "65", 6500, "BEST 01:05.00", "TARGET 01:05.00", true},
-        {"a best time a hundredth over", "65", 6501, "BEST 01:05.01", "TARGET 01:05.00", false},
-        {"a target in hundredths", "61.25", 6200, "BEST 01:02.00", "TARGET 01:01.25", false},
-        {"no target", "", 6433, "BEST 01:04.33", "", false},
+        {"no finish yet", "65", std::nullopt, "BEST --:--.--", Medal::None, "NEXT BRONZE 01:38.00", false},
+        {"a best time within the target", "65", 6433, "BEST 01:04.33", Medal::Author, "AUTHOR 01:05.00",
+         true},
+        {"a best time of the target itself", "65", 6500, "BEST 01:05.00", Medal::Author, "AUTHOR 01:05.00",
+         true},
+        {"a best time a hundredth over", "65", 6501, "BEST 01:05.01", Medal::Gold, "NEXT AUTHOR 01:05.00",
+         false},
+        {"a best time a hundredth over gold", "65", 6901, "BEST 01:09.01", Medal::Silver,
+         "NEXT GOLD 01:09.00", false},
+        {"a bronze time", "65", 9800, "BEST 01:38.00", Medal::Bronze, "NEXT SILVER 01:18.00", false},
+        {"slower than bronze", "65", 9801, "BEST 01:38.01", Medal::None, "NEXT BRONZE 01:38.00", false},
+        {"a target in hundredths", "61.25", 6200, "BEST 01:02.00", Medal::Gold, "NEXT AUTHOR 01:01.25",
+         false},
+        {"no target", "", 6433, "BEST 01:04.33", Medal::None, "", false},
     };
     for (const LineCase &c : cases)
     {
@@ -852,8 +865,9 @@ TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReach
         const CircuitLine line = CurrentCircuitLine();
         EXPECT_EQ(line.name, "RING");
         EXPECT_EQ(line.best, c.best);
-        EXPECT_EQ(line.target, c.shownTarget);
-        EXPECT_EQ(line.targetMet, c.met);
+        EXPECT_EQ(line.held, c.held);
+        EXPECT_EQ(line.medal, c.medal);
+        EXPECT_EQ(line.allHeld, c.allHeld);
 
         Image picture = Picture();
         // "< RING >", 64 pixels wide, centred: the glyphs of the tests' sheet are squares of
@@ -862,13 +876,56 @@ TEST_F(CircuitChoiceTest, TheLineShowsTheBestTimeAndTheTargetMarkedOnceItIsReach
         EXPECT_TRUE(PixelIs(picture, 104 + 3, 184 + 3, bandOverCells, 2));
         EXPECT_TRUE(PixelIs(picture, 152 + 3, 184 + 3, lineText));
         EXPECT_GT(CountPixels(picture, 196, 204, lineText), 20) << "the best time";
-        const int whiteTarget = CountPixels(picture, 206, 214, lineText);
-        const int greenTarget = CountPixels(picture, 206, 214, metTarget);
-        EXPECT_EQ(whiteTarget > 20, !c.target.empty() && !c.met);
-        EXPECT_EQ(greenTarget > 20, c.met);
+        // The medal's body, nine pixels of its colour, right of the best time.
+        for (const Medal medal : {Medal::Author, Medal::Gold, Medal::Silver, Medal::Bronze})
+        {
+            EXPECT_EQ(CountPixels(picture, 195, 203, MedalColor(medal)) >= 9, medal == c.held)
+                << MedalName(medal);
+        }
+        const int whiteMedal = CountPixels(picture, 206, 214, lineText);
+        const int greenMedal = CountPixels(picture, 206, 214, metTarget);
+        EXPECT_EQ(whiteMedal > 20, !c.target.empty() && !c.allHeld);
+        EXPECT_EQ(greenMedal > 20, c.allHeld);
         UnloadImage(picture);
     }
 }
+
+// The title counts the medals held of all those the listed circuits offer, four for each with a
+// target time, from the best time of each: the chosen circuit's from the game, the others' from
+// the list, which the choice hands them between. A map whose medal times are out of order is
+// refused, greyed with why, and offers none.
+TEST_F(CircuitChoiceTest, TheTitleCountsTheMedalsHeldOfThoseTheListedCircuitsOffer)
+{
+    WriteFile("circuits/a.tmx", CircuitMap(10, Name("Alpha") + Target("65")));
+    WriteFile("circuits/b.tmx", CircuitMap(20, Name("Beta")));
+    WriteFile("circuits/c.tmx",
+              CircuitMap(30, Target("60") + "<property name=\"silverTime\" type=\"float\" value=\"61\"/>"
+                                            "<property name=\"bronzeTime\" type=\"float\" value=\"60.5\"/>"));
+    WriteFile("circuits/d.tmx", CircuitMap(40, Name("Delta") + Target("60")));
+    // LONG HAUL's target is 66: gold at 70.
+    WriteFile(scratch.path / "sav", SaveRecordLine(ShippedCircuit().keys.time, 6890) +
+                                        SaveRecordLine(Read("./circuits/a.tmx").keys.time, 6500) +
+                                        SaveRecordLine(Read("./circuits/b.tmx").keys.time, 100));
+    // What the game's loading does before the first frame: the chosen circuit's records.
+    UseCircuit(race.circuit);
+    LoadBestScore();
+    Frames(7);
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"LONG HAUL", "ALPHA", "BETA", "C", "DELTA"}));
+    EXPECT_EQ(circuitList.entries[3].refusal, "THE MAPS BRONZETIME 60 5 IS\nFASTER THAN ITS SILVERTIME 61");
+    EXPECT_EQ(CurrentMedalTally(), (MedalTally{7, 12}));
+
+    Image picture = Picture();
+    // The gold medal's body at (3, 5) of its picture, and the text right of it.
+    EXPECT_TRUE(PixelIs(picture, 112 + 3, 58 + 5, MedalColor(Medal::Gold)));
+    EXPECT_GT(CountPixels(picture, 58, 66, lineText), 30) << "MEDALS 7/12";
+    UnloadImage(picture);
+
+    // Another circuit chosen: the same medals, counted from the list and the game the other way.
+    Apply(Keys({KEY_RIGHT}));
+    ASSERT_EQ(ChosenTitle(), "ALPHA");
+    EXPECT_EQ(CurrentMedalTally(), (MedalTally{7, 12}));
+}
+
 // While the title shows, the folders are looked at again every couple of seconds: a map dropped
 // in is listed, one changed is read again (and no other), one removed is dropped, within a few
 // seconds and one map read a frame at most. The chosen circuit stays chosen as others come and

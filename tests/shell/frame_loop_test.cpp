@@ -171,39 +171,42 @@ TEST_F(FrameLoop, RaceWithoutAMapReportsARenderingErrorEveryFrame)
     EXPECT_GT(game.raceClock, 0.0f);
 }
 
-TEST_F(FrameLoop, EndOfRacePictureShowsDuringTheChangeBackToTheTitle)
+// The frame that finishes a race begins the change back to the title, and every frame of it
+// shows the finish over the race, dimmed; the title's first frame shows none.
+TEST_F(FrameLoop, TheFinishShowsOverTheDimmedRaceDuringTheChangeBackToTheTitle)
 {
     ASSERT_TRUE(LoadGame());
-    Texture2D *winner = FindSpriteTexture(62);
-    ASSERT_NE(winner, nullptr);
-    ASSERT_NE(winner->id, 0u);
-    Image picture = LoadImageFromTexture(*winner);
-
     EnterRace();
+    Frames(1);
+    Image before = ReadRenderTarget(virtualScreen);
+
     game.transitionActive = true;
     game.transitionTimeLeft = 2.5f;
     game.transitionTarget = ScreenState::Title;
     Frames(1);
-    Image frame = ReadRenderTarget(virtualScreen);
-    int compared = 0;
-    int same = 0;
-    for (int y = 0; y < picture.height; y += 3)
+    Image finish = ReadRenderTarget(virtualScreen);
+    // A corner of the ground, away from the texts: 120 of 255 black over it.
+    const Color ground = GetImageColor(before, 4, 236);
+    const Color dimmed = GetImageColor(finish, 4, 236);
+    EXPECT_GT(ground.g, 40);
+    EXPECT_NEAR(dimmed.g, ground.g * 135.0 / 255.0, 2.0);
+    // The race's time at twice the font's size, white, in the row of the time.
+    int white = 0;
+    for (int y = 86; y < 102; y++)
     {
-        for (int x = 0; x < picture.width; x += 3)
+        for (int x = 64; x < 192; x++)
         {
-            const Color p = GetImageColor(picture, x, y);
-            if (p.a == 255)
-            {
-                const Color f = GetImageColor(frame, 20 + x, 20 + y);
-                compared++;
-                same += (p.r == f.r && p.g == f.g && p.b == f.b);
-            }
+            const Color pixel = GetImageColor(finish, x, y);
+            white += pixel.r == 255 && pixel.g == 255 && pixel.b == 255 ? 1 : 0;
         }
     }
-    EXPECT_GT(compared, 50);
-    EXPECT_EQ(same, compared);
-    UnloadImage(frame);
-    UnloadImage(picture);
+    EXPECT_GT(white, 200) << "the race's time";
+    UnloadImage(finish);
+    UnloadImage(before);
+
+    Frames(GameState::framesPerSecond * 3);
+    ASSERT_EQ(game.screen, ScreenState::Title);
+    EXPECT_FALSE(game.transitionActive);
 }
 
 std::vector<std::string> steps;

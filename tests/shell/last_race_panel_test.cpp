@@ -1,6 +1,7 @@
 // The last race on the title screen drawn with the tests' sprites, whose glyphs are squares of
 // their tint: the time with its dots where the font has no glyph, the laps with the fastest in
-// green and marked, NEW BEST, and nothing at all for a race of another circuit or none.
+// green and marked, the medal it earned beside its time, NEW BEST and NEW MEDAL, and nothing at all
+// for a race of another circuit or none.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "race/medal_picture.h"
+#include "race/medals.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "shell/circuit_list.h"
@@ -31,6 +34,10 @@ constexpr int timeY = 104;
 constexpr int firstLapY = 116;
 constexpr int lapStep = 10;
 constexpr int newBestY = 150;
+constexpr int newMedalY = 160;
+// The medal right of the time's eight cells; (3, 5) of its picture is the body's colour.
+constexpr int medalBodyX = 72 + 3;
+constexpr int medalBodyY = timeY + 5;
 
 // The centre of a line's cell, where a glyph of the tests' sheet shows its tint whole.
 int CellX(int cell)
@@ -46,6 +53,8 @@ struct PanelCase
     std::array<int32_t, 3> laps;
     int bestLap;
     bool newBest;
+    Medal medal;
+    bool newMedal;
     bool shown;
 };
 
@@ -73,11 +82,44 @@ protected:
 TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitIsChosen)
 {
     const std::vector<PanelCase> cases = {
-        {"a new best, the second lap fastest", true, true, {2105, 2010, 2318}, 1, true, true},
-        {"no new best, the last lap fastest", true, true, {2105, 2210, 2018}, 2, false, true},
-        {"the first lap fastest", true, true, {1999, 2000, 2001}, 0, true, true},
-        {"a race of another circuit", true, false, {2105, 2010, 2318}, 1, true, false},
-        {"no race finished", false, true, {2105, 2010, 2318}, 1, true, false},
+        {"a new best, the second lap fastest",
+         true,
+         true,
+         {2105, 2010, 2318},
+         1,
+         true,
+         Medal::Gold,
+         true,
+         true},
+        {"no new best, the last lap fastest",
+         true,
+         true,
+         {2105, 2210, 2018},
+         2,
+         false,
+         Medal::Silver,
+         false,
+         true},
+        {"the first lap fastest, no medal",
+         true,
+         true,
+         {1999, 2000, 2001},
+         0,
+         true,
+         Medal::None,
+         false,
+         true},
+        {"a new best, the medal held before",
+         true,
+         true,
+         {1999, 2000, 2001},
+         0,
+         true,
+         Medal::Author,
+         false,
+         true},
+        {"a race of another circuit", true, false, {2105, 2010, 2318}, 1, true, Medal::Gold, true, false},
+        {"no race finished", false, true, {2105, 2010, 2318}, 1, true, Medal::Gold, true, false},
     };
     for (const PanelCase &c : cases)
     {
@@ -89,6 +131,8 @@ TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitI
         race.last.time = c.laps[0] + c.laps[1] + c.laps[2];
         race.last.bestLap = c.bestLap;
         race.last.newBest = c.newBest;
+        race.last.medal = c.medal;
+        race.last.newMedal = c.newMedal;
         EXPECT_EQ(CurrentLastRacePanel().shown, c.shown);
         Image title = Title();
 
@@ -116,10 +160,18 @@ TEST_F(LastRacePanelTest, TheLastRaceIsDrawnLeftOfTheLeaderboardWhileItsCircuitI
         }
         EXPECT_EQ(PixelIs(title, CellX(0), newBestY + 3, orange), c.shown && c.newBest) << "N of NEW BEST";
         EXPECT_EQ(PixelIs(title, CellX(7), newBestY + 3, orange), c.shown && c.newBest) << "T of NEW BEST";
-        // The dark band reaches down past NEW BEST only when it is there: right of it, a cell of
-        // the background shows at half its red (192, white or pattern alike) under the band.
+        // The dark band reaches down past NEW BEST, and NEW MEDAL, only when they are there: right
+        // of them, a cell of the background shows at half its red (192, white or pattern alike)
+        // under the band.
         const int red = GetImageColor(title, 90, newBestY + 3).r;
         EXPECT_NEAR(red, c.shown && c.newBest ? 96 : 192, 2);
+        EXPECT_NEAR(GetImageColor(title, 90, newMedalY + 3).r, c.shown && c.newMedal ? 96 : 192, 2);
+
+        // The medal beside the time in its own colour, and NEW MEDAL in it.
+        const Color medal = MedalColor(c.medal);
+        EXPECT_EQ(PixelIs(title, medalBodyX, medalBodyY, medal), c.shown && c.medal != Medal::None);
+        EXPECT_EQ(PixelIs(title, CellX(0), newMedalY + 3, medal), c.shown && c.newMedal) << "N of NEW MEDAL";
+        EXPECT_EQ(PixelIs(title, CellX(8), newMedalY + 3, medal), c.shown && c.newMedal) << "L of NEW MEDAL";
         UnloadImage(title);
     }
 }

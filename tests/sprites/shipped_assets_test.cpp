@@ -16,7 +16,7 @@ namespace
 std::vector<std::string> PictureFiles()
 {
     std::vector<std::string> files = {"./assets/tilesetforplains.png", "./assets/uiset.png",
-                                      "./assets/collision.png", "./assets/winner.png"};
+                                      "./assets/collision.png"};
     for (int n = 0; n < 36; n++)
     {
         files.push_back("./assets/truck_1_" + std::to_string(n) + ".png");
@@ -78,8 +78,6 @@ TEST(ShippedAssets, PicturesHaveTheSizesTheGameDrawsThemAt)
     std::vector<Size> sizes = {
         {"./assets/tilesetforplains.png", 40, 40, 4096, 4096},
         {"./assets/uiset.png", 56, 64, 4096, 4096},
-        // Shown at (20, 20) of the 256 x 240 screen, it must fit inside it.
-        {"./assets/winner.png", 1, 1, 216, 200},
         {"./assets/collision.png", 1, 1, 4096, 4096},
     };
     for (int n = 0; n < 36; n++)

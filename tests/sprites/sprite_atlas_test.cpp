@@ -53,7 +53,8 @@ TEST(SpriteAtlas, CellsTheDrawersRelyOn)
         // The arrows beside the circuit's name, the last glyphs.
         {59, {48, 16, 8, 8}},
         {60, {48, 24, 8, 8}},
-        // The truck, ids past the glyphs, the winner picture and a negative id have no cell.
+        // The truck, ids past the glyphs, the collision picture, an id no picture has and a negative id have
+        // no cell.
         {0, none},
         {61, none},
         {62, none},

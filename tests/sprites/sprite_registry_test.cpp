@@ -72,7 +72,7 @@ TEST(SpriteRegistry, UnloadSpritesReleasesEveryTextureOnceAndEmptiesTheStores)
     {
         loaded[tile->id] = 1;
     }
-    ASSERT_EQ(loaded.size(), 63u + 36u);
+    ASSERT_EQ(loaded.size(), 62u + 36u);
 
     TextureUnloads unloads;
     UnloadSprites();
@@ -117,11 +117,10 @@ TEST(SpriteRegistry, LoadSpritesRegistersExactlyTheKnownIds)
         expected.insert(id);
     }
     expected.insert(61);
-    expected.insert(62);
     EXPECT_EQ(RegisteredIds(), expected);
-    EXPECT_EQ(spriteRegistry.size(), 63u);
+    EXPECT_EQ(spriteRegistry.size(), 62u);
 
-    for (const SpriteId id : {63, 64, -1})
+    for (const SpriteId id : {62, 63, 64, -1})
     {
         EXPECT_EQ(FindSpriteTexture(id), nullptr) << "id " << id;
     }
@@ -148,7 +147,7 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
     const SpriteRegistry before = spriteRegistry;
     const std::vector<Texture2D *> truckTiles = spriteTiles.at(0);
 
-    for (const SpriteId id : {0, 1, 23, 60, 62})
+    for (const SpriteId id : {0, 1, 23, 60, 61})
     {
         LoadSprite(id);
     }
@@ -165,7 +164,7 @@ TEST(SpriteRegistry, LoadingARegisteredIdAgainLoadsNothing)
 TEST(SpriteRegistry, IdsWithoutAFileAreNeverRegistered)
 {
     EnsureGlContext();
-    for (const SpriteId id : {63, 64, 100, -1})
+    for (const SpriteId id : {62, 63, 64, 100, -1})
     {
         LoadSprite(id);
     }
@@ -195,8 +194,8 @@ TEST(SpriteRegistry, MissingPicturesRegisterEmptyTextures)
     ScopedWorkingDirectory inside(folder.path);
 
     ASSERT_TRUE(LoadSprites());
-    EXPECT_EQ(spriteRegistry.size(), 63u);
-    for (const SpriteId id : {1, 9, 10, 60, 61, 62})
+    EXPECT_EQ(spriteRegistry.size(), 62u);
+    for (const SpriteId id : {1, 9, 10, 60, 61})
     {
         ASSERT_NE(FindSpriteTexture(id), nullptr) << "id " << id;
         EXPECT_EQ(FindSpriteTexture(id)->id, 0u) << "id " << id;
@@ -237,8 +236,8 @@ TEST(SpriteRegistry, AFailingIdIsLoggedAndTheNextOneLoads)
     EXPECT_EQ(FindSpriteTexture(30), nullptr);
     EXPECT_NE(FindSpriteTexture(8), nullptr);
     EXPECT_NE(FindSpriteTexture(31), nullptr);
-    EXPECT_NE(FindSpriteTexture(62), nullptr);
-    EXPECT_EQ(spriteRegistry.size(), 61u);
+    EXPECT_NE(FindSpriteTexture(61), nullptr);
+    EXPECT_EQ(spriteRegistry.size(), 60u);
     const std::vector<std::string> lines(messageLog.lines.begin(), messageLog.lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"cannot load sprite 7", "cannot load sprite 30"}));
 }

@@ -109,13 +109,15 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
     };
     const std::vector<Case> cases = {
         {"assets/map1.tmx",
-         R"({"id": "f1456aa1b65f892c", "name": "LONG HAUL", "targetTime": 66, "ordered": false, )"
+         R"({"id": "f1456aa1b65f892c", "name": "LONG HAUL", "targetTime": 66, )"
+         R"("medals": {"author": 66, "gold": 70, "silver": 80, "bronze": 99}, "ordered": false, )"
          R"("start": {"x": 114.6, "y": 198.4, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -292, "y": 187}, )"
          R"({"name": "cp2", "x": -1442, "y": -188}, {"name": "cp3", "x": -174, "y": -320}, {"name": "cp4", "x": 88, )"
          R"("y": 201}], "finish": {"x": 88, "y": 201}, )"
          R"("surfaces": {"map": "road", "outside": "road", "road": 4480, "grass": 0, "sand": 0, "ice": 0, "wall": 0}})"},
         {"assets/circuits/figure8.tmx",
-         R"({"id": "7d97ae75641ac7c6", "name": "FIGURE EIGHT", "targetTime": 71, "ordered": false, )"
+         R"({"id": "7d97ae75641ac7c6", "name": "FIGURE EIGHT", "targetTime": 71, )"
+         R"("medals": {"author": 71, "gold": 76, "silver": 86, "bronze": 107}, "ordered": false, )"
          R"("start": {"x": -370.6, "y": 214.4, "heading": 0}, "checkpoints": [{"name": "cp1", "x": 190, "y": 52}, )"
          R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
@@ -140,12 +142,15 @@ TEST(MapCheckTool, TheShippedCircuitsIdIsTheGames)
         << run.output;
 }
 
-// A circuit's author names it, sets its target time and may ask for its checkpoints in order in
-// the map's properties: the report shows the name as the title screen does, the target time in
-// seconds, whether the order counts, and the id the circuit's records follow, the same however
-// the file is called and whatever name or time its author wrote.
-TEST(MapCheckTool, ReportsTheCircuitsIdNameTargetTimeAndOrder)
+// A circuit's author names it, sets its target time and medal times and may ask for its
+// checkpoints in order in the map's properties: the report shows the name as the title screen
+// does, the target time and the medals in seconds, whether the order counts, and the id the
+// circuit's records follow, the same however the file is called and whatever name or time its
+// author wrote.
+TEST(MapCheckTool, ReportsTheCircuitsIdNameTargetTimeMedalsAndOrder)
 {
+    const auto time = [](const char *name, const char *seconds)
+    { return std::string("<property name=\"") + name + "\" type=\"float\" value=\"" + seconds + "\"/>"; };
     struct Case
     {
         const char *what;
@@ -153,23 +158,26 @@ TEST(MapCheckTool, ReportsTheCircuitsIdNameTargetTimeAndOrder)
         std::string properties;
         std::string name;
         std::string targetTime;
+        std::string medals;
         const char *ordered = "false";
     };
     const std::vector<Case> cases = {
-        {"nothing set", "dune_loop.tmx", "", "DUNE LOOP", "null"},
+        {"nothing set", "dune_loop.tmx", "", "DUNE LOOP", "null", "null"},
         {"a name and a target time", "oval.tmx",
-         "<property name=\"name\" value=\"Sea-side 2\"/><property name=\"targetTime\" type=\"float\" "
-         "value=\"65.5\"/>",
-         "SEA SIDE 2", "65.5"},
-        {"a whole target time", "oval.tmx", "<property name=\"targetTime\" type=\"float\" value=\"61\"/>",
-         "OVAL", "61"},
+         "<property name=\"name\" value=\"Sea-side 2\"/>" + time("targetTime", "65.5"), "SEA SIDE 2", "65.5",
+         R"({"author": 65.5, "gold": 70, "silver": 79, "bronze": 99})"},
+        {"a whole target time", "oval.tmx", time("targetTime", "61"), "OVAL", "61",
+         R"({"author": 61, "gold": 65, "silver": 74, "bronze": 92})"},
+        {"medal times set", "oval.tmx",
+         time("targetTime", "60.05") + time("goldTime", "61.5") + time("bronzeTime", "70.25"), "OVAL",
+         "60.05", R"({"author": 60.05, "gold": 61.5, "silver": 70.25, "bronze": 70.25})"},
         {"a name longer than the line", "oval.tmx",
-         "<property name=\"name\" value=\"twenty one characters\"/>", "TWENTY ONE CHARACTER", "null"},
+         "<property name=\"name\" value=\"twenty one characters\"/>", "TWENTY ONE CHARACTER", "null", "null"},
         {"in any order, said so", "oval.tmx", "<property name=\"ordered\" type=\"bool\" value=\"false\"/>",
-         "OVAL", "null"},
+         "OVAL", "null", "null"},
         // Another way to race the layout, so another id.
         {"in order", "oval.tmx", "<property name=\"ordered\" type=\"bool\" value=\"true\"/>", "OVAL", "null",
-         "true"},
+         "null", "true"},
     };
     ScratchFolder scratch("zorvants-circuit-fields");
     ASSERT_FALSE(scratch.path.empty());
@@ -213,7 +221,8 @@ TEST(MapCheckTool, ReportsTheCircuitsIdNameTargetTimeAndOrder)
         EXPECT_EQ(run.status, 0) << run.errors;
         const std::string expected = "\n \"circuit\": {\"id\": \"" + circuit.id + "\", \"name\": \"" +
                                      c.name + "\", \"targetTime\": " + c.targetTime +
-                                     ", \"ordered\": " + c.ordered + ", \"start\": {";
+                                     ", \"medals\": " + c.medals + ", \"ordered\": " + c.ordered +
+                                     ", \"start\": {";
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
 }
@@ -231,6 +240,8 @@ TEST(MapCheckTool, ReportsWhyACircuitIsRefused)
          R"({"error": "no object group named \"checkpoints\" among the map's layers"})"},
         {"isometric", Fixture("report/isometric.tmx"),
          R"({"error": "the map's orientation is \"isometric\"; the game reads only orthogonal maps"})"},
+        {"medals out of order", Fixture("report/slow_silver.tmx"),
+         R"({"error": "the map's silverTime 72 is faster than its goldTime 75"})"},
         {"missing", Fixture("report/none.tmx"),
          R"({"error": "the file cannot be read: No such file or directory"})"},
     };

@@ -457,13 +457,3 @@ void DrawGlyph(Image *image, char c, int x, int y, int scale, Color bodyColor, C
     DrawGrid(image, grid, {{'#', shadowColor}}, x + scale, y + scale, scale);
     DrawGrid(image, grid, {{'#', bodyColor}}, x, y, scale);
 }
-
-void DrawPixelText(Image *image, const std::string &text, int x, int y, int scale, Color bodyColor,
-                   Color shadowColor)
-{
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        const int left = x + static_cast<int>(i) * 8 * scale;
-        DrawGlyph(image, text[i], left, y, scale, bodyColor, shadowColor);
-    }
-}

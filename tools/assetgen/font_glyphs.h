@@ -12,7 +12,3 @@ const PixelGrid &GlyphGrid(char c);
 // Paints one glyph: the body in bodyColor and a one-pixel shadow down and to the right in
 // shadowColor, so the letters stay readable on light ground whatever tint they are drawn with.
 void DrawGlyph(Image *image, char c, int x, int y, int scale, Color bodyColor, Color shadowColor);
-
-// Paints a line of letters and digits (other characters leave a gap) at 8 x scale per character.
-void DrawPixelText(Image *image, const std::string &text, int x, int y, int scale, Color bodyColor,
-                   Color shadowColor);

@@ -33,7 +33,6 @@ int main(int argc, char **argv)
     WritePlainsTileset(folder);
     WriteInterfaceSheet(folder);
     WriteCollisionPicture(folder);
-    WriteWinnerPicture(folder);
     WriteSoundEffects(folder);
     WriteMusic(folder);
     return 0;

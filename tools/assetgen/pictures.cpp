@@ -236,18 +236,6 @@ PixelGrid MirrorY(PixelGrid grid)
     return grid;
 }
 
-const Palette trophyPalette = {
-    {'k', {24, 16, 8, 255}},     {'Y', {255, 232, 96, 255}}, {'y', {222, 160, 32, 255}},
-    {'w', {255, 255, 224, 255}}, {'b', {96, 60, 36, 255}},
-};
-
-const PixelGrid trophyGrid = {
-    "..kkkkkkkkkkkk..", "kkkYYYYYYYYYYkkk", "kYkYwYYyyyyyykYk", "kYkYwYyyyyyyykYk",
-    "kYkYwYyyyyyyykYk", ".kkkYYyyyyyyykk.", "...kYYyyyyyyk...", "....kYyyyyyk....",
-    ".....kYyyyk.....", "......kyyk......", "......kYyk......", ".....kYyyyk.....",
-    "....kkkkkkkk....", "....kbbbbbbk....", "...kbbbbbbbbk...", "...kkkkkkkkkk...",
-};
-
 const Palette crashPalette = {
     {'k', {24, 16, 8, 255}},
     {'o', {240, 110, 30, 255}},
@@ -261,36 +249,6 @@ const PixelGrid crashGrid = {
     ".koyyywwwwwyok..", "kooyyyywwwyyok..", ".kkoyyyyyyyyyok.", "...koyyoyyoyyyok",
     "..koyok.kok.kook", ".kook...k....kk.", "..kk............", "................",
 };
-
-void DrawChequer(Image *image, int x, int y, int width, int height, int square)
-{
-    for (int top = y; top < y + height; top += square)
-    {
-        for (int left = x; left < x + width; left += square)
-        {
-            const bool dark = ((left - x) / square + (top - y) / square) % 2 == 0;
-            const int w = std::min(square, x + width - left);
-            const int h = std::min(square, y + height - top);
-            ImageDrawRectangle(image, left, top, w, h, dark ? Color{20, 20, 24, 255} : RAYWHITE);
-        }
-    }
-}
-
-void DrawFlag(Image *image, int poleX, int y, bool pointsLeft)
-{
-    const Color pole = {120, 84, 50, 255};
-    ImageDrawRectangle(image, poleX, y, 2, 44, pole);
-    const int flagX = pointsLeft ? poleX - 24 : poleX + 2;
-    ImageDrawRectangle(image, flagX - 1, y - 1, 26, 18, Color{20, 20, 24, 255});
-    DrawChequer(image, flagX, y, 24, 16, 4);
-}
-
-void DrawSparkle(Image *image, int x, int y)
-{
-    const Color shine = {255, 255, 224, 255};
-    ImageDrawRectangle(image, x - 2, y, 5, 1, shine);
-    ImageDrawRectangle(image, x, y - 2, 1, 5, shine);
-}
 
 } // namespace
 
@@ -363,27 +321,4 @@ void WriteCollisionPicture(const std::string &folder)
     Image crash = ImageFromGrid(crashGrid, crashPalette);
     SaveImage(crash, folder + "/collision.png");
     UnloadImage(crash);
-}
-
-void WriteWinnerPicture(const std::string &folder)
-{
-    // As wide as it can be while centred on the screen, since the game draws it at (20, 20).
-    const int width = 216;
-    const int height = 112;
-    const Color gold = {222, 160, 32, 255};
-    Image banner = GenImageColor(width, height, Color{20, 20, 24, 255});
-    ImageDrawRectangle(&banner, 1, 1, width - 2, height - 2, gold);
-    ImageDrawRectangle(&banner, 3, 3, width - 6, height - 6, Color{22, 28, 72, 255});
-    DrawChequer(&banner, 4, 4, width - 8, 8, 4);
-    DrawChequer(&banner, 4, height - 12, width - 8, 8, 4);
-    DrawFlag(&banner, 66, 20, true);
-    DrawFlag(&banner, 148, 20, false);
-    DrawGrid(&banner, trophyGrid, trophyPalette, (width - 48) / 2, 16, 3);
-    DrawSparkle(&banner, 78, 22);
-    DrawSparkle(&banner, 140, 30);
-    DrawSparkle(&banner, 74, 52);
-    DrawPixelText(&banner, "WINNER", (width - 6 * 24) / 2, 70, 3, Color{255, 214, 64, 255},
-                  Color{120, 40, 16, 255});
-    SaveImage(banner, folder + "/winner.png");
-    UnloadImage(banner);
 }

@@ -5,9 +5,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <type_traits>
 
+#include "race/medals.h"
 #include "tiled/map_model.h"
 
 namespace RayTiled
@@ -227,6 +230,28 @@ void AppendObjectLayer(std::string &out, const ObjectLayer &layer)
     out += "]}";
 }
 
+void AppendMedals(std::string &out, const std::optional<Medals> &medals)
+{
+    AppendKey(out, "medals");
+    if (!medals)
+    {
+        out += "null, ";
+        return;
+    }
+    out += '{';
+    for (const Medal medal : {Medal::Author, Medal::Gold, Medal::Silver, Medal::Bronze})
+    {
+        std::string key = MedalName(medal);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+        AppendKey(out, key.c_str());
+        out += SecondsText(MedalTime(*medals, medal));
+        out += ", ";
+    }
+    CloseFields(out);
+    out += "}, ";
+}
+
 void AppendPosition(std::string &out, Vector2 position)
 {
     AppendField(out, "x", position.x);
@@ -257,6 +282,7 @@ std::string CircuitJson(bool read, const Circuit &circuit, const std::string &re
         out += "null";
     }
     out += ", ";
+    AppendMedals(out, circuit.medals);
     AppendField(out, "ordered", circuit.ordered);
     AppendKey(out, "start");
     out += '{';

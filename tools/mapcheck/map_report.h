@@ -23,9 +23,11 @@ struct MapReportExtras
 std::string MapReportJson(bool loaded, const MapReportExtras &extras = {});
 
 // The circuit as an object: the id its records follow, the name the title screen shows, the
-// target time its author set in seconds (null without one), then its points in race coordinates,
-// checkpoints in the order of their numbers: {"id", "name", "targetTime", "start": {"x", "y",
-// "heading"}, "checkpoints": [{"name", "x", "y"}, ...], "finish": {"x", "y"}}; or {"error": reason}
+// target time its author set in seconds and the medals' times in seconds (null without a target),
+// whether the checkpoints count in order, then its points in race coordinates, checkpoints in the
+// order of their numbers: {"id", "name", "targetTime", "medals": {"author", "gold", "silver",
+// "bronze"}, "ordered", "start": {"x", "y", "heading"}, "checkpoints": [{"name", "x", "y"}, ...],
+// "finish": {"x", "y"}}; or {"error": reason}
 // for a circuit that was not read. A circuit read ends with "surfaces": the map's surface and
 // outside, and how many of the map's cells are of each surface:
 // {"map", "outside", "road", "grass", "sand", "ice", "wall"}.
