@@ -12,7 +12,8 @@
 
 namespace
 {
-// Above the leaderboard's first row at y 80, right of Play and Quit, which end at x 85.
+// Above the leaderboard's first row at y 80 and below the ghost's notice beside Play (y 50 to 58),
+// right of Play and Quit, which end at x 85.
 constexpr int tallyX = 112;
 constexpr int tallyY = 62;
 constexpr int fontSize = 8;
