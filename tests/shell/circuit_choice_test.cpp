@@ -916,8 +916,8 @@ TEST_F(CircuitChoiceTest, TheTitleCountsTheMedalsHeldOfThoseTheListedCircuitsOff
 
     Image picture = Picture();
     // The gold medal's body at (3, 5) of its picture, and the text right of it.
-    EXPECT_TRUE(PixelIs(picture, 112 + 3, 58 + 5, MedalColor(Medal::Gold)));
-    EXPECT_GT(CountPixels(picture, 58, 66, lineText), 30) << "MEDALS 7/12";
+    EXPECT_TRUE(PixelIs(picture, 112 + 3, 62 + 5, MedalColor(Medal::Gold)));
+    EXPECT_GT(CountPixels(picture, 62, 70, lineText), 30) << "MEDALS 7/12";
     UnloadImage(picture);
 
     // Another circuit chosen: the same medals, counted from the list and the game the other way.
