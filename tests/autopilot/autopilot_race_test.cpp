@@ -320,12 +320,18 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
         RayTiled::SetTextureUnloader([&unloaded](Texture2D texture) { unloaded.push_back(texture.id); });
     const std::vector<uint16_t> shippedRoad = RoadGids();
 
-    // LONG HAUL, FIGURE EIGHT, SAND TRAP, MY OWN: Left wraps round to the player's circuit.
+    // The shipped circuits, then the player's: Left wraps round to the player's circuit.
     script.frameTime = frameTime;
     for (int frame = 0; frame < 5; frame++)
     {
         Frame();
     }
+    std::vector<std::string> titles;
+    for (const ListedCircuit &entry : circuitList.entries)
+    {
+        titles.push_back(entry.circuit.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"LONG HAUL", "FIGURE EIGHT", "SAND TRAP", "MY OWN"}));
     script.Press(KEY_LEFT);
     Frame();
     script.Release(KEY_LEFT);
