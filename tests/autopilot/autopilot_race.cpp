@@ -84,7 +84,7 @@ std::set<int> TowardsTheCheckpoint()
 }
 
 // The map's racing line, in race coordinates, closed from its last point to its first: the first
-// polygon of the object group "racing line". Empty when the map has none.
+// polygon of the object group "racing line" with two points apart. Empty when the map has none.
 std::vector<Vector2> RacingLine()
 {
     for (const std::unique_ptr<RayTiled::LayerInfo> &layer : RayTiled::tiledMap.layers)
@@ -97,16 +97,28 @@ std::vector<Vector2> RacingLine()
              static_cast<const RayTiled::ObjectLayer &>(*layer).objects)
         {
             const auto *polygon = dynamic_cast<const RayTiled::PolygonInfo *>(object.get());
-            if (polygon == nullptr || polygon->points.size() < 2)
+            if (polygon == nullptr)
             {
                 continue;
             }
+            // Its corners, each apart from the one before, so every leg has a length.
             std::vector<Vector2> line;
             for (const Vector2 point : polygon->points)
             {
-                line.push_back(MapPointOf({polygon->x + point.x, polygon->y + point.y}));
+                const Vector2 corner = MapPointOf({polygon->x + point.x, polygon->y + point.y});
+                if (line.empty() || Distance(corner, line.back()) > 0.0f)
+                {
+                    line.push_back(corner);
+                }
             }
-            return line;
+            if (line.size() > 1 && Distance(line.front(), line.back()) == 0.0f)
+            {
+                line.pop_back();
+            }
+            if (line.size() > 1)
+            {
+                return line;
+            }
         }
     }
     return {};
