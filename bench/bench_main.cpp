@@ -90,6 +90,8 @@ int main(int argc, char **argv)
                      1.25, "<= 1.25x floor");
     PrintTimeVerdict(reporter, "race frame with a ghost shown (least)", "BM_RaceFrameWithGhost",
                      "BM_FloorFrame", 1.25, "<= 1.25x floor");
+    PrintTimeVerdict(reporter, "race frame on SAND TRAP (least)", "BM_RaceFrameSandTrap", "BM_FloorFrame",
+                     1.25, "<= 1.25x floor");
     PrintTimeVerdict(reporter, "race frame, 1000x1000 map of 3 layers", "BM_RaceFrameBigMap",
                      "BM_RaceFrame/1", 1.1, "<= 1.1x shipped map");
     PrintRaceDrawCallVerdicts();

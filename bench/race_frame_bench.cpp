@@ -13,6 +13,7 @@
 
 #include "race/checkpoint_marks.h"
 #include "race/circuit.h"
+#include "race/circuit_reader.h"
 #include "race/dust_specks.h"
 #include "race/ghost_race.h"
 #include "race/noise_ground_testing.h"
@@ -26,6 +27,7 @@
 #include "state/input_source_testing.h"
 #include "tiled/map_model.h"
 #include "tiled/map_surfaces.h"
+#include "tiled/tmx_reader.h"
 
 namespace
 {
@@ -80,22 +82,31 @@ BENCHMARK(BM_NoiseGround)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// SAND TRAP's loop: round the middle of its field, over its road, grass, sand and walls.
+Vector2 TruckOnSandTrap(int64_t frame)
+{
+    double angle = static_cast<double>(frame % 240) / 240.0 * 2.0 * PI;
+    return {static_cast<float>(-192.0 + 376.0 * std::cos(angle)),
+            static_cast<float>(-56.0 + 224.0 * std::sin(angle))};
+}
+
 // Runs the race's frames with the truck carried round the loop, calling each frame's extra work
 // before the frame.
-template <typename Work> void RunRaceFrames(benchmark::State &state, Work work)
+template <typename Work>
+void RunRaceFrames(benchmark::State &state, Work work, Vector2 (*onLoop)(int64_t) = TruckOnLoop)
 {
     const SeamGuard idle = SetInputSource(IdleInput());
-    EnterBenchRace(TruckOnLoop(0));
+    EnterBenchRace(onLoop(0));
     // The first frames of a kind compile the renderer's shaders; they are not what is measured.
     for (int warmUp = 0; warmUp < 3; warmUp++)
     {
-        game.truckPos = TruckOnLoop(warmUp);
+        game.truckPos = onLoop(warmUp);
         RunFrame();
     }
     int64_t frame = 0;
     for (auto _ : state)
     {
-        game.truckPos = TruckOnLoop(frame++);
+        game.truckPos = onLoop(frame++);
         work();
         RunFrame();
     }
@@ -224,6 +235,37 @@ void BM_RaceFrameWithGhost(benchmark::State &state)
     state.SetLabel("hour-long ghost shown");
 }
 BENCHMARK(BM_RaceFrameWithGhost)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
+
+// The race frame on SAND TRAP instead of the shipped circuit: a kit tile in every cell of its
+// ground, the surface under the truck read every frame, and its checkpoints in order, so the next
+// one is marked on the ground or pointed at from the screen's edge.
+void BM_RaceFrameSandTrap(benchmark::State &state)
+{
+    EnsureGameLoaded();
+    const std::string path = "./assets/circuits/sandtrap.tmx";
+    const Circuit shipped = race.circuit;
+    Circuit sandTrap;
+    std::string reason;
+    if (!ReadCircuitFile(path, "", sandTrap, reason))
+    {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    UseCircuit(sandTrap);
+    RayTiled::UnloadMap();
+    RayTiled::LoadMapFrom(&game.camera, path);
+    RunRaceFrames(
+        state, [] {}, TruckOnSandTrap);
+    UseCircuit(shipped);
+    RayTiled::UnloadMap();
+    RayTiled::LoadMapFrom(&game.camera, RayTiled::gameMapPath);
+    state.SetLabel("SAND TRAP");
+}
+BENCHMARK(BM_RaceFrameSandTrap)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

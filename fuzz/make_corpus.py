@@ -23,6 +23,7 @@ def tmx_reader():
     maps = {
         "map1": (root / "assets" / "map1.tmx", root / "assets" / "road.tsx"),
         "figure8": (root / "assets" / "circuits" / "figure8.tmx", root / "assets" / "circuits" / "road.tsx"),
+        "sandtrap": (root / "assets" / "circuits" / "sandtrap.tmx", root / "assets" / "circuits" / "kit.tsx"),
         "report": (fixtures / "report" / "map.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
         "isometric": (fixtures / "report" / "isometric.tmx", fixtures / "report" / "sets" / "tiles.tsx"),
         "medal_times": (fixtures / "report" / "slow_silver.tmx", fixtures / "report" / "sets" / "tiles.tsx"),

@@ -4,12 +4,14 @@
 // prints it), so the benchmarks time both programs the same way, and "race <x> <y>" once the
 // race screen has shown, with the truck's position. With ZORVANTS_BENCH_TRUCK=x,y set, the
 // truck is put at that race position first, so the race can be measured far from the start
-// without driving there.
+// without driving there. It reads the game's command line, so it races a circuit given with
+// --circuit as the game does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "shell/command_line.h"
 #include "shell/game_loop.h"
 #include "shell/step_hook_testing.h"
 #include "state/game_state.h"
@@ -55,13 +57,20 @@ void OnStep(const char *step)
 }
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    if (!commandLine.runGame)
+    {
+        std::fputs(commandLine.standardOutput.c_str(), stdout);
+        std::fputs(commandLine.standardError.c_str(), stderr);
+        return commandLine.exitStatus;
+    }
     const char *place = std::getenv("ZORVANTS_BENCH_TRUCK");
     if (place != nullptr && std::sscanf(place, "%f,%f", &truckPlace.x, &truckPlace.y) == 2)
     {
         placeTruck = true;
     }
     const SeamGuard steps = SetStepHook(OnStep);
-    return RunGame(GameOptions{});
+    return RunGame(commandLine.options);
 }

@@ -12,10 +12,11 @@ void Report(BenchRun &run, const Verdict &verdict)
 }
 
 bool StartMeasured(const BenchRun &run, RealGame &program, const std::string &name,
-                   const std::vector<Variable> &environment)
+                   const std::vector<Variable> &environment, const std::vector<std::string> &arguments)
 {
     GameStart start;
     start.command = {(run.build / name).string()};
+    start.command.insert(start.command.end(), arguments.begin(), arguments.end());
     start.environment = environment;
     start.folder = run.work;
     start.screen = "";

@@ -24,10 +24,11 @@ struct BenchRun
 // Prints a verdict and keeps its line.
 void Report(BenchRun &run, const Verdict &verdict);
 
-// Starts a program of the build folder in the scratch folder, on the display the run has, through
-// the harness; false (said on standard error) when it did not start.
+// Starts a program of the build folder in the scratch folder with the given arguments, on the
+// display the run has, through the harness; false (said on standard error) when it did not start.
 bool StartMeasured(const BenchRun &run, RealGame &program, const std::string &name,
-                   const std::vector<Variable> &environment = {});
+                   const std::vector<Variable> &environment = {},
+                   const std::vector<std::string> &arguments = {});
 // The rest of the first line of the program's output that starts with the word and a space;
 // empty when none came within the limit or the program ended first.
 std::string WaitForLine(const RealGame &program, const std::string &word, std::chrono::milliseconds limit);

@@ -130,14 +130,19 @@ Use MeasureTitleListing(const BenchRun &run)
     return use;
 }
 
-// The race, entered with a click on Play as a player does, with the truck put at the given place
-// (none: the start).
-Use MeasureRace(const BenchRun &run, const std::string &place)
+// The race, entered with a click on Play as a player does, on the circuit of the given map (none:
+// the shipped one), with the truck put at the given place (none: the start).
+Use MeasureRace(const BenchRun &run, const std::string &place, const char *circuit)
 {
     Use use;
     RealGame game;
     const std::vector<Variable> environment = {{"ZORVANTS_BENCH_TRUCK", place}};
-    if (StartMeasured(run, game, "zorvants_bench_game", environment) &&
+    std::vector<std::string> arguments;
+    if (circuit != nullptr)
+    {
+        arguments = {"--circuit", circuit};
+    }
+    if (StartMeasured(run, game, "zorvants_bench_game", environment, arguments) &&
         !WaitForLine(game, "first-frame", 30s).empty())
     {
         // Two seconds of frames first, for the window to settle under the pointer.
@@ -161,6 +166,7 @@ struct Figure
     const char *name;
     const char *place; // where the truck is put in the race; nullptr for the title screen
     bool ghost = false;
+    const char *circuit = nullptr; // the map raced instead of the shipped circuit's
 };
 
 // An hour-long ghost of the shipped circuit that circles the start 40 units out, once every
@@ -194,6 +200,8 @@ const Figure figures[] = {
     {"race CPU at 24 fps, up-right corner", "-1448,-56"},
     {"race CPU at 24 fps, down-right corner", "-1448,-328"},
     {"race CPU at 24 fps, down-left corner", "232,-328"},
+    // Its checkpoints in order, so the next is marked on the ground and pointed at from the edge.
+    {"race CPU at 24 fps, SAND TRAP, start", "", false, "assets/circuits/sandtrap.tmx"},
 };
 } // namespace
 
@@ -212,7 +220,8 @@ void MeasureCpuAndMemory(BenchRun &run)
         {
             WriteCirclingGhost(run);
         }
-        uses.push_back(figure.place == nullptr ? MeasureTitle(run) : MeasureRace(run, figure.place));
+        uses.push_back(figure.place == nullptr ? MeasureTitle(run)
+                                               : MeasureRace(run, figure.place, figure.circuit));
         std::filesystem::remove_all(run.work / "ghosts");
         std::printf("%s%s%s%s: %.2f%% of a core\n", figure.name,
                     (figure.place != nullptr && figure.place[0] != '\0') ? " (truck at " : "",

@@ -15,9 +15,11 @@ constexpr float frameTime = 1.0f / GameState::framesPerSecond;
 // Far more frames than three laps of any shipped circuit take the autopilot.
 constexpr int frameLimit = 6000;
 
-// Drives like a player would: towards the first checkpoint not yet hit, in the order of their
-// numbers, then to the finish; steering with A and D, slowing down for sharp turns and boosting
-// on long straights. A checkpoint on the finish is left for the way back to the finish.
+// Drives like a player would, steering with A and D, slowing down for sharp turns and boosting on
+// long straights. On a map with a racing line (a polygon in the object group "racing line", which
+// the game does not read), along it, keeping to the road it runs on; otherwise towards the first
+// checkpoint not yet hit, in the order of their numbers, then to the finish, a checkpoint on the
+// finish left for the way back to the finish.
 std::set<int> AutopilotKeys();
 
 class AutopilotRaceTest : public ::testing::Test
@@ -42,8 +44,10 @@ protected:
     // counted, from the frame before the first one run.
     float RunWhileOn(ScreenState screen, float limit);
 
-    // The race, driven through the keys alone until the end of the race starts the change back.
+    // The race, driven through the keys alone until the end of the race starts the change back;
+    // counts the frames that end with the truck's middle on any surface but road.
     std::vector<std::string> DriveRace(int &raceFrames);
 
     ScriptedInput script;
+    int offRoadFrames = 0;
 };

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -228,6 +229,59 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     EXPECT_EQ(ReadWholeFile(save), written);
 }
 
+// The circuits painted with the kit, chosen as the command line chooses them and raced from the
+// title screen: their checkpoints in order every lap, within their targets, the autopilot along
+// their racing lines on the road all the way, clear of the grass, the sand and the walls.
+TEST_F(AutopilotRaceTest, TheKitsCircuitsAreRacedOnTheRoadWithinTheirTargets)
+{
+    struct Case
+    {
+        const char *map;
+        size_t checkpoints;
+    };
+    const std::vector<Case> cases = {
+        {"assets/circuits/sandtrap.tmx", 6},
+        {"assets/kit/circuit-template.tmx", 4},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.map);
+        ResetGameStores();
+        OpenVirtualScreen();
+        ASSERT_TRUE(LoadGame());
+        FinishLoading();
+        std::string refused;
+        ASSERT_TRUE(ChooseCircuit(c.map, refused)) << refused;
+        ASSERT_TRUE(race.circuit.ordered);
+        LoadCircuitMap();
+        ASSERT_TRUE(RayTiled::tiledMap.surfaces.Any());
+        ClickPlay();
+        RunWhileOn(ScreenState::Title, 1.0f);
+        ASSERT_EQ(game.screen, ScreenState::Race);
+
+        int raceFrames = 0;
+        const std::vector<std::string> log = DriveRace(raceFrames);
+        ASSERT_TRUE(game.transitionActive) << "the autopilot got lost at (" << game.truckPos.x << ", "
+                                           << game.truckPos.y << ") on lap " << game.lap;
+        ASSERT_EQ(checkpoints.size(), c.checkpoints);
+        std::vector<std::string> expected;
+        for (int lap = 1; lap <= 3; lap++)
+        {
+            expected.insert(expected.end(), c.checkpoints, "checkpoint hit");
+            if (lap < 3)
+            {
+                expected.push_back("lap finished");
+            }
+        }
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(offRoadFrames, 0) << "of " << raceFrames << " frames";
+        EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
+        ExpectTargetBeaten(c.map);
+        RecordProperty(std::string(c.map) + " raceClock", std::to_string(game.raceClock));
+        std::printf("%s: %.2f s, %d frames\n", c.map, double(game.raceClock), raceFrames);
+    }
+}
+
 // A circuit of the player's own folder, chosen on the title screen through the frame steps and
 // raced to the end: its map takes the place of the one loaded as the race starts, its records are
 // in the save as soon as the race is over, beside the choice, and back on the title its best time
@@ -267,12 +321,18 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
         RayTiled::SetTextureUnloader([&unloaded](Texture2D texture) { unloaded.push_back(texture.id); });
     const std::vector<uint16_t> shippedRoad = RoadGids();
 
-    // LONG HAUL, FIGURE EIGHT, MY OWN: Left wraps round to the player's circuit.
+    // The shipped circuits, then the player's: Left wraps round to the player's circuit.
     script.frameTime = frameTime;
     for (int frame = 0; frame < 5; frame++)
     {
         Frame();
     }
+    std::vector<std::string> titles;
+    for (const ListedCircuit &entry : circuitList.entries)
+    {
+        titles.push_back(entry.circuit.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"LONG HAUL", "FIGURE EIGHT", "SAND TRAP", "MY OWN"}));
     script.Press(KEY_LEFT);
     Frame();
     script.Release(KEY_LEFT);

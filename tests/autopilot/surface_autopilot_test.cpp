@@ -2,6 +2,7 @@
 // driven frame for frame as before surfaces were read, and a circuit of grass costs the race more
 // than a quarter of its time.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,25 @@ protected:
         EXPECT_NE(at, std::string::npos);
         map.insert(at, properties);
         const fs::path path = scratch.path / "painted.tmx";
+        std::ofstream(path, std::ios::binary) << map;
+        return path;
+    }
+
+    // A copy of SAND TRAP beside its tileset, its racing line through the given points.
+    fs::path SandTrapAlong(const std::string &points)
+    {
+        const fs::path source = fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits";
+        for (const char *file : {"kit.tsx", "kit.png"})
+        {
+            fs::copy_file(source / file, scratch.path / file, fs::copy_options::overwrite_existing);
+        }
+        std::string map = ReadWholeFile(source / "sandtrap.tmx");
+        const std::string before = "<polygon points=\"";
+        const size_t from = map.find(before);
+        EXPECT_NE(from, std::string::npos);
+        const size_t to = map.find('"', from + before.size());
+        map.replace(from + before.size(), to - from - before.size(), points);
+        const fs::path path = scratch.path / "cut.tmx";
         std::ofstream(path, std::ios::binary) << map;
         return path;
     }
@@ -146,6 +166,29 @@ TEST_F(SurfaceAutopilotTest, GrassAndSandCostARaceMoreThanAQuarterOfItsTime)
         EXPECT_GT(frames, previous);
         previous = frames;
     }
+}
+
+// SAND TRAP raced along its road, and along a line that cuts every bend between two checkpoints
+// straight across the grass, from two cells past one checkpoint to two cells before the next (all
+// but the head of the walled inlet, where the line keeps to the road round the wall): the road is
+// the quicker way, though the cut is the shorter.
+TEST_F(SurfaceAutopilotTest, OnSandTrapACutAcrossTheGrassCostsMoreThanTheRoad)
+{
+    ASSERT_FALSE(scratch.path.empty());
+    uint64_t hash = 0;
+    const int road = Race("assets/circuits/sandtrap.tmx", hash);
+    // From past the finish, from the road's first bend as the map's own line is given.
+    const int cut = Race(SandTrapAlong("160,0 752,192 752,256 656,448 592,448 512,320 512,144 368,144 "
+                                       "368,320 208,448 144,448 0,256 0,192 96,0")
+                             .string(),
+                         hash);
+    RecordProperty("roadFrames", road);
+    RecordProperty("cutFrames", cut);
+    std::printf("SAND TRAP: %.2f s on the road, %.2f s cutting across the grass\n", double(road * frameTime),
+                double(cut * frameTime));
+    EXPECT_GT(cut, road);
+    // Every checkpoint was taken on the way: one missed would have cost a lap more.
+    EXPECT_LT(cut * 4, road * 5);
 }
 
 } // namespace

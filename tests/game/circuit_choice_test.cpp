@@ -96,8 +96,8 @@ TEST_F(CircuitOfThePlayer, IsChosenOnTheTitleRacedAndChosenAgainAtTheNextStart)
     UnloadImage(title);
     ASSERT_TRUE(game.WaitForFrames(listingFrames));
 
-    // LONG HAUL, FIGURE EIGHT, MY OWN: "<" wraps round to the last, Right back to the first, and
-    // Left to the last again.
+    // LONG HAUL, FIGURE EIGHT, SAND TRAP, MY OWN: "<" wraps round to the last, Right back to the
+    // first, and Left to the last again.
     CircuitLine shipped;
     shipped.shown = true;
     shipped.name = "LONG HAUL";

@@ -371,11 +371,13 @@ TEST_F(GameExecutable, RefusesACircuitBeforeAnyWindowAndLeavesTheSaveAlone)
 
 // Raced on another circuit, the game keeps that circuit's best score in a line of its own, under
 // its id, and leaves the shipped circuit's "score" as it was. The command line's choice is for
-// its run alone: it is not remembered. The kit's template is such a circuit as it ships, before an
-// author paints over it, its tileset and picture looked up beside it.
+// its run alone: it is not remembered. SAND TRAP is such a circuit of the kit's tiles, and the
+// kit's template is one as it ships, before an author paints over it, each with its tileset and
+// picture looked up beside it.
 TEST_F(GameExecutable, RacesAnotherCircuitAndKeepsItsBestApart)
 {
-    for (const char *map : {"assets/circuits/figure8.tmx", "assets/kit/circuit-template.tmx"})
+    for (const char *map :
+         {"assets/circuits/figure8.tmx", "assets/circuits/sandtrap.tmx", "assets/kit/circuit-template.tmx"})
     {
         SCOPED_TRACE(map);
         scratch.Empty();

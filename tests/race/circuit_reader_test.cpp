@@ -309,9 +309,9 @@ TEST(ShippedCircuitFile, HoldsExactlyTheRacesOwnPoints)
     EXPECT_EQ(circuit.keys.legacyScore, "");
 }
 
-// Both shipped circuits are named by their maps and carry a target time (that the autopilot of
+// The shipped circuits are named by their maps and carry a target time (that the autopilot of
 // the tests beats).
-TEST(ShippedCircuitFile, BothShippedMapsNameTheirCircuitsAndSetATarget)
+TEST(ShippedCircuitFile, TheShippedMapsNameTheirCircuitsAndSetATarget)
 {
     const struct
     {
@@ -321,6 +321,7 @@ TEST(ShippedCircuitFile, BothShippedMapsNameTheirCircuitsAndSetATarget)
     } cases[] = {
         {RayTiled::gameMapPath, "LONG HAUL", 66.0f},
         {"./assets/circuits/figure8.tmx", "FIGURE EIGHT", 71.0f},
+        {"./assets/circuits/sandtrap.tmx", "SAND TRAP", 49.0f},
     };
     for (const auto &c : cases)
     {

@@ -1,5 +1,6 @@
 // The kit an author starts a circuit from: its tileset gives every tile a surface, and its
-// template is a circuit the game races and the strict map check passes.
+// template, like the shipped circuit painted with its tiles, is a circuit the game races and the
+// strict map check passes.
 #include <deque>
 #include <string>
 #include <vector>
@@ -31,24 +32,42 @@ long NumberAfter(const std::string &output, const std::string &key)
     return at == std::string::npos ? -1 : std::stol(output.substr(at + key.size() + 4));
 }
 
+// The template, and SAND TRAP, the shipped circuit painted with the kit's tiles.
+struct KitMap
+{
+    const char *path;
+    const char *title;
+    size_t checkpoints;
+    std::vector<const char *> surfaces; // those it has cells of
+};
+const KitMap kitMaps[] = {
+    {"assets/kit/circuit-template.tmx", "TEMPLATE", 4, {"road", "grass", "wall"}},
+    {"assets/circuits/sandtrap.tmx", "SAND TRAP", 6, {"road", "grass", "sand", "wall"}},
+};
+
 } // namespace
 
-TEST(CircuitKit, TheTemplatePassesTheStrictCircuitCheck)
+TEST(CircuitKit, ItsCircuitsPassTheStrictCircuitCheck)
 {
-    const ToolRun run = RunMapCheck({"--circuit", "--strict", templatePath});
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_EQ(run.errors, "");
-    EXPECT_NE(run.output.find("\"warnings\": []"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"name\": \"TEMPLATE\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"ordered\": true"), std::string::npos) << run.output;
-    EXPECT_GT(NumberAfter(run.output, "targetTime"), 0) << run.output;
-    const size_t surfaces = run.output.find("\"surfaces\": ");
-    ASSERT_NE(surfaces, std::string::npos) << run.output;
-    const std::string report = run.output.substr(surfaces);
-    for (const char *surface : {"road", "grass", "wall"})
+    for (const KitMap &map : kitMaps)
     {
-        EXPECT_GT(NumberAfter(report, surface), 0) << surface << ": " << report;
+        SCOPED_TRACE(map.path);
+        const ToolRun run = RunMapCheck({"--circuit", "--strict", map.path});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_NE(run.output.find("\"warnings\": []"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\"name\": \"" + std::string(map.title) + "\""), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("\"ordered\": true"), std::string::npos) << run.output;
+        EXPECT_GT(NumberAfter(run.output, "targetTime"), 0) << run.output;
+        const size_t surfaces = run.output.find("\"surfaces\": ");
+        ASSERT_NE(surfaces, std::string::npos) << run.output;
+        const std::string report = run.output.substr(surfaces);
+        for (const char *surface : map.surfaces)
+        {
+            EXPECT_GT(NumberAfter(report, surface), 0) << surface << ": " << report;
+        }
     }
 }
 
@@ -94,22 +113,25 @@ TEST(CircuitKit, EveryTileOfTheKitCarriesASurface)
     EXPECT_EQ(painted, 21);
 }
 
+namespace
+{
+
 // Walls all round the edge, and a road that goes once round the field: cut at the finish line,
 // the road from the finish reaches the checkpoints in their order and comes back to the start
 // last, as the ordered race drives them.
-TEST(CircuitKit, TheTemplateIsAWalledLoopOfRoadThroughTheCheckpointsInOrder)
+void ExpectAWalledLoopOfRoadThroughTheCheckpointsInOrder(const KitMap &map)
 {
     Camera2D camera = {{0, 0}, {0, 0}, 0.0f, 1.0f};
     {
         const SeamGuard pictureSizes = RayTiled::SetTextureLoader(RayTiled::ReadTextureSize);
-        ASSERT_TRUE(RayTiled::LoadMapFrom(&camera, templatePath));
+        ASSERT_TRUE(RayTiled::LoadMapFrom(&camera, map.path));
     }
     Circuit circuit;
     std::string reason;
-    ASSERT_TRUE(ReadCircuitFile(templatePath, "", circuit, reason)) << reason;
+    ASSERT_TRUE(ReadCircuitFile(map.path, "", circuit, reason)) << reason;
     EXPECT_TRUE(circuit.ordered);
-    EXPECT_EQ(circuit.title, "TEMPLATE");
-    ASSERT_EQ(circuit.checkpoints.size(), 4u);
+    EXPECT_EQ(circuit.title, map.title);
+    ASSERT_EQ(circuit.checkpoints.size(), map.checkpoints);
 
     const RayTiled::MapSurfaces &surfaces = tiledMap.surfaces;
     const int columns = surfaces.columns;
@@ -207,5 +229,16 @@ TEST(CircuitKit, TheTemplateIsAWalledLoopOfRoadThroughTheCheckpointsInOrder)
         const int reached = distance[size_t(cell.row) * columns + cell.column];
         EXPECT_GT(reached, previous) << cell.name;
         previous = reached;
+    }
+}
+
+} // namespace
+
+TEST(CircuitKit, ItsCircuitsAreWalledLoopsOfRoadThroughTheCheckpointsInOrder)
+{
+    for (const KitMap &map : kitMaps)
+    {
+        SCOPED_TRACE(map.path);
+        ExpectAWalledLoopOfRoadThroughTheCheckpointsInOrder(map);
     }
 }

@@ -98,7 +98,7 @@ TEST(MapCheckTool, ExitStatusTellsLoadedFromNotLoadedFromMisuse)
 }
 
 // The circuit as the game would race it, in race coordinates: for the shipped map exactly the
-// race's own points, for the figure eight the ones its generator placed. Their ids are what the
+// race's own points, for the other circuits the ones their generator placed. Their ids are what the
 // players' records are kept under, so they never change unnoticed.
 TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
 {
@@ -122,6 +122,12 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
          R"({"name": "cp2", "x": -196, "y": -85}, {"name": "cp3", "x": -1474, "y": -220}, {"name": "cp4", "x": -1054, )"
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
          R"(-344, "y": 201}, "surfaces": {"map": "road", "outside": "road", "road": 4480, "grass": 0, "sand": 0, "ice": 0, "wall": 0}})"},
+        {"assets/circuits/sandtrap.tmx",
+         R"({"id": "40dc0a796314eec1", "name": "SAND TRAP", "targetTime": 49, "ordered": true, )"
+         R"("start": {"x": 80, "y": 160, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -568, "y": -56}, )"
+         R"({"name": "cp2", "x": -440, "y": -280}, {"name": "cp3", "x": -328, "y": -120}, {"name": "cp4", "x": -184, )"
+         R"("y": -120}, {"name": "cp5", "x": 8, "y": -280}, {"name": "cp6", "x": 184, "y": -56}], "finish": {"x": 56, )"
+         R"("y": 168}, "surfaces": {"map": "road", "outside": "road", "road": 564, "grass": 1156, "sand": 128, "ice": 0, "wall": 224}})"},
     };
     for (const Case &c : cases)
     {

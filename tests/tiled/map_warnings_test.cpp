@@ -403,7 +403,7 @@ TEST_F(MapWarnings, AMapFullOfThemListsABoundedNumber)
 
 TEST(MapCheckWarnings, ShippedCircuitsHaveNone)
 {
-    for (const char *map : {"assets/map1.tmx", "assets/circuits/figure8.tmx"})
+    for (const char *map : {"assets/map1.tmx", "assets/circuits/figure8.tmx", "assets/circuits/sandtrap.tmx"})
     {
         const ToolRun run = RunMapCheck({"--strict", std::string(ZORVANTS_SOURCE_DIR) + "/" + map});
         EXPECT_EQ(run.status, 0) << map;

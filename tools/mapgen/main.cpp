@@ -3,7 +3,9 @@
 // and the picture of the debug view's race marks FOLDER/map_markers.png, whose tileset sits
 // inside the map; and the figure eight FOLDER/circuits/figure8.tmx, with copies of the same
 // tileset and pictures beside it, because the game looks for a map's pictures in its folder;
-// and the kit to paint new circuits with, FOLDER/kit: its tileset and a template circuit.
+// the kit to paint new circuits with, FOLDER/kit: its tileset and a template circuit; and
+// FOLDER/circuits/sandtrap.tmx, painted with the kit, with copies of the kit's tileset and
+// picture beside it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "circuit.h"
 #include "circuit_kit.h"
 #include "common/file_output.h"
+#include "sand_trap.h"
 #include "tile_sheet.h"
 
 namespace
@@ -177,6 +180,7 @@ int main(int argc, char **argv)
     std::filesystem::create_directory(folder + "/kit", madeKitFolder);
     bool ok = !madeFolder && !madeKitFolder;
     ok = ok && WriteCircuitKit(folder + "/kit");
+    ok = WriteSandTrap(folder + "/circuits") && ok;
     for (size_t i = 0; i < plans.size(); i++)
     {
         const std::string mapPath = folder + "/" + plans[i].mapFile;
@@ -200,6 +204,6 @@ int main(int argc, char **argv)
     {
         std::printf(" %s", plan.mapFile);
     }
-    std::printf("\n");
+    std::printf(" circuits/sandtrap.tmx kit/circuit-template.tmx\n");
     return 0;
 }
