@@ -123,7 +123,8 @@ TEST(MapCheckTool, ReportsTheCircuitOfEachShippedMap)
          R"("y": -352}, {"name": "cp5", "x": -642, "y": 4}, {"name": "cp6", "x": -344, "y": 201}], "finish": {"x": )"
          R"(-344, "y": 201}, "surfaces": {"map": "road", "outside": "road", "road": 4480, "grass": 0, "sand": 0, "ice": 0, "wall": 0}})"},
         {"assets/circuits/sandtrap.tmx",
-         R"({"id": "40dc0a796314eec1", "name": "SAND TRAP", "targetTime": 49, "ordered": true, )"
+         R"({"id": "40dc0a796314eec1", "name": "SAND TRAP", "targetTime": 49, )"
+         R"("medals": {"author": 49, "gold": 52, "silver": 59, "bronze": 74}, "ordered": true, )"
          R"("start": {"x": 80, "y": 160, "heading": 180}, "checkpoints": [{"name": "cp1", "x": -568, "y": -56}, )"
          R"({"name": "cp2", "x": -440, "y": -280}, {"name": "cp3", "x": -328, "y": -120}, {"name": "cp4", "x": -184, )"
          R"("y": -120}, {"name": "cp5", "x": 8, "y": -280}, {"name": "cp6", "x": 184, "y": -56}], "finish": {"x": 56, )"
