@@ -56,9 +56,9 @@ void DrawCheckpointCount()
 }
 } // namespace
 
-std::string FormatRaceClock(float raceClock)
+std::string FormatRaceClock(int32_t raceFrames)
 {
-    return FormatRaceTime(RaceClockHundredths(raceClock));
+    return FormatRaceTime(RaceClockHundredths(raceFrames));
 }
 
 int CentredTextX(int textWidth)
@@ -69,7 +69,7 @@ int CentredTextX(int textWidth)
 void DrawRaceHud()
 {
     DrawText((IntToText(game.lap) + "/3").c_str(), 100, 20, 24, WHITE);
-    const std::string clock = FormatRaceClock(game.raceClock);
+    const std::string clock = FormatRaceClock(game.raceFrames);
     DrawText(clock.c_str(), CentredTextX(MeasureText(clock.c_str(), 8)), game.virtualHeight / 4, 8, WHITE);
     DrawRaceNotices();
     DrawCheckpointCount();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "race/race_hud.h"
@@ -7,7 +8,7 @@
 // Test seam: the text of the race clock that DrawRaceHud draws.
 
 // The race clock as mm:ss.hh; minutes are not wrapped into hours.
-std::string FormatRaceClock(float raceClock);
+std::string FormatRaceClock(int32_t raceFrames);
 // The keys under "PAUSED".
 extern const char *const pauseKeysText;
 

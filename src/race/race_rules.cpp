@@ -37,7 +37,7 @@ void FinishRace()
         game.bestScore = score;
     }
     // The time as the clock shows it at the finish, so the title's best reads the same.
-    const int32_t time = RaceClockHundredths(game.raceClock);
+    const int32_t time = RaceClockHundredths(game.raceFrames);
     if (time > 0 && (game.bestTime == 0 || time < game.bestTime))
     {
         game.bestTime = time;
@@ -84,8 +84,7 @@ void ResetRaceToStart()
     game.heading = race.circuit.startHeading;
     game.truckPos = race.circuit.start;
     game.speed = 0.0f;
-    game.raceSeconds = 0;
-    game.raceClock = 0.0f;
+    game.raceFrames = 0;
     StartRace();
 }
 
@@ -101,7 +100,7 @@ void UpdateRace()
         if (!checkpoint.hit && IsReached(checkpoint.x, checkpoint.y))
         {
             checkpoint.hit = true;
-            checkpoint.hitAt = game.raceClock;
+            checkpoint.hitAt = RaceClockSeconds();
             PushMessage("checkpoint hit");
             NoteCheckpointHit({checkpoint.x, checkpoint.y});
         }
@@ -133,7 +132,7 @@ void UpdateRace()
 
 int ComputeScore()
 {
-    double seconds = static_cast<double>(game.raceSeconds);
+    double seconds = static_cast<double>(RaceClockWholeSeconds());
     if (seconds < 1.0)
     {
         seconds = 1.0;

@@ -149,8 +149,7 @@ void RunFrame()
     const bool raceFrame = !game.paused && !game.transitionActive && game.screen != ScreenState::Title;
     if (raceFrame)
     {
-        game.raceClock += Input().getFrameTime();
-        game.raceSeconds = static_cast<int32_t>(game.raceClock);
+        game.raceFrames++;
     }
     AdvanceFrameCounter();
     if (focused)

@@ -48,8 +48,8 @@ void ExpectTargetBeaten(const std::string &mapPath)
     std::string reason;
     ASSERT_TRUE(ReadCircuitFile(mapPath, "", read, reason)) << reason;
     ASSERT_TRUE(read.targetTime.has_value()) << mapPath;
-    EXPECT_LT(game.raceClock, *read.targetTime) << mapPath;
-    EXPECT_GT(game.raceClock, *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
+    EXPECT_LT(RaceClockSeconds(), *read.targetTime) << mapPath;
+    EXPECT_GT(RaceClockSeconds(), *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
     ::testing::Test::RecordProperty("targetTime", std::to_string(*read.targetTime));
 }
 
@@ -88,10 +88,9 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     // Started at 2.5 s, the change already counted down the finishing frame.
     EXPECT_FLOAT_EQ(game.transitionTimeLeft, 2.5f - frameTime);
 
-    // The clock ran one frame time per race frame; the score comes from its whole seconds.
-    EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
-    EXPECT_EQ(game.raceSeconds, static_cast<int>(game.raceClock));
-    const int score = 50000 - 100 * game.raceSeconds;
+    // The clock ran one frame per race frame; the score comes from its whole seconds.
+    EXPECT_EQ(game.raceFrames, raceFrames);
+    const int score = 50000 - 100 * (raceFrames / GameState::framesPerSecond);
     EXPECT_GT(score, 1200);
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
@@ -100,7 +99,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 
     // The change back: the truck and the clock stand still, and the race screen stays for 2.5 s.
     const Vector2 parked = game.truckPos;
-    const float clock = game.raceClock;
+    const int32_t clock = game.raceFrames;
     float backTime = frameTime;
     while (game.screen == ScreenState::Race)
     {
@@ -110,7 +109,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
         backTime += frameTime;
         EXPECT_EQ(game.truckPos.x, parked.x);
         EXPECT_EQ(game.truckPos.y, parked.y);
-        EXPECT_EQ(game.raceClock, clock);
+        EXPECT_EQ(game.raceFrames, clock);
     }
     EXPECT_GE(backTime, 2.5f - 1e-4f);
     EXPECT_LT(backTime - frameTime, 2.5f + 1e-4f);
@@ -197,8 +196,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     EXPECT_EQ(log, expected);
     EXPECT_EQ(game.lap, 3);
 
-    const int score = 50000 - 100 * game.raceSeconds;
-    EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
+    const int score = 50000 - 100 * (raceFrames / GameState::framesPerSecond);
+    EXPECT_EQ(game.raceFrames, raceFrames);
     EXPECT_GT(score, 1200);
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
@@ -206,8 +205,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     ExpectTargetBeaten("assets/circuits/figure8.tmx");
     // The best time is the clock at the finish, to the hundredth it shows.
     const int32_t time = game.bestTime;
-    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceClock));
-    EXPECT_EQ(time / 100, game.raceSeconds);
+    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceFrames));
+    EXPECT_EQ(time / 100, raceFrames / GameState::framesPerSecond);
 
     // The records are in the file once the finishing frame is on screen, before any shutdown:
     // the new best over the taken-over one, the time after it, every other line as it was.
@@ -303,7 +302,7 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     ASSERT_EQ(game.screen, ScreenState::Title);
     const CircuitLine line = CurrentCircuitLine();
     EXPECT_EQ(line.name, "MY OWN");
-    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceClock));
+    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceFrames));
     EXPECT_EQ(line.target, "TARGET 01:11.00");
     EXPECT_TRUE(line.targetMet);
 

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The clock as the screen shows it, in hundredths.
-int32_t ShownHundredths(float clock)
+int32_t ShownHundredths(int32_t clock)
 {
     int minutes = 0;
     int seconds = 0;
@@ -148,6 +148,8 @@ void ExpectGhostOf(const SeenRace &seen, const GhostLines &ghost)
                                                 seen.lapEnds[2] - seen.lapEnds[1]}));
     EXPECT_EQ(ghost.hits, seen.hits);
     ASSERT_EQ(ghost.frames.size(), seen.frames.size());
+    // The clock counts race frames, 24 a second: the time is its frames' to the hundredth.
+    EXPECT_EQ(ghost.time, static_cast<int32_t>(ghost.frames.size() * 100 / GameState::framesPerSecond));
     for (size_t i = 0; i < seen.frames.size(); i++)
     {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -216,7 +218,7 @@ protected:
     // checkpoint reached away from the finish, a lap's end), and what they showed under the clock.
     void SeenFrame(SeenRace &seen)
     {
-        const float clockBefore = game.raceClock;
+        const int32_t clockBefore = game.raceFrames;
         const int lapBefore = game.lap;
         const bool endingBefore = game.transitionActive;
         std::vector<bool> hitBefore;
@@ -225,11 +227,11 @@ protected:
             hitBefore.push_back(checkpoint.hit);
         }
         Frame();
-        if (game.raceClock != clockBefore)
+        if (game.raceFrames != clockBefore)
         {
             seen.frames.push_back({game.truckPos.x, game.truckPos.y, game.heading});
         }
-        const int32_t now = ShownHundredths(game.raceClock);
+        const int32_t now = ShownHundredths(game.raceFrames);
         const size_t hitsBefore = seen.hits.size();
         const bool lapEnded = game.lap != lapBefore || (!endingBefore && game.transitionActive);
         for (size_t i = 0; !lapEnded && i < checkpoints.size(); i++)

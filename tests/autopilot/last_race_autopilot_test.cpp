@@ -138,7 +138,7 @@ protected:
                 int minutes = 0;
                 int seconds = 0;
                 int hundredths = 0;
-                std::sscanf(FormatRaceClock(game.raceClock).c_str(), "%d:%d.%d", &minutes, &seconds,
+                std::sscanf(FormatRaceClock(game.raceFrames).c_str(), "%d:%d.%d", &minutes, &seconds,
                             &hundredths);
                 race.lapEnds.push_back((minutes * 60 + seconds) * 100 + hundredths);
                 lap = game.lap;

@@ -75,8 +75,7 @@ protected:
         game.bestScore = bestBefore;
         StartRace();
         game.lap = 2;
-        game.raceClock = 30.0f;
-        game.raceSeconds = 30;
+        game.raceFrames = 30 * GameState::framesPerSecond;
         game.truckPos = {-800.0f, -100.0f};
         game.heading = 45.0f;
         game.speed = 5.0f;
@@ -158,7 +157,7 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                 EXPECT_EQ(game.truckPos.y, race.circuit.start.y);
                 EXPECT_EQ(game.heading, race.circuit.startHeading);
                 EXPECT_EQ(game.speed, 0.0f);
-                EXPECT_EQ(game.raceClock, 0.0f);
+                EXPECT_EQ(game.raceFrames, 0);
                 EXPECT_EQ(game.lap, 1);
                 EXPECT_FALSE(AnyHitAwayFromTheFinish());
                 EXPECT_TRUE(race.record.frames.empty());
@@ -172,7 +171,7 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                 {
                     Frame();
                 }
-                EXPECT_EQ(game.raceClock, 0.0f);
+                EXPECT_EQ(game.raceFrames, 0);
                 EXPECT_EQ(game.truckPos.x, race.circuit.start.x);
                 for (int frame = 0; frame < 3 && game.transitionActive; frame++)
                 {
@@ -180,23 +179,23 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                 }
                 EXPECT_FALSE(game.transitionActive);
                 EXPECT_EQ(game.screen, ScreenState::Race);
-                EXPECT_EQ(game.raceClock, 0.0f);
+                EXPECT_EQ(game.raceFrames, 0);
                 Frame();
-                EXPECT_FLOAT_EQ(game.raceClock, frameTime);
+                EXPECT_EQ(game.raceFrames, 1);
                 EXPECT_EQ(race.record.frames.size(), 1u);
                 break;
             case Outcome::LeftForTheTitle:
                 EXPECT_EQ(game.screen, ScreenState::Title);
                 EXPECT_FALSE(game.paused) << "a pause left on would greet the next race";
                 EXPECT_FALSE(game.transitionActive);
-                EXPECT_EQ(game.raceClock, 30.0f);
+                EXPECT_EQ(game.raceFrames, 30 * GameState::framesPerSecond);
                 break;
             case Outcome::Unchanged:
                 EXPECT_EQ(game.screen, ScreenState::Race);
                 EXPECT_EQ(game.lap, 2);
                 EXPECT_TRUE(AnyHitAwayFromTheFinish());
                 EXPECT_FALSE(game.transitionActive);
-                EXPECT_GT(game.raceClock, 30.0f) << "a race frame like any other";
+                EXPECT_GT(game.raceFrames, 30 * GameState::framesPerSecond) << "a race frame like any other";
                 break;
         }
     }
