@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "race/start_count.h"
 #include "race/track_surface.h"
 #include "raylib.h"
 #include "raymath.h"
@@ -172,7 +173,7 @@ void UpdateTruck()
         return;
     }
 
-    if (!game.paused && !game.transitionActive)
+    if (!game.paused && !game.transitionActive && !StartCountHolds())
     {
         const Surface under = SurfaceUnderTheTruck();
         const SurfaceGrip &grip = GripOf(under);
@@ -191,7 +192,8 @@ void UpdateTruck()
         StopAtWalls(under, fromPos, fromHeading);
     }
 
-    // The switches and the boost work while paused and during a change of screen too.
+    // The switches and the boost work while paused, during a change of screen and the start
+    // count too.
     if (IsActionPressed(Action::DebugView))
     {
         game.debugView = !game.debugView;

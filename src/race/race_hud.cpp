@@ -9,9 +9,11 @@
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "raylib.h"
+#include "rlgl.h"
 #include "sprites/bitmap_text.h"
 #include "state/game_state.h"
 
+const char *const pausedText = "PAUSED";
 const char *const pauseKeysText = "R: restart    Q: title screen";
 
 namespace
@@ -78,6 +80,15 @@ void DrawRaceHud()
 
 void DrawPauseSign()
 {
-    DrawText("PAUSED", 0, 0, 32, WHITE);
-    DrawText(pauseKeysText, 0, 36, 16, WHITE);
+    // Blended over the race, but the virtual screen stays opaque under it, as under the ghost: the
+    // stretch over the display blends too.
+    rlSetBlendFactorsSeparate(RL_SRC_ALPHA, RL_ONE_MINUS_SRC_ALPHA, RL_ONE, RL_ONE_MINUS_SRC_ALPHA,
+                              RL_FUNC_ADD, RL_FUNC_ADD);
+    BeginBlendMode(BLEND_CUSTOM_SEPARATE);
+    DrawRectangle(0, 0, game.virtualWidth, game.virtualHeight, pauseShade);
+    EndBlendMode();
+    DrawText(pausedText, CentredTextX(MeasureText(pausedText, pausedFontSize)), pausedY, pausedFontSize,
+             WHITE);
+    DrawText(pauseKeysText, CentredTextX(MeasureText(pauseKeysText, pauseKeysFontSize)), pauseKeysY,
+             pauseKeysFontSize, WHITE);
 }

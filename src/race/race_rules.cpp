@@ -10,6 +10,7 @@
 #include "race/race_points.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
+#include "race/start_count.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -85,12 +86,15 @@ void ResetRaceToStart()
     game.truckPos = race.circuit.start;
     game.speed = 0.0f;
     game.raceFrames = 0;
+    ArmStartCount();
     StartRace();
 }
 
 void UpdateRace()
 {
-    if (game.screen != ScreenState::Race)
+    // The truck standing at the start is no lap before GO, even where the start lies on a
+    // checkpoint and the finish.
+    if (game.screen != ScreenState::Race || StartCountHolds())
     {
         return;
     }

@@ -3,7 +3,6 @@
 #include "race/checkpoint_marks.h"
 #include "race/debug_overlay.h"
 #include "race/ghost_race.h"
-#include "race/race_hud.h"
 #include "race/truck_picture.h"
 #include "shell/screen_flow.h"
 #include "sprites/sprite_ids.h"
@@ -111,8 +110,4 @@ void DrawMonitorFrame()
     StretchVirtualScreen();
     DrawDebugOverlay();
     DrawMessageLog();
-    if (game.paused && game.screen != ScreenState::Title)
-    {
-        DrawPauseSign();
-    }
 }

@@ -41,6 +41,10 @@ struct GameState
     float topSpeed = 5.0f;
     bool boostLatched = false;
     int32_t lap = 1;
+    // The count before a race, 3, 2, 1 and GO, startCountLength frames in all (race/start_count.h):
+    // its frames run so far, from 0 as the race is set up; past startCountLength once GO has gone.
+    static constexpr int32_t startCountLength = 32;
+    int32_t startCountFrames = startCountLength + 1;
     // The race clock: the race frames run so far, the frames in which the truck drives.
     int32_t raceFrames = 0;
     // The best score on the circuit raced; the save file keeps it, and the best time, under the

@@ -108,13 +108,14 @@ protected:
         script.Release(key);
     }
 
-    // Enter on the title screen, as a player races the same circuit again.
+    // Enter on the title screen, as a player races the same circuit again, and the start count.
     void StartWithEnter()
     {
         ASSERT_EQ(game.screen, ScreenState::Title);
         Tap(KEY_ENTER);
         RunWhileOn(ScreenState::Title, 1.0f);
         ASSERT_EQ(game.screen, ScreenState::Race);
+        RunStartCount();
     }
 
     // The truck left standing for a number of frames, then the autopilot to the end and back on

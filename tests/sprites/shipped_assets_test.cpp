@@ -161,8 +161,9 @@ struct SoundFile
 TEST(ShippedAssets, SoundsDecodeAreAudibleAndLastAsLongAsTheyShould)
 {
     const std::vector<SoundFile> sounds = {
-        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false}, {"./assets/Boost.ogg", 0.9f, 1.1f, false},
-        {"./assets/Thud.ogg", 0.2f, 0.5f, false},    {"./assets/menu.ogg", 20.0f, 60.0f, true},
+        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false},   {"./assets/Boost.ogg", 0.9f, 1.1f, false},
+        {"./assets/Thud.ogg", 0.2f, 0.5f, false},      {"./assets/menu.ogg", 20.0f, 60.0f, true},
+        {"./assets/CountBeep.ogg", 0.1f, 0.3f, false}, {"./assets/CountGo.ogg", 0.3f, 0.6f, false},
         {"./assets/race1.ogg", 20.0f, 60.0f, true},
     };
     for (const SoundFile &sound : sounds)
