@@ -19,7 +19,9 @@
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/start_count.h"
 #include "save/circuit_records.h"
+#include "save/ghost_file.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
@@ -312,5 +314,77 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     RunWhileOn(ScreenState::Title, 1.0f);
     ASSERT_EQ(game.screen, ScreenState::Race);
     EXPECT_EQ(unloaded.size(), unloadsBefore);
+}
+// The race clock counts the frames the truck drives in, 24 a second, however long a slow or
+// stalling machine takes over them. The autopilot's keys of one race, frame by frame from the
+// first of the race screen, are recorded at full pace and played again, each from R, with frames
+// of a twelfth of a second, of half a second, and of no time at all between slow ones: the same
+// race to the frame, its laps and time its frames' at 24 a second.
+TEST_F(AutopilotRaceTest, ARaceTakesItsFramesTimeHoweverLongItsFramesTake)
+{
+    struct Raced
+    {
+        int32_t time = 0;
+        std::array<int32_t, 3> laps = {};
+        std::vector<GhostFrame> frames;
+    };
+    const auto finished = [] { return Raced{race.last.time, race.last.laps, race.record.frames}; };
+
+    // Recorded: Play, the change to the race screen, then the race from its first frame there.
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    std::vector<std::set<int>> keys;
+    while (!game.transitionActive && keys.size() < static_cast<size_t>(frameLimit))
+    {
+        script.held = AutopilotKeys();
+        keys.push_back(script.held);
+        Frame();
+    }
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost on lap " << game.lap;
+    ASSERT_TRUE(race.last.finished);
+    const Raced recorded = finished();
+    ASSERT_EQ(recorded.frames.size(), keys.size() - countHeldFrames);
+    EXPECT_EQ(recorded.time, static_cast<int32_t>(recorded.frames.size() * 100 / GameState::framesPerSecond));
+    RecordProperty("fullPaceTime", FormatRaceTime(recorded.time));
+
+    const struct
+    {
+        const char *name;
+        std::vector<float> frameTimes; // in turn, round and round
+    } paces[] = {
+        {"full pace", {frameTime}},
+        {"half pace", {2.0f * frameTime}},
+        {"frames of half a second", {0.5f}},
+        {"stalls: frames of no time between slow ones", {0.0f, 0.0f, 0.25f}},
+    };
+    for (const auto &pace : paces)
+    {
+        SCOPED_TRACE(pace.name);
+        race.last = LastRace{};
+        script.Press(KEY_R);
+        for (size_t frame = 0; frame < keys.size(); frame++)
+        {
+            script.frameTime = pace.frameTimes[frame % pace.frameTimes.size()];
+            script.held.insert(keys[frame].begin(), keys[frame].end());
+            Frame();
+            script.held.clear();
+        }
+        ASSERT_TRUE(race.last.finished) << "not finished in the recorded frames";
+        const Raced replayed = finished();
+        EXPECT_EQ(replayed.time, recorded.time);
+        EXPECT_EQ(replayed.laps, recorded.laps);
+        ASSERT_EQ(replayed.frames.size(), recorded.frames.size());
+        for (size_t i = 0; i < recorded.frames.size(); i++)
+        {
+            ASSERT_EQ(replayed.frames[i].x, recorded.frames[i].x) << "frame " << i;
+            ASSERT_EQ(replayed.frames[i].y, recorded.frames[i].y) << "frame " << i;
+            ASSERT_EQ(replayed.frames[i].heading, recorded.frames[i].heading) << "frame " << i;
+        }
+        if (pace.frameTimes.front() == 2.0f * frameTime)
+        {
+            RecordProperty("halfPaceTime", FormatRaceTime(replayed.time));
+        }
+    }
 }
 } // namespace
