@@ -214,4 +214,36 @@ TEST(ShippedAssets, SoundsDecodeAreAudibleAndLastAsLongAsTheyShould)
     }
 }
 
+// The pitch of a sound: how often a second its first channel crosses zero, half of that.
+float CrossingsHz(const char *path)
+{
+    Wave wave = LoadWave(path);
+    EXPECT_NE(wave.data, nullptr) << path;
+    if (wave.data == nullptr)
+    {
+        return 0.0f;
+    }
+    float *samples = LoadWaveSamples(wave);
+    int crossings = 0;
+    for (unsigned i = 1; i < wave.frameCount; i++)
+    {
+        const bool before = samples[(i - 1) * wave.channels] >= 0.0f;
+        crossings += (samples[i * wave.channels] >= 0.0f) != before ? 1 : 0;
+    }
+    const float seconds = static_cast<float>(wave.frameCount) / static_cast<float>(wave.sampleRate);
+    UnloadWaveSamples(samples);
+    UnloadWave(wave);
+    return crossings / seconds / 2.0f;
+}
+
+// The start count beeps at 3, 2 and 1 and goes an octave higher at GO, both clear tones.
+TEST(ShippedAssets, TheCountsGoIsAnOctaveAboveItsBeep)
+{
+    const float beep = CrossingsHz("./assets/CountBeep.ogg");
+    const float go = CrossingsHz("./assets/CountGo.ogg");
+    EXPECT_GT(beep, 400.0f);
+    EXPECT_LT(beep, 1000.0f);
+    EXPECT_NEAR(go / beep, 2.0f, 0.2f);
+}
+
 } // namespace
