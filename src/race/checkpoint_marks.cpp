@@ -167,7 +167,7 @@ void DrawCheckpointMarks()
         return;
     }
     const int next = NextCheckpoint();
-    const bool blinkBright = std::fmod(game.raceClock, 2.0f * nextBlinkSeconds) < nextBlinkSeconds;
+    const bool blinkBright = std::fmod(RaceClockSeconds(), 2.0f * nextBlinkSeconds) < nextBlinkSeconds;
     // The fading rings blend over the world, but the virtual screen stays opaque under them, as
     // under the ghost: the stretch over the display blends too.
     rlSetBlendFactorsSeparate(RL_SRC_ALPHA, RL_ONE_MINUS_SRC_ALPHA, RL_ONE, RL_ONE_MINUS_SRC_ALPHA,
@@ -181,7 +181,7 @@ void DrawCheckpointMarks()
         float alpha = 1.0f;
         if (checkpoint.hit)
         {
-            const float since = std::max(game.raceClock - checkpoint.hitAt, 0.0f);
+            const float since = std::max(RaceClockSeconds() - checkpoint.hitAt, 0.0f);
             if (since >= markFadeSeconds)
             {
                 continue;

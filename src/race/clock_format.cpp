@@ -1,26 +1,20 @@
 #include "race/clock_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
-namespace
-{
-// The most whole seconds whose hundredths still fit an int32.
-constexpr int32_t maxWholeSeconds = std::numeric_limits<int32_t>::max() / 100 - 1;
-} // namespace
+#include "state/game_state.h"
 
-int32_t RaceClockHundredths(float raceClock)
+int32_t RaceClockHundredths(int32_t raceFrames)
 {
-    if (!(raceClock < static_cast<float>(maxWholeSeconds)))
-    {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (raceClock <= 0.0f)
+    if (raceFrames <= 0)
     {
         return 0;
     }
-    const int32_t seconds = static_cast<int32_t>(raceClock);
-    return seconds * 100 + static_cast<int32_t>((raceClock - static_cast<float>(seconds)) * 100.0f);
+    // Counted in whole frames, the time is exact: no sum of fractions drifts off it.
+    const int64_t hundredths = int64_t{raceFrames} * 100 / GameState::framesPerSecond;
+    return static_cast<int32_t>(std::min<int64_t>(hundredths, std::numeric_limits<int32_t>::max()));
 }
 
 std::string FormatRaceTime(int32_t hundredths)

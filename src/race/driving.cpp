@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "race/dust_specks.h"
+#include "race/start_count.h"
 #include "race/track_surface.h"
 #include "race/truck_picture.h"
 #include "raylib.h"
@@ -198,7 +199,7 @@ void UpdateTruck()
         return;
     }
 
-    if (!game.paused && !game.transitionActive)
+    if (!game.paused && !game.transitionActive && !StartCountHolds())
     {
         FollowWallContact();
         const Surface under = SurfaceUnderTheTruck();
@@ -219,7 +220,8 @@ void UpdateTruck()
         UpdateDustSpecks();
     }
 
-    // The switches and the boost work while paused and during a change of screen too.
+    // The switches and the boost work while paused, during a change of screen and the start
+    // count too.
     if (IsActionPressed(Action::DebugView))
     {
         game.debugView = !game.debugView;

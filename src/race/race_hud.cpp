@@ -10,9 +10,11 @@
 #include "race/race_splits.h"
 #include "race/start_medal_line.h"
 #include "raylib.h"
+#include "rlgl.h"
 #include "sprites/bitmap_text.h"
 #include "state/game_state.h"
 
+const char *const pausedText = "PAUSED";
 const char *const pauseKeysText = "R: restart    Q: title screen";
 
 namespace
@@ -57,9 +59,9 @@ void DrawCheckpointCount()
 }
 } // namespace
 
-std::string FormatRaceClock(float raceClock)
+std::string FormatRaceClock(int32_t raceFrames)
 {
-    return FormatRaceTime(RaceClockHundredths(raceClock));
+    return FormatRaceTime(RaceClockHundredths(raceFrames));
 }
 
 int CentredTextX(int textWidth)
@@ -70,7 +72,7 @@ int CentredTextX(int textWidth)
 void DrawRaceHud()
 {
     DrawText((IntToText(game.lap) + "/3").c_str(), 100, 20, 24, WHITE);
-    const std::string clock = FormatRaceClock(game.raceClock);
+    const std::string clock = FormatRaceClock(game.raceFrames);
     DrawText(clock.c_str(), CentredTextX(MeasureText(clock.c_str(), 8)), game.virtualHeight / 4, 8, WHITE);
     DrawRaceNotices();
     DrawStartMedalLine();
@@ -80,6 +82,15 @@ void DrawRaceHud()
 
 void DrawPauseSign()
 {
-    DrawText("PAUSED", 0, 0, 32, WHITE);
-    DrawText(pauseKeysText, 0, 36, 16, WHITE);
+    // Blended over the race, but the virtual screen stays opaque under it, as under the ghost: the
+    // stretch over the display blends too.
+    rlSetBlendFactorsSeparate(RL_SRC_ALPHA, RL_ONE_MINUS_SRC_ALPHA, RL_ONE, RL_ONE_MINUS_SRC_ALPHA,
+                              RL_FUNC_ADD, RL_FUNC_ADD);
+    BeginBlendMode(BLEND_CUSTOM_SEPARATE);
+    DrawRectangle(0, 0, game.virtualWidth, game.virtualHeight, pauseShade);
+    EndBlendMode();
+    DrawText(pausedText, CentredTextX(MeasureText(pausedText, pausedFontSize)), pausedY, pausedFontSize,
+             WHITE);
+    DrawText(pauseKeysText, CentredTextX(MeasureText(pauseKeysText, pauseKeysFontSize)), pauseKeysY,
+             pauseKeysFontSize, WHITE);
 }

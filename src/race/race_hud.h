@@ -4,7 +4,8 @@
 // the checkpoints hit of the lap's and the
 // arrow to an ordered circuit's next checkpoint, drawn on the virtual screen during a race.
 void DrawRaceHud();
-// "PAUSED" at the display's top left, and under it the keys that restart the race and leave it.
+// The race dimmed, and over it in the middle "PAUSED" and under it the keys that restart the race
+// and leave it, on the virtual screen.
 void DrawPauseSign();
 
 // Left edge of a text of the given width centred on the virtual screen.

@@ -5,20 +5,15 @@
 #include "state/controls.h"
 #include "state/game_state.h"
 
-namespace
-{
-// As long as Play's wait before a race: the truck stands at the start before the clock runs.
-constexpr float restartDelay = 0.5f;
-} // namespace
-
 void RestartRace()
 {
     ResetRaceToStart();
     game.paused = false;
-    // Also in place of the change back to the title screen, when the race has just ended.
+    // Straight into the start count, which holds the truck at the start before the clock runs;
+    // also in place of the change back to the title screen, when the race has just ended.
     game.transitionTarget = ScreenState::Race;
-    game.transitionTimeLeft = restartDelay;
-    game.transitionActive = true;
+    game.transitionTimeLeft = 0.0f;
+    game.transitionActive = false;
 }
 
 void LeaveRace()

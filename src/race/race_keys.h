@@ -6,7 +6,7 @@
 void HandleRaceKeys();
 
 // Starts the race again on the same circuit, as Play does: the truck at the start, the clock,
-// the lap and the checkpoints reset, no score; it begins after the same short wait.
+// the lap and the checkpoints reset, no score; it begins with the start count, from this frame.
 void RestartRace();
 // Leaves the race for the title screen at the end of this frame, without a score.
 void LeaveRace();

@@ -11,6 +11,7 @@
 #include "race/race_points.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
+#include "race/start_count.h"
 #include "state/game_state.h"
 #include "state/message_log.h"
 
@@ -38,7 +39,7 @@ void FinishRace()
         game.bestScore = score;
     }
     // The time as the clock shows it at the finish, so the title's best reads the same.
-    const int32_t time = RaceClockHundredths(game.raceClock);
+    const int32_t time = RaceClockHundredths(game.raceFrames);
     if (time > 0 && (game.bestTime == 0 || time < game.bestTime))
     {
         game.bestTime = time;
@@ -85,16 +86,18 @@ void ResetRaceToStart()
     game.heading = race.circuit.startHeading;
     game.truckPos = race.circuit.start;
     game.speed = 0.0f;
-    game.raceSeconds = 0;
-    game.raceClock = 0.0f;
+    game.raceFrames = 0;
     game.clearOfWalls = true;
     ClearDustSpecks();
+    ArmStartCount();
     StartRace();
 }
 
 void UpdateRace()
 {
-    if (game.screen != ScreenState::Race)
+    // The truck standing at the start is no lap before GO, even where the start lies on a
+    // checkpoint and the finish.
+    if (game.screen != ScreenState::Race || StartCountHolds())
     {
         return;
     }
@@ -104,7 +107,7 @@ void UpdateRace()
         if (!checkpoint.hit && IsReached(checkpoint.x, checkpoint.y))
         {
             checkpoint.hit = true;
-            checkpoint.hitAt = game.raceClock;
+            checkpoint.hitAt = RaceClockSeconds();
             PushMessage("checkpoint hit");
             NoteCheckpointHit({checkpoint.x, checkpoint.y});
         }
@@ -136,7 +139,7 @@ void UpdateRace()
 
 int ComputeScore()
 {
-    double seconds = static_cast<double>(game.raceSeconds);
+    double seconds = static_cast<double>(RaceClockWholeSeconds());
     if (seconds < 1.0)
     {
         seconds = 1.0;

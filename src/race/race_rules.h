@@ -17,8 +17,8 @@ void ResetCheckpoints();
 // lap's checkpoints are all hit.
 int NextCheckpoint();
 void StartRace();
-// The truck back at the circuit's start, standing, the clock at zero and the race started
-// afresh: what Play and a restart both do.
+// The truck back at the circuit's start, standing, the clock at zero, the start count to come
+// and the race started afresh: what Play and a restart both do.
 void ResetRaceToStart();
 void UpdateRace();
 int ComputeScore();

@@ -26,13 +26,13 @@ constexpr int noticeFontSize = 8;
 
 void Show(TimeNotice &notice, const std::string &text, Color color)
 {
-    notice = {text, color, game.raceClock, true};
+    notice = {text, color, RaceClockSeconds(), true};
 }
 
 // The clock at this hit, and how it stands against the ghost's clock at its hit of the same number.
 void NoteHit()
 {
-    const int32_t now = RaceClockHundredths(game.raceClock);
+    const int32_t now = RaceClockHundredths(game.raceFrames);
     race.record.hits.push_back(now);
     const size_t index = race.record.hits.size() - 1;
     if (!race.ghost.loaded || index >= race.ghost.ghost.hits.size())
@@ -56,7 +56,7 @@ void NoteHit()
 
 void NoteLap()
 {
-    const int32_t now = RaceClockHundredths(game.raceClock);
+    const int32_t now = RaceClockHundredths(game.raceFrames);
     const int32_t lapStart = race.record.lapEnds.empty() ? 0 : race.record.lapEnds.back();
     race.record.lapEnds.push_back(now);
     Show(race.notices.lap, "LAP " + HundredthsToText(now - lapStart), WHITE);
@@ -147,7 +147,7 @@ void NoteRaceFinished()
 
 bool NoticeShows(const TimeNotice &notice)
 {
-    return notice.active && game.raceClock - notice.shownAt < noticeSeconds;
+    return notice.active && RaceClockSeconds() - notice.shownAt < noticeSeconds;
 }
 
 void DrawRaceNotices()

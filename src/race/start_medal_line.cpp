@@ -25,7 +25,7 @@ Medal MedalShown()
 
 std::string StartMedalText()
 {
-    if (!race.circuit.medals || !(game.raceClock < startMedalSeconds))
+    if (!race.circuit.medals || !(RaceClockSeconds() < startMedalSeconds))
     {
         return "";
     }

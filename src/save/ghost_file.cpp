@@ -32,17 +32,16 @@ constexpr double maxDecimal = 1e8;
 // New folders get whatever the player's umask leaves of this, as the save file does.
 constexpr mode_t newFolderMode = 0777;
 
-// The race clock adds up the real length of each race frame, which the game paces to 1/24 s at
-// the shortest: on the desktop raylib waits each frame out, so there the clock is never faster
-// than the frames, but the page's browser starts a frame when its timer fires, on a delay cut to
-// whole milliseconds and measured on a clock the browser may coarsen to a millisecond, so a frame
-// may come up to a twentieth early; the float clock's rounding adds a few tenths of a percent at
-// most. A race frame is taken to last at least a tenth less than a frame at the game's pace, 3.75
-// hundredths at 24 frames a second, which
-// holds for all of these with room, while a slow machine's longer frames only make the clock
-// later. Times are cut to whole hundredths, so one more may be lost. The clock at the first race
-// frame already counts the frame before the race, which is not relied on: this is the least the
-// clock runs, in hundredths, over `frames` frames after the first.
+// The race clock counts race frames at 1/24 s each, so a ghost this game writes has the time of
+// its frames exactly. Ghosts from before it counted frames added up each frame's real length
+// instead, and still race: on the desktop that was never less than the frames, but the page's
+// browser could start a frame up to a twentieth early (its timer's delay cut to whole
+// milliseconds, on a clock it may coarsen), and the float sum lost a few tenths of a percent. A
+// race frame is taken to last at least a tenth less than a frame at the game's pace, 3.75
+// hundredths at 24 frames a second, which holds for all of these with room, while a slow
+// machine's longer frames only made the clock later. Times are cut to whole hundredths, so one
+// more may be lost, and the old clock's first race frame counted the frame before the race: this
+// is the least the clock runs, in hundredths, over `frames` frames after the first.
 int64_t LeastClock(int64_t frames)
 {
     return std::max<int64_t>(0, frames * 100 * 9 / (10 * GameState::framesPerSecond) - 1);

@@ -81,7 +81,7 @@ FinishLines CurrentFinishLines()
                        race.record.lapEnds.back() == last.time;
     if (!whole)
     {
-        lines.time = FormatRaceTime(RaceClockHundredths(game.raceClock));
+        lines.time = FormatRaceTime(RaceClockHundredths(game.raceFrames));
         return lines;
     }
     lines.time = FormatRaceTime(last.time);

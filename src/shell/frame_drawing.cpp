@@ -4,7 +4,6 @@
 #include "race/debug_overlay.h"
 #include "race/dust_specks.h"
 #include "race/ghost_race.h"
-#include "race/race_hud.h"
 #include "race/truck_picture.h"
 #include "shell/finish_picture.h"
 #include "shell/screen_flow.h"
@@ -101,8 +100,4 @@ void DrawMonitorFrame()
     StretchVirtualScreen();
     DrawDebugOverlay();
     DrawMessageLog();
-    if (game.paused && game.screen != ScreenState::Title)
-    {
-        DrawPauseSign();
-    }
 }

@@ -9,6 +9,7 @@
 #include "race/race_keys.h"
 #include "race/race_recorder.h"
 #include "race/race_rules.h"
+#include "race/start_count.h"
 #include "raylib.h"
 #include "shell/circuit_option.h"
 #include "shell/close_signals.h"
@@ -143,14 +144,19 @@ void RunFrame()
     {
         HandleRaceKeys();
     }
-    // The frames in which the clock runs are the race's frames, which a ghost replays.
-    const bool raceFrame = !game.paused && !game.transitionActive && game.screen != ScreenState::Title;
+    // The race screen runs the start count, then the race: the frames in which the clock runs and
+    // the truck drives are the race's frames, which a ghost replays.
+    const bool raceScreenRuns = !game.paused && !game.transitionActive && game.screen != ScreenState::Title;
+    AdvanceFrameCounter();
+    if (raceScreenRuns)
+    {
+        CountStartFrame();
+    }
+    const bool raceFrame = raceScreenRuns && !StartCountHolds();
     if (raceFrame)
     {
-        game.raceClock += Input().getFrameTime();
-        game.raceSeconds = static_cast<int32_t>(game.raceClock);
+        game.raceFrames++;
     }
-    AdvanceFrameCounter();
     if (focused)
     {
         UpdateTruck();
@@ -178,6 +184,11 @@ void RunFrame()
     if (game.screen != ScreenState::Title)
     {
         DrawRaceHud();
+        DrawStartCount();
+        if (game.paused)
+        {
+            DrawPauseSign();
+        }
     }
     DrawDebugPointer();
     if (!frameDrawn)

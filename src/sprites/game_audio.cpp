@@ -24,6 +24,10 @@ void LoadRaceAudio()
     SetSoundVolume(gameAudio.boost, 0.2f);
     gameAudio.thud = LoadSound("./assets/Thud.ogg");
     SetSoundVolume(gameAudio.thud, 0.6f);
+    gameAudio.countBeep = LoadSound("./assets/CountBeep.ogg");
+    SetSoundVolume(gameAudio.countBeep, 0.4f);
+    gameAudio.countGo = LoadSound("./assets/CountGo.ogg");
+    SetSoundVolume(gameAudio.countGo, 0.4f);
     gameAudio.raceMusic = LoadMusicStream("./assets/race1.ogg");
 }
 
@@ -82,6 +86,8 @@ void UnloadAudio()
     UnloadSound(gameAudio.horn);
     UnloadSound(gameAudio.boost);
     UnloadSound(gameAudio.thud);
+    UnloadSound(gameAudio.countBeep);
+    UnloadSound(gameAudio.countGo);
     UnloadMusicStream(gameAudio.menuMusic);
     UnloadMusicStream(gameAudio.raceMusic);
     gameAudio = GameAudio{};

@@ -7,6 +7,9 @@ struct GameAudio
     Sound horn = {};
     Sound boost = {};
     Sound thud = {}; // the truck hitting a wall
+    // The start count's beep at 3, 2 and 1, and its higher one at GO.
+    Sound countBeep = {};
+    Sound countGo = {};
     Music menuMusic = {};
     Music raceMusic = {};
 };
@@ -32,5 +35,5 @@ void UnloadAudio();
 
 // The title screen's music, the only sound the title screen plays.
 void LoadMenuMusic();
-// What only the race plays: the horn, the boost, the thud and the race music.
+// What only the race plays: the horn, the boost, the thud, the start count and the race music.
 void LoadRaceAudio();

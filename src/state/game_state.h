@@ -26,8 +26,8 @@ struct GameState
     static constexpr int32_t virtualWidth = 256;
     static constexpr int32_t virtualHeight = 240;
     // The game's pace, in frames a second: raylib waits each desktop frame out to it and a page's
-    // browser runs its frames as often; the race clock adds up each frame's real length all the
-    // same.
+    // browser runs its frames as often. The truck moves a fixed step a frame, so the race clock
+    // counts frames too, at this many a second, however long a slow machine takes over them.
     static constexpr int32_t framesPerSecond = 24;
     // frameCounter counts the frames from 0 up to one less than this, then from 0 again.
     static constexpr int32_t frameCycle = 25;
@@ -54,8 +54,12 @@ struct GameState
     int32_t framesSinceWallHit = 0;
     bool clearOfWalls = true;
     int32_t lap = 1;
-    float raceClock = 0.0f;
-    int32_t raceSeconds = 0;
+    // The count before a race, 3, 2, 1 and GO, startCountLength frames in all (race/start_count.h):
+    // its frames run so far, from 0 as the race is set up; past startCountLength once GO has gone.
+    static constexpr int32_t startCountLength = 32;
+    int32_t startCountFrames = startCountLength + 1;
+    // The race clock: the race frames run so far, the frames in which the truck drives.
+    int32_t raceFrames = 0;
     // The best score on the circuit raced; the save file keeps it, and the best time, under the
     // circuit's keys.
     int32_t bestScore = 0;
@@ -68,6 +72,12 @@ struct GameState
 
 // Created before the window opens and kept for the whole run.
 extern GameState game;
+
+// The race clock in seconds, for what fades or blinks with it; times are read in hundredths
+// (RaceClockHundredths).
+float RaceClockSeconds();
+// The race clock's whole seconds, which the score goes by.
+int32_t RaceClockWholeSeconds();
 
 // Counts one more frame on frameCounter, round its cycle; the frame loop does it once a frame,
 // before the truck is driven.

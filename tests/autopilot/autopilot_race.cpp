@@ -9,6 +9,7 @@
 #include "race/race_points.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/start_count.h"
 #include "race/track_surface.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading.h"
@@ -253,9 +254,25 @@ float AutopilotRaceTest::RunWhileOn(ScreenState screen, float limit)
     return time;
 }
 
+int AutopilotRaceTest::RunStartCount()
+{
+    int frames = 0;
+    while (game.startCountFrames < countHeldFrames && frames < 2 * GameState::startCountLength)
+    {
+        script.held = AutopilotKeys();
+        EXPECT_TRUE(Frame().empty()) << "count frame " << frames;
+        frames++;
+        EXPECT_EQ(game.truckPos.x, race.circuit.start.x) << "count frame " << frames;
+        EXPECT_EQ(game.truckPos.y, race.circuit.start.y) << "count frame " << frames;
+        EXPECT_EQ(game.raceFrames, 0) << "count frame " << frames;
+    }
+    return frames;
+}
+
 std::vector<std::string> AutopilotRaceTest::DriveRace(int &raceFrames)
 {
     std::vector<std::string> log;
+    EXPECT_EQ(RunStartCount(), countHeldFrames);
     raceFrames = 0;
     offRoadFrames = 0;
     while (!game.transitionActive && raceFrames < frameLimit)

@@ -44,8 +44,13 @@ protected:
     // counted, from the frame before the first one run.
     float RunWhileOn(ScreenState screen, float limit);
 
-    // The race, driven through the keys alone until the end of the race starts the change back;
-    // counts the frames that end with the truck's middle on any surface but road.
+    // The start count on the race screen, the autopilot at the keys all through it: the truck
+    // stands at the start, the clock at 0 and the rules post nothing until GO; the frames it took.
+    int RunStartCount();
+
+    // The start count, then the race driven through the keys alone until the end of the race
+    // starts the change back; the race frames, from GO, counted in raceFrames, and the frames that
+    // end with the truck's middle on any surface but road.
     std::vector<std::string> DriveRace(int &raceFrames);
 
     ScriptedInput script;

@@ -21,7 +21,9 @@
 #include "race/race_hud_testing.h"
 #include "race/race_rules.h"
 #include "race/race_state.h"
+#include "race/start_count.h"
 #include "save/circuit_records.h"
+#include "save/ghost_file.h"
 #include "save/save_file.h"
 #include "shell/circuit_line.h"
 #include "shell/circuit_list.h"
@@ -50,8 +52,8 @@ void ExpectTargetBeaten(const std::string &mapPath)
     std::string reason;
     ASSERT_TRUE(ReadCircuitFile(mapPath, "", read, reason)) << reason;
     ASSERT_TRUE(read.targetTime.has_value()) << mapPath;
-    EXPECT_LT(game.raceClock, *read.targetTime) << mapPath;
-    EXPECT_GT(game.raceClock, *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
+    EXPECT_LT(RaceClockSeconds(), *read.targetTime) << mapPath;
+    EXPECT_GT(RaceClockSeconds(), *read.targetTime - 5.0f) << mapPath << ": a target to reach for";
     ::testing::Test::RecordProperty("targetTime", std::to_string(*read.targetTime));
 }
 
@@ -90,10 +92,9 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
     // Started at 2.5 s, the change already counted down the finishing frame.
     EXPECT_FLOAT_EQ(game.transitionTimeLeft, 2.5f - frameTime);
 
-    // The clock ran one frame time per race frame; the score comes from its whole seconds.
-    EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
-    EXPECT_EQ(game.raceSeconds, static_cast<int>(game.raceClock));
-    const int score = 50000 - 100 * game.raceSeconds;
+    // The clock ran one frame per race frame; the score comes from its whole seconds.
+    EXPECT_EQ(game.raceFrames, raceFrames);
+    const int score = 50000 - 100 * (raceFrames / GameState::framesPerSecond);
     EXPECT_GT(score, 1200);
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
@@ -102,7 +103,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
 
     // The change back: the truck and the clock stand still, and the race screen stays for 2.5 s.
     const Vector2 parked = game.truckPos;
-    const float clock = game.raceClock;
+    const int32_t clock = game.raceFrames;
     float backTime = frameTime;
     while (game.screen == ScreenState::Race)
     {
@@ -112,7 +113,7 @@ TEST_F(AutopilotRaceTest, ThreeLapsFromTheTitleScreenAndBack)
         backTime += frameTime;
         EXPECT_EQ(game.truckPos.x, parked.x);
         EXPECT_EQ(game.truckPos.y, parked.y);
-        EXPECT_EQ(game.raceClock, clock);
+        EXPECT_EQ(game.raceFrames, clock);
     }
     EXPECT_GE(backTime, 2.5f - 1e-4f);
     EXPECT_LT(backTime - frameTime, 2.5f + 1e-4f);
@@ -199,8 +200,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     EXPECT_EQ(log, expected);
     EXPECT_EQ(game.lap, 3);
 
-    const int score = 50000 - 100 * game.raceSeconds;
-    EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
+    const int score = 50000 - 100 * (raceFrames / GameState::framesPerSecond);
+    EXPECT_EQ(game.raceFrames, raceFrames);
     EXPECT_GT(score, 1200);
     RecordProperty("raceFrames", raceFrames);
     RecordProperty("score", score);
@@ -208,8 +209,8 @@ TEST_F(AutopilotRaceTest, ThreeLapsOfTheFigureEightKeepItsOwnRecords)
     ExpectTargetBeaten("assets/circuits/figure8.tmx");
     // The best time is the clock at the finish, to the hundredth it shows.
     const int32_t time = game.bestTime;
-    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceClock));
-    EXPECT_EQ(time / 100, game.raceSeconds);
+    EXPECT_EQ(FormatRaceTime(time), FormatRaceClock(game.raceFrames));
+    EXPECT_EQ(time / 100, raceFrames / GameState::framesPerSecond);
 
     // The records are in the file once the finishing frame is on screen, before any shutdown:
     // the new best over the taken-over one, the time after it, every other line as it was.
@@ -275,10 +276,10 @@ TEST_F(AutopilotRaceTest, TheKitsCircuitsAreRacedOnTheRoadWithinTheirTargets)
         }
         EXPECT_EQ(log, expected);
         EXPECT_EQ(offRoadFrames, 0) << "of " << raceFrames << " frames";
-        EXPECT_NEAR(game.raceClock, raceFrames * frameTime, 0.001f);
+        EXPECT_EQ(game.raceFrames, raceFrames);
         ExpectTargetBeaten(c.map);
-        RecordProperty(std::string(c.map) + " raceClock", std::to_string(game.raceClock));
-        std::printf("%s: %.2f s, %d frames\n", c.map, double(game.raceClock), raceFrames);
+        RecordProperty(std::string(c.map) + " raceClock", std::to_string(RaceClockSeconds()));
+        std::printf("%s: %.2f s, %d frames\n", c.map, double(RaceClockSeconds()), raceFrames);
     }
 }
 
@@ -364,7 +365,7 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     ASSERT_EQ(game.screen, ScreenState::Title);
     const CircuitLine line = CurrentCircuitLine();
     EXPECT_EQ(line.name, "MY OWN");
-    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceClock));
+    EXPECT_EQ(line.best, "BEST " + FormatRaceClock(game.raceFrames));
     EXPECT_EQ(line.held, Medal::Author);
     EXPECT_EQ(line.medal, "AUTHOR 01:11.00");
 
@@ -374,5 +375,77 @@ TEST_F(AutopilotRaceTest, ACircuitOfThePlayersFolderIsChosenAndRaced)
     RunWhileOn(ScreenState::Title, 1.0f);
     ASSERT_EQ(game.screen, ScreenState::Race);
     EXPECT_EQ(unloaded.size(), unloadsBefore);
+}
+// The race clock counts the frames the truck drives in, 24 a second, however long a slow or
+// stalling machine takes over them. The autopilot's keys of one race, frame by frame from the
+// first of the race screen, are recorded at full pace and played again, each from R, with frames
+// of a twelfth of a second, of half a second, and of no time at all between slow ones: the same
+// race to the frame, its laps and time its frames' at 24 a second.
+TEST_F(AutopilotRaceTest, ARaceTakesItsFramesTimeHoweverLongItsFramesTake)
+{
+    struct Raced
+    {
+        int32_t time = 0;
+        std::array<int32_t, 3> laps = {};
+        std::vector<GhostFrame> frames;
+    };
+    const auto finished = [] { return Raced{race.last.time, race.last.laps, race.record.frames}; };
+
+    // Recorded: Play, the change to the race screen, then the race from its first frame there.
+    ClickPlay();
+    RunWhileOn(ScreenState::Title, 1.0f);
+    ASSERT_EQ(game.screen, ScreenState::Race);
+    std::vector<std::set<int>> keys;
+    while (!game.transitionActive && keys.size() < static_cast<size_t>(frameLimit))
+    {
+        script.held = AutopilotKeys();
+        keys.push_back(script.held);
+        Frame();
+    }
+    ASSERT_TRUE(game.transitionActive) << "the autopilot got lost on lap " << game.lap;
+    ASSERT_TRUE(race.last.finished);
+    const Raced recorded = finished();
+    ASSERT_EQ(recorded.frames.size(), keys.size() - countHeldFrames);
+    EXPECT_EQ(recorded.time, static_cast<int32_t>(recorded.frames.size() * 100 / GameState::framesPerSecond));
+    RecordProperty("fullPaceTime", FormatRaceTime(recorded.time));
+
+    const struct
+    {
+        const char *name;
+        std::vector<float> frameTimes; // in turn, round and round
+    } paces[] = {
+        {"full pace", {frameTime}},
+        {"half pace", {2.0f * frameTime}},
+        {"frames of half a second", {0.5f}},
+        {"stalls: frames of no time between slow ones", {0.0f, 0.0f, 0.25f}},
+    };
+    for (const auto &pace : paces)
+    {
+        SCOPED_TRACE(pace.name);
+        race.last = LastRace{};
+        script.Press(KEY_R);
+        for (size_t frame = 0; frame < keys.size(); frame++)
+        {
+            script.frameTime = pace.frameTimes[frame % pace.frameTimes.size()];
+            script.held.insert(keys[frame].begin(), keys[frame].end());
+            Frame();
+            script.held.clear();
+        }
+        ASSERT_TRUE(race.last.finished) << "not finished in the recorded frames";
+        const Raced replayed = finished();
+        EXPECT_EQ(replayed.time, recorded.time);
+        EXPECT_EQ(replayed.laps, recorded.laps);
+        ASSERT_EQ(replayed.frames.size(), recorded.frames.size());
+        for (size_t i = 0; i < recorded.frames.size(); i++)
+        {
+            ASSERT_EQ(replayed.frames[i].x, recorded.frames[i].x) << "frame " << i;
+            ASSERT_EQ(replayed.frames[i].y, recorded.frames[i].y) << "frame " << i;
+            ASSERT_EQ(replayed.frames[i].heading, recorded.frames[i].heading) << "frame " << i;
+        }
+        if (pace.frameTimes.front() == 2.0f * frameTime)
+        {
+            RecordProperty("halfPaceTime", FormatRaceTime(replayed.time));
+        }
+    }
 }
 } // namespace

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The clock as the screen shows it, in hundredths.
-int32_t ShownHundredths(float clock)
+int32_t ShownHundredths(int32_t clock)
 {
     int minutes = 0;
     int seconds = 0;
@@ -148,6 +148,8 @@ void ExpectGhostOf(const SeenRace &seen, const GhostLines &ghost)
                                                 seen.lapEnds[2] - seen.lapEnds[1]}));
     EXPECT_EQ(ghost.hits, seen.hits);
     ASSERT_EQ(ghost.frames.size(), seen.frames.size());
+    // The clock counts race frames, 24 a second: the time is its frames' to the hundredth.
+    EXPECT_EQ(ghost.time, static_cast<int32_t>(ghost.frames.size() * 100 / GameState::framesPerSecond));
     for (size_t i = 0; i < seen.frames.size(); i++)
     {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -172,16 +174,19 @@ Image VirtualScreenPicture()
     return ReadRenderTarget(virtualScreen);
 }
 
-// The picture with the truck drawn over it, whole, at a place and heading of the virtual screen.
+// The picture with the truck drawn over it, whole, at a place and heading of the virtual screen,
+// darkened as the pause darkens the race under it.
 Image WithOpaqueTruck(const Image &picture, Vector2 corner, float heading)
 {
+    const unsigned char left = static_cast<unsigned char>(255 - pauseShade.a);
+    const Color paused = {left, left, left, 255};
     RenderTexture2D target = LoadRenderTexture(picture.width, picture.height);
     Texture2D under = LoadTextureFromImage(picture);
     BeginTextureMode(target);
     ClearBackground(BLACK);
     DrawTexture(under, 0, 0, WHITE);
     DrawTexturePro(*FindSpriteTexture(truckSprite), {0.0f, 0.0f, 48.0f, 48.0f},
-                   {corner.x, corner.y, 16.0f, 16.0f}, {0.0f, 0.0f}, heading, WHITE);
+                   {corner.x, corner.y, 16.0f, 16.0f}, {0.0f, 0.0f}, heading, paused);
     EndTextureMode();
     Image drawn = ReadRenderTarget(target);
     UnloadTexture(under);
@@ -216,7 +221,7 @@ protected:
     // checkpoint reached away from the finish, a lap's end), and what they showed under the clock.
     void SeenFrame(SeenRace &seen)
     {
-        const float clockBefore = game.raceClock;
+        const int32_t clockBefore = game.raceFrames;
         const int lapBefore = game.lap;
         const bool endingBefore = game.transitionActive;
         std::vector<bool> hitBefore;
@@ -225,11 +230,11 @@ protected:
             hitBefore.push_back(checkpoint.hit);
         }
         Frame();
-        if (game.raceClock != clockBefore)
+        if (game.raceFrames != clockBefore)
         {
             seen.frames.push_back({game.truckPos.x, game.truckPos.y, game.heading});
         }
-        const int32_t now = ShownHundredths(game.raceClock);
+        const int32_t now = ShownHundredths(game.raceFrames);
         const size_t hitsBefore = seen.hits.size();
         const bool lapEnded = game.lap != lapBefore || (!endingBefore && game.transitionActive);
         for (size_t i = 0; !lapEnded && i < checkpoints.size(); i++)
@@ -254,14 +259,15 @@ protected:
         }
     }
 
-    // A race from the title screen: the truck left standing for a number of frames, then the
-    // autopilot to the end; `between` is called after each race frame with the race so far, and
-    // may run frames of its own through SeenFrame.
+    // A race from the title screen: after the start count, the truck left standing for a number of frames,
+    // then the autopilot to the end; `between` is called after each race frame with the race so far, and may
+    // run frames of its own through SeenFrame.
     SeenRace Race(int standingFrames, const std::function<void(SeenRace &)> &between = {})
     {
         ClickPlay();
         RunWhileOn(ScreenState::Title, 1.0f);
         EXPECT_EQ(game.screen, ScreenState::Race);
+        RunStartCount();
         SeenRace seen;
         for (int frame = 0; frame < frameLimit && !game.transitionActive; frame++)
         {
@@ -382,7 +388,8 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
         Image opaque = WithOpaqueTruck(hidden, corner, drawn.heading);
 
         // Half of the truck over the picture without it, and the rest of the picture as it was;
-        // the virtual screen stays opaque under the ghost.
+        // the virtual screen stays opaque under the ghost. The rows of the pause's lines, drawn
+        // over the ghost, are left out.
         const auto *withGhost = static_cast<const unsigned char *>(shown.data);
         const auto *without = static_cast<const unsigned char *>(hidden.data);
         const auto *whole = static_cast<const unsigned char *>(opaque.data);
@@ -390,6 +397,12 @@ TEST_F(GhostAutopilotTest, TheFigureEightIsRacedAgainstItsBestAndOnlyAFasterRace
         int wrongPixels = 0;
         for (int i = 0; i < shown.width * shown.height * 4; i++)
         {
+            const int row = i / 4 / shown.width;
+            if ((row >= pausedY && row < pausedY + pausedFontSize) ||
+                (row >= pauseKeysY && row < pauseKeysY + pauseKeysFontSize))
+            {
+                continue;
+            }
             const int half = (without[i] + whole[i] + 1) / 2;
             ghostPixels += (i % 4 == 0 && whole[i] != without[i]) ? 1 : 0;
             wrongPixels += std::abs(withGhost[i] - half) > 3 ? 1 : 0;

@@ -108,13 +108,14 @@ protected:
         script.Release(key);
     }
 
-    // Enter on the title screen, as a player races the same circuit again.
+    // Enter on the title screen, as a player races the same circuit again, and the start count.
     void StartWithEnter()
     {
         ASSERT_EQ(game.screen, ScreenState::Title);
         Tap(KEY_ENTER);
         RunWhileOn(ScreenState::Title, 1.0f);
         ASSERT_EQ(game.screen, ScreenState::Race);
+        RunStartCount();
     }
 
     // The truck left standing for a number of frames, then the autopilot to the end and back on
@@ -138,7 +139,7 @@ protected:
                 int minutes = 0;
                 int seconds = 0;
                 int hundredths = 0;
-                std::sscanf(FormatRaceClock(game.raceClock).c_str(), "%d:%d.%d", &minutes, &seconds,
+                std::sscanf(FormatRaceClock(game.raceFrames).c_str(), "%d:%d.%d", &minutes, &seconds,
                             &hundredths);
                 race.lapEnds.push_back((minutes * 60 + seconds) * 100 + hundredths);
                 lap = game.lap;

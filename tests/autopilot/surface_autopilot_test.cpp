@@ -122,20 +122,22 @@ TEST_F(SurfaceAutopilotTest, AMapWithoutSurfacesIsDrivenFrameForFrameAsBefore)
     {
         const char *name;
         std::string map;
-        // What the race came to before the game read surfaces.
+        // What the race came to before the game read surfaces, since the start count (whose GO
+        // starts the frame counter's cycle, so the race is driven in the same steps however it
+        // was reached).
         int frames;
         uint64_t hash;
     };
     const std::vector<Case> cases = {
-        {"LONG HAUL", "", 1550, 0xfeb50a4db09694b0ULL},
-        {"FIGURE EIGHT", "assets/circuits/figure8.tmx", 1666, 0xdd6b129e06326d3cULL},
+        {"LONG HAUL", "", 1570, 0xc41810afa673956cULL},
+        {"FIGURE EIGHT", "assets/circuits/figure8.tmx", 1682, 0xb25cce6267bc0378ULL},
         // Road declared everywhere, and walls outside the map, where the autopilot never drives:
         // the surfaces are looked up every frame and change nothing.
         {"FIGURE EIGHT on declared road, walled in",
          FigureEightWith(
              "<property name=\"surface\" value=\"road\"/><property name=\"outside\" value=\"wall\"/>")
              .string(),
-         1666, 0xdd6b129e06326d3cULL},
+         1682, 0xb25cce6267bc0378ULL},
     };
     for (const Case &c : cases)
     {

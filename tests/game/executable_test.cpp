@@ -51,8 +51,10 @@ std::string CircuitIdOf(const fs::path &map)
     return circuit.id;
 }
 
-// Around "PAUSED" on the monitor: font size 32 from the top-left corner, not stretched.
-const Rectangle pausedArea = {0.0f, 0.0f, 200.0f, 36.0f};
+// Within "PAUSED" on the virtual screen, in the middle, and the lap counter, which the pause
+// darkens with the rest of the race.
+const Rectangle pausedArea = {98.0f, 98.0f, 60.0f, 16.0f};
+const Rectangle lapCounterArea = {100.0f, 20.0f, 40.0f, 25.0f};
 
 struct RefusedCircuitCase
 {
@@ -121,7 +123,8 @@ TEST_F(GameExecutable, WritesAWellFormedSaveOnInterrupt)
 }
 
 // Escape pauses and resumes the race and does nothing else: on the title screen it neither
-// quits nor stops the menu from working, and in the race "PAUSED" comes and goes at the top left.
+// quits nor stops the menu from working, and in the race the pause darkens the race under
+// "PAUSED" in the middle, and goes.
 TEST_F(GameExecutable, EscapeNeverQuitsAndPausesTheRace)
 {
     LinkAssets();
@@ -135,20 +138,24 @@ TEST_F(GameExecutable, EscapeNeverQuitsAndPausesTheRace)
     Image race = StartRaceFrom(title);
     UnloadImage(title);
     ASSERT_NE(race.data, nullptr);
-    EXPECT_LT(WhiteShare(race, pausedArea), 0.01f) << "the race looks paused from the start";
     UnloadImage(race);
 
     TapKey("Escape");
-    Image paused =
-        WaitForScreen([](const Image &screen) { return WhiteShare(screen, pausedArea) > 0.1f; }, 10s);
-    EXPECT_NE(paused.data, nullptr) << "no PAUSED at the top left after Escape in the race";
+    Image paused = WaitForScreen(
+        [&](const Image &screen)
+        {
+            return WhiteShare(screen, OnDisplay(pausedArea)) > 0.1f &&
+                   WhiteShare(screen, OnDisplay(lapCounterArea)) < 0.01f;
+        },
+        10s);
+    EXPECT_NE(paused.data, nullptr) << "no PAUSED over the darkened race after Escape in the race";
     UnloadImage(paused);
     ASSERT_TRUE(StillRunning()) << "Escape in the race ended the game";
 
     TapKey("Escape");
-    Image resumed =
-        WaitForScreen([](const Image &screen) { return WhiteShare(screen, pausedArea) < 0.01f; }, 10s);
-    EXPECT_NE(resumed.data, nullptr) << "PAUSED stayed after the second Escape";
+    Image resumed = WaitForScreen(
+        [&](const Image &screen) { return WhiteShare(screen, OnDisplay(lapCounterArea)) > 0.1f; }, 10s);
+    EXPECT_NE(resumed.data, nullptr) << "the race stayed dark after the second Escape";
     UnloadImage(resumed);
 
     ASSERT_TRUE(Signal(SIGTERM));

@@ -90,7 +90,7 @@ struct RingCase
     const char *name;
     bool ordered;
     Vector2 truck;
-    float clock;
+    int32_t raceFrames;
     bool dashed; // odd arcs left out
     Color colour;
 };
@@ -98,17 +98,17 @@ struct RingCase
 TEST_F(CheckpointMarks, AnUnhitCheckpointIsARingRoundItsReachWhereTheWorldPutsIt)
 {
     const std::vector<RingCase> cases = {
-        {"on the truck, any order: dashed", false, cp1, 0.1f, true, markColor},
-        {"the truck moved: the ring moves with the map", false, {10.0f, -6.0f}, 0.1f, true, markColor},
-        {"an ordered circuit's next: whole, bright", true, cp1, 0.1f, false, nextMarkColor},
-        {"an ordered circuit's next: whole, blinking", true, cp1, 0.3f, false, markColor},
+        {"on the truck, any order: dashed", false, cp1, 2, true, markColor},
+        {"the truck moved: the ring moves with the map", false, {10.0f, -6.0f}, 2, true, markColor},
+        {"an ordered circuit's next: whole, bright", true, cp1, 2, false, nextMarkColor},
+        {"an ordered circuit's next: whole, blinking", true, cp1, 7, false, markColor},
     };
     for (const RingCase &c : cases)
     {
         SCOPED_TRACE(c.name);
         Race(c.ordered);
         game.truckPos = c.truck;
-        game.raceClock = c.clock;
+        game.raceFrames = c.raceFrames;
         Image picture = Ground();
         const Vector2 centre = {128.0f + c.truck.x - cp1.x, 120.0f + c.truck.y - cp1.y};
         for (int arc = 0; arc < markArcs; arc++)
@@ -134,13 +134,13 @@ TEST_F(CheckpointMarks, AHitCheckpointFadesOutOverHalfASecondOfRaceTime)
     checkpoints[0].hitAt = 10.0f;
     const struct
     {
-        float clock;
-        float shown; // how much of the ring's colour is left
-    } cases[] = {{10.0f, 1.0f}, {10.25f, 0.5f}, {10.5f, 0.0f}, {30.0f, 0.0f}};
+        int32_t raceFrames; // 24 a second
+        float shown;        // how much of the ring's colour is left
+    } cases[] = {{240, 1.0f}, {246, 0.5f}, {252, 0.0f}, {720, 0.0f}};
     for (const auto &c : cases)
     {
-        SCOPED_TRACE(c.clock);
-        game.raceClock = c.clock;
+        SCOPED_TRACE(c.raceFrames);
+        game.raceFrames = c.raceFrames;
         Image picture = Ground();
         const Vector2 centre = {128.0f, 120.0f};
         const Color expected = {
@@ -166,7 +166,7 @@ TEST_F(CheckpointMarks, TheFinishIsChequeredOnceTheLapsCheckpointsAreAllHit)
         SCOPED_TRACE(allHit ? "all hit" : "one left");
         checkpoints[0].hit = true;
         checkpoints[1].hit = allHit;
-        game.raceClock = 20.0f;
+        game.raceFrames = 480;
         Image picture = Ground();
         if (!allHit)
         {

@@ -71,16 +71,16 @@ protected:
         return TakeMessages();
     }
 
-    // Three laps ending at these clocks, each in a race frame of its own, the truck at
+    // Three laps ending at these race frames, each in a race frame of its own, the truck at
     // (100, 150) facing 90 degrees, and the finish's frame ended; the log lines the finish posted.
-    std::vector<std::string> FinishLaps(const std::vector<float> &lapEnds)
+    std::vector<std::string> FinishLaps(const std::vector<int32_t> &lapEnds)
     {
         game.truckPos = {100.0f, 150.0f};
         game.heading = 90.0f;
         TakeMessages();
         for (size_t lap = 0; lap < lapEnds.size(); lap++)
         {
-            game.raceClock = lapEnds[lap];
+            game.raceFrames = lapEnds[lap];
             RecordRaceFrame();
             if (lap + 1 < lapEnds.size())
             {
@@ -300,7 +300,7 @@ TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)
 struct SplitCase
 {
     const char *name;
-    float clock; // seconds, at the first hit, against the ghost's 1.00
+    int32_t raceFrames; // at the first hit, 24 a second, against the ghost's 1.00
     const char *text;
     Color color;
 };
@@ -314,23 +314,23 @@ TEST_F(GhostRaceTest, EachHitShowsTheDifferenceToTheGhostForThreeSeconds)
 {
     WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
     const SplitCase cases[] = {
-        {"ahead", 0.75f, "-0.25", GREEN}, {"ahead by half of it", 0.5f, "-0.50", GREEN},
-        {"behind", 1.5f, "+0.50", RED},   {"over a minute behind", 62.5f, "+61.50", RED},
-        {"level", 1.0f, "0.00", WHITE},
+        {"ahead", 18, "-0.25", GREEN}, {"ahead by half of it", 12, "-0.50", GREEN},
+        {"behind", 36, "+0.50", RED},  {"over a minute behind", 1500, "+61.50", RED},
+        {"level", 24, "0.00", WHITE},
     };
     for (const SplitCase &c : cases)
     {
         SCOPED_TRACE(c.name);
         StartWithGhost();
         ASSERT_TRUE(race.ghost.loaded);
-        game.raceClock = c.clock;
+        game.raceFrames = c.raceFrames;
         NoteCheckpointHit(race.circuit.checkpoints[0].position);
         EXPECT_EQ(race.notices.split.text, c.text);
         EXPECT_TRUE(SameColor(race.notices.split.color, c.color));
         EXPECT_TRUE(NoticeShows(race.notices.split));
-        game.raceClock = c.clock + 2.99f;
+        game.raceFrames = c.raceFrames + 71;
         EXPECT_TRUE(NoticeShows(race.notices.split));
-        game.raceClock = c.clock + 3.0f;
+        game.raceFrames = c.raceFrames + 72;
         EXPECT_FALSE(NoticeShows(race.notices.split));
         EXPECT_FALSE(NoticeShows(race.notices.lap)) << "no lap was finished";
     }
@@ -348,25 +348,26 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
         }
         StartWithGhost();
         // The checkpoint on the finish is reached again at each lap's start: it is no hit of its own.
-        game.raceClock = 0.04f;
+        game.raceFrames = 1;
         NoteCheckpointHit(race.circuit.checkpoints[3].position);
         EXPECT_TRUE(race.record.hits.empty());
         EXPECT_FALSE(NoticeShows(race.notices.split));
 
-        // Hundredths as the clock shows them, cut off, not rounded: 21.0625 seconds show as 21.06.
-        const float lapEnds[] = {21.0625f, 40.5f};
-        const char *const lapTexts[] = {"LAP 21.06", "LAP 19.44"};
+        // Hundredths as the clock shows them, cut off, not rounded: 505 frames, 21.0417 seconds,
+        // show as 21.04.
+        const int32_t lapEnds[] = {505, 972};
+        const char *const lapTexts[] = {"LAP 21.04", "LAP 19.46"};
         for (int lap = 0; lap < 2; lap++)
         {
-            game.raceClock = lapEnds[lap];
+            game.raceFrames = lapEnds[lap];
             NoteLapFinished();
             EXPECT_EQ(race.notices.lap.text, lapTexts[lap]);
             EXPECT_TRUE(NoticeShows(race.notices.lap));
             // The finish is a hit too, held against the ghost's hit of the same number.
             EXPECT_EQ(NoticeShows(race.notices.split), withGhost);
         }
-        EXPECT_EQ(race.record.lapEnds, (std::vector<int32_t>{2106, 4050}));
-        EXPECT_EQ(race.record.hits, (std::vector<int32_t>{2106, 4050}));
+        EXPECT_EQ(race.record.lapEnds, (std::vector<int32_t>{2104, 4050}));
+        EXPECT_EQ(race.record.hits, (std::vector<int32_t>{2104, 4050}));
         if (withGhost)
         {
             // The second hit against the ghost's second, 2 seconds in.
@@ -383,16 +384,16 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
     {
         const char *name;
         int32_t bestTime;
-        std::vector<float> lapEnds;
+        std::vector<int32_t> lapEnds; // race frames, 24 a second
         bool newBest;
         bool ghostReplaced;
         int bestLap;
     } cases[] = {
-        {"faster than the ghost and the best", 1040, {3.0f, 6.0f, 10.0f}, true, true, 0},
-        {"slower than the ghost and the best", 1000, {3.5f, 6.2f, 10.5f}, false, false, 1},
-        {"slower than a friend's ghost, no best yet", 0, {3.5f, 6.2f, 10.5f}, true, false, 1},
-        {"slower than a friend's ghost, faster than the best", 1100, {3.5f, 6.2f, 10.5f}, true, false, 1},
-        {"faster than a friend's ghost, slower than the best", 900, {3.0f, 6.0f, 10.0f}, false, true, 0},
+        {"faster than the ghost and the best", 1040, {72, 144, 240}, true, true, 0},
+        {"slower than the ghost and the best", 1000, {84, 149, 252}, false, false, 1},
+        {"slower than a friend's ghost, no best yet", 0, {84, 149, 252}, true, false, 1},
+        {"slower than a friend's ghost, faster than the best", 1100, {84, 149, 252}, true, false, 1},
+        {"faster than a friend's ghost, slower than the best", 900, {72, 144, 240}, false, true, 0},
     };
     for (const auto &c : cases)
     {
@@ -405,7 +406,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
 
         EXPECT_TRUE(race.last.finished);
         EXPECT_EQ(race.last.circuitId, race.circuit.id);
-        EXPECT_EQ(race.last.time, static_cast<int32_t>(c.lapEnds[2] * 100.0f + 0.5f));
+        EXPECT_EQ(race.last.time, c.lapEnds[2] * 100 / GameState::framesPerSecond);
         EXPECT_EQ(race.last.laps[0] + race.last.laps[1] + race.last.laps[2], race.last.time);
         EXPECT_EQ(race.last.bestLap, c.bestLap);
         EXPECT_EQ(race.last.newBest, c.newBest);
@@ -441,17 +442,17 @@ TEST_F(GhostRaceTest, AFinishedRaceKeepsTheMedalItEarnedAndWhetherItIsNew)
         const char *name;
         std::optional<Medals> medals;
         int32_t bestTime;
-        float finish;
+        int32_t finishFrame; // at 24 a second
         Medal medal;
         bool newMedal;
     } cases[] = {
-        {"no medals on the circuit", std::nullopt, 0, 9.0f, Medal::None, false},
-        {"the author's on the first race", medals, 0, 10.0f, Medal::Author, true},
-        {"gold over silver", medals, 1100, 10.5f, Medal::Gold, true},
-        {"gold again, a faster gold", medals, 1050, 10.25f, Medal::Gold, false},
-        {"silver below a held gold", medals, 1050, 11.0f, Medal::Silver, false},
-        {"none, a hundredth past bronze", medals, 0, 12.01f, Medal::None, false},
-        {"bronze, the first medal", medals, 1500, 12.0f, Medal::Bronze, true},
+        {"no medals on the circuit", std::nullopt, 0, 216, Medal::None, false},
+        {"the author's on the first race", medals, 0, 240, Medal::Author, true},
+        {"gold over silver", medals, 1100, 252, Medal::Gold, true},
+        {"gold again, a faster gold", medals, 1050, 246, Medal::Gold, false},
+        {"silver below a held gold", medals, 1050, 264, Medal::Silver, false},
+        {"none, a frame past bronze", medals, 0, 289, Medal::None, false},
+        {"bronze, the first medal", medals, 1500, 288, Medal::Bronze, true},
     };
     for (const auto &c : cases)
     {
@@ -459,7 +460,7 @@ TEST_F(GhostRaceTest, AFinishedRaceKeepsTheMedalItEarnedAndWhetherItIsNew)
         race.circuit.medals = c.medals;
         game.bestTime = c.bestTime;
         StartWithGhost();
-        FinishLaps({3.0f, 6.0f, c.finish});
+        FinishLaps({72, 144, c.finishFrame});
         ASSERT_TRUE(race.last.finished);
         EXPECT_EQ(race.last.medal, c.medal);
         EXPECT_EQ(race.last.newMedal, c.newMedal);
@@ -497,7 +498,7 @@ TEST_F(GhostRaceTest, AFinishReplacesARefusedGhostFileAndLeavesAnotherVersionsAl
         ASSERT_EQ(StartWithGhost().size(), 1u) << "the start says why the file is not raced";
 
         // Slower than the 10.40 that the file says, or would say.
-        EXPECT_EQ(FinishLaps({4.0f, 8.0f, 12.0f}),
+        EXPECT_EQ(FinishLaps({96, 192, 288}),
                   std::vector<std::string>{"ghost " + ghostPath.string() + " " + c.line});
         Ghost kept;
         std::string reason;
@@ -530,9 +531,9 @@ TEST_F(GhostRaceTest, TimesAreWholeHundredthsAsTheClockShowsThem)
     {
         EXPECT_EQ(HundredthsToText(c.hundredths), c.text);
     }
-    // A time read from the clock on the screen is the time kept: 21.05 seconds of float show as
-    // 00:21.04, and are kept as 2104.
-    for (float clock : {0.0f, 0.999f, 21.05f, 75.5f, 599.99f, 3600.0f, 5999.25f})
+    // A time read from the clock on the screen is the time kept: 505 frames show as 00:21.04, and
+    // are kept as 2104.
+    for (int32_t clock : {0, 23, 505, 1812, 14399, 86400, 143982})
     {
         int minutes = 0;
         int seconds = 0;

@@ -59,15 +59,16 @@ TEST(RaceClock, ShowsMinutesSecondsAndHundredths)
 {
     const struct
     {
-        float clock;
+        int32_t raceFrames; // 24 a second
         const char *text;
     } cases[] = {
-        {75.5f, "01:15.50"}, {0.999f, "00:00.99"}, {3600.0f, "60:00.00"},
-        {0.0f, "00:00.00"},  {59.25f, "00:59.25"}, {6000.0f, "100:00.00"},
+        {1812, "01:15.50"}, {23, "00:00.95"},      {86400, "60:00.00"}, {0, "00:00.00"},
+        {1422, "00:59.25"}, {144000, "100:00.00"}, {1, "00:00.04"}, // a 24th of a second, cut to the
+                                                                    // hundredth
     };
     for (const auto &c : cases)
     {
-        EXPECT_EQ(FormatRaceClock(c.clock), c.text) << c.clock;
+        EXPECT_EQ(FormatRaceClock(c.raceFrames), c.text) << c.raceFrames;
     }
 }
 
@@ -76,23 +77,27 @@ TEST(RaceClock, TimesInHundredthsReadAsTheClockShowedThem)
 {
     const struct
     {
-        float clock;
+        int32_t raceFrames;
         int32_t hundredths;
         const char *text;
     } cases[] = {
-        {75.5f, 7550, "01:15.50"},         {0.999f, 99, "00:00.99"},
-        {3600.0f, 360000, "60:00.00"},     {0.0f, 0, "00:00.00"},
-        {64.58f, 6458, "01:04.58"},        {6000.0f, 600000, "100:00.00"},
-        {3.0e7f, INT_MAX, "357913:56.47"}, // past some 248 days: the largest time there is
-        {-1.0e30f, 0, "00:00.00"},
+        {1812, 7550, "01:15.50"},
+        {23, 95, "00:00.95"},
+        {86400, 360000, "60:00.00"},
+        {0, 0, "00:00.00"},
+        {1550, 6458, "01:04.58"},
+        {144000, 600000, "100:00.00"},
+        {4800, 20000, "03:20.00"},          // three laps of 1600 frames: exact, where a sum of 24ths drifts
+        {INT_MAX, INT_MAX, "357913:56.47"}, // past some 248 days: the largest time there is
+        {-1, 0, "00:00.00"},
     };
     for (const auto &c : cases)
     {
-        EXPECT_EQ(RaceClockHundredths(c.clock), c.hundredths) << c.clock;
-        EXPECT_EQ(FormatRaceTime(c.hundredths), c.text) << c.clock;
+        EXPECT_EQ(RaceClockHundredths(c.raceFrames), c.hundredths) << c.raceFrames;
+        EXPECT_EQ(FormatRaceTime(c.hundredths), c.text) << c.raceFrames;
         if (c.hundredths != INT_MAX)
         {
-            EXPECT_EQ(FormatRaceTime(c.hundredths), FormatRaceClock(c.clock)) << c.clock;
+            EXPECT_EQ(FormatRaceTime(c.hundredths), FormatRaceClock(c.raceFrames)) << c.raceFrames;
         }
     }
 }
@@ -173,10 +178,10 @@ TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.split);
-        game.raceClock = 10.0f;
+        game.raceFrames = 240;
         race.notices.split = {c.split, c.colour, 10.0f, true};
         race.notices.lap = {"LAP 21.05", WHITE, 10.0f, true};
-        game.raceClock = 12.9f;
+        game.raceFrames = 309; // 12.875 s
         Image picture = DrawnHud();
         const ColourInBand split = FindColour(picture, c.colour, 70, 80);
         const ColourInBand lap = FindColour(picture, WHITE, 80, 90);
@@ -187,7 +192,7 @@ TEST(RaceNotices, TheSplitAndTheLapShowUnderTheClockForThreeSeconds)
         EXPECT_EQ(FindColour(picture, c.colour, 80, 240).count, 0);
         UnloadImage(picture);
 
-        game.raceClock = 13.0f;
+        game.raceFrames = 312;
         picture = DrawnHud();
         EXPECT_EQ(FindColour(picture, c.colour, 70, 80).count, 0);
         EXPECT_EQ(FindColour(picture, WHITE, 70, 240).count, 0);
@@ -227,7 +232,7 @@ TEST(RaceNotices, TheNextMedalToWinShowsUnderTheClockForTheRacesFirstThreeSecond
         race = RaceState{};
         race.circuit.medals = c.medals;
         game.bestTime = c.bestTime;
-        game.raceClock = c.clock;
+        game.raceFrames = static_cast<int32_t>(c.clock * GameState::framesPerSecond);
         if (c.split)
         {
             race.notices.split = {"-0.50", GREEN, 0.0f, true};

@@ -1,6 +1,6 @@
 // R and Q through the real frame step, at the moments of a race they may come: a restart puts
-// everything back as Play does and waits as Play does; leaving goes to the title screen; neither
-// scores.
+// everything back as Play does and goes straight into the start count; leaving goes to the title
+// screen; neither scores.
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "race/race_rules.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
+#include "race/start_count_testing.h"
 #include "raylib.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
@@ -75,8 +76,7 @@ protected:
         game.bestScore = bestBefore;
         StartRace();
         game.lap = 2;
-        game.raceClock = 30.0f;
-        game.raceSeconds = 30;
+        game.raceFrames = 30 * GameState::framesPerSecond;
         game.truckPos = {-800.0f, -100.0f};
         game.heading = 45.0f;
         game.speed = 5.0f;
@@ -158,45 +158,44 @@ TEST_F(RaceKeysTest, RestartAndLeaveAtEveryMomentOfARace)
                 EXPECT_EQ(game.truckPos.y, race.circuit.start.y);
                 EXPECT_EQ(game.heading, race.circuit.startHeading);
                 EXPECT_EQ(game.speed, 0.0f);
-                EXPECT_EQ(game.raceClock, 0.0f);
+                EXPECT_EQ(game.raceFrames, 0);
                 EXPECT_EQ(game.lap, 1);
                 EXPECT_FALSE(AnyHitAwayFromTheFinish());
                 EXPECT_TRUE(race.record.frames.empty());
                 EXPECT_TRUE(race.record.lapEnds.empty());
                 EXPECT_FALSE(NoticeShows(race.notices.lap));
-                // Play's half second, during which the truck stands at the start.
-                EXPECT_TRUE(game.transitionActive);
-                EXPECT_EQ(game.transitionTarget, ScreenState::Race);
-                script.held = {KEY_W};
-                for (int frame = 0; frame < 10; frame++)
-                {
-                    Frame();
-                }
-                EXPECT_EQ(game.raceClock, 0.0f);
-                EXPECT_EQ(game.truckPos.x, race.circuit.start.x);
-                for (int frame = 0; frame < 3 && game.transitionActive; frame++)
-                {
-                    Frame();
-                }
+                // Straight into the start count, in place of any change of screen: its 3 shows in
+                // the frame of the key, and the truck stands at the start until GO, whatever is held.
                 EXPECT_FALSE(game.transitionActive);
-                EXPECT_EQ(game.screen, ScreenState::Race);
-                EXPECT_EQ(game.raceClock, 0.0f);
+                EXPECT_EQ(StartCountText(), "3");
+                script.held = {KEY_W};
+                for (int frame = 1; frame < countHeldFrames; frame++)
+                {
+                    Frame();
+                    EXPECT_EQ(game.raceFrames, 0);
+                    EXPECT_EQ(game.truckPos.x, race.circuit.start.x);
+                    EXPECT_EQ(game.truckPos.y, race.circuit.start.y);
+                }
+                EXPECT_EQ(StartCountText(), "1");
                 Frame();
-                EXPECT_FLOAT_EQ(game.raceClock, frameTime);
+                EXPECT_EQ(StartCountText(), "GO");
+                EXPECT_EQ(game.screen, ScreenState::Race);
+                EXPECT_EQ(game.raceFrames, 1);
                 EXPECT_EQ(race.record.frames.size(), 1u);
+                EXPECT_GT(game.speed, 0.0f) << "W drives from GO on";
                 break;
             case Outcome::LeftForTheTitle:
                 EXPECT_EQ(game.screen, ScreenState::Title);
                 EXPECT_FALSE(game.paused) << "a pause left on would greet the next race";
                 EXPECT_FALSE(game.transitionActive);
-                EXPECT_EQ(game.raceClock, 30.0f);
+                EXPECT_EQ(game.raceFrames, 30 * GameState::framesPerSecond);
                 break;
             case Outcome::Unchanged:
                 EXPECT_EQ(game.screen, ScreenState::Race);
                 EXPECT_EQ(game.lap, 2);
                 EXPECT_TRUE(AnyHitAwayFromTheFinish());
                 EXPECT_FALSE(game.transitionActive);
-                EXPECT_GT(game.raceClock, 30.0f) << "a race frame like any other";
+                EXPECT_GT(game.raceFrames, 30 * GameState::framesPerSecond) << "a race frame like any other";
                 break;
         }
     }

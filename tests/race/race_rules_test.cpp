@@ -160,7 +160,7 @@ TEST_F(RaceRulesTest, SeveralCheckpointsInOneCall)
 
 TEST_F(RaceRulesTest, WholeRaceTwoLapMessagesAndNoneAtTheEnd)
 {
-    game.raceSeconds = 95;
+    game.raceFrames = 95 * GameState::framesPerSecond;
     EXPECT_EQ(At(startPos), Messages{"checkpoint hit"});
     EXPECT_EQ(Lap(), (Messages{"checkpoint hit", "checkpoint hit", "checkpoint hit", "lap finished"}));
     EXPECT_EQ(game.lap, 2);
@@ -192,7 +192,7 @@ TEST_F(RaceRulesTest, FinishWhileATransitionRunsLeavesIt)
     game.transitionActive = true;
     game.transitionTarget = ScreenState::Race;
     game.transitionTimeLeft = 0.25f;
-    game.raceSeconds = 10;
+    game.raceFrames = 10 * GameState::framesPerSecond;
     At(startPos);
     Lap();
     EXPECT_EQ(game.bestScore, 49000);
@@ -370,7 +370,7 @@ TEST_F(RaceRulesTest, TheNextCheckpointIsTheFirstUnhitOfAnOrderedCircuit)
 
 struct ScoreCase
 {
-    int32_t raceSeconds;
+    int32_t raceFrames; // 24 a second
     int expected;
 };
 
@@ -378,21 +378,22 @@ TEST(ComputeScoreTest, ScoreOfTheWholeSeconds)
 {
     const std::vector<ScoreCase> cases = {
         {0, 49900},
-        {1, 49900},
-        {2, 49800},
-        {95, 40500},
-        {500, 0},
-        {612, -11200},
-        {-7, 49900},
+        {24, 49900},
+        {47, 49900}, // 1.96 s: the whole seconds count
+        {48, 49800},
+        {95 * 24, 40500},
+        {500 * 24, 0},
+        {612 * 24, -11200},
+        {-7 * 24, 49900},
         // Past some 248 days the score would leave the int range; it stays at the lowest int.
-        {21475336, -2147483600},
-        {21475337, INT_MIN},
+        {21475336 * 24, -2147483600},
+        {21475337 * 24, INT_MIN},
         {2147483647, INT_MIN},
     };
     for (const ScoreCase &c : cases)
     {
-        game.raceSeconds = c.raceSeconds;
-        EXPECT_EQ(ComputeScore(), c.expected) << "raceSeconds " << c.raceSeconds;
+        game.raceFrames = c.raceFrames;
+        EXPECT_EQ(ComputeScore(), c.expected) << "raceFrames " << c.raceFrames;
     }
 }
 
@@ -419,7 +420,7 @@ TEST_F(RaceRulesTest, BestScoreOnlyRises)
         SetUp();
         game.lap = 3;
         game.bestScore = c.bestBefore;
-        game.raceSeconds = c.raceSeconds;
+        game.raceFrames = c.raceSeconds * GameState::framesPerSecond;
         At(startPos);
         Lap();
         EXPECT_TRUE(game.transitionActive);
@@ -431,7 +432,7 @@ struct BestTimeCase
 {
     const char *name;
     int32_t bestBefore; // hundredths; 0 for none
-    float raceClock;
+    int32_t raceFrames; // 24 a second
     int32_t bestAfter;
 };
 
@@ -439,11 +440,11 @@ struct BestTimeCase
 TEST_F(RaceRulesTest, BestTimeOnlyFalls)
 {
     const std::vector<BestTimeCase> cases = {
-        {"the first finish", 0, 64.58f, 6458},
-        {"beaten", 7000, 64.58f, 6458},
-        {"equal", 6458, 64.58f, 6458},
-        {"slower", 6000, 64.58f, 6000},
-        {"cut to the hundredth the clock shows", 0, 75.999f, 7599},
+        {"the first finish", 0, 1550, 6458},
+        {"beaten", 7000, 1550, 6458},
+        {"equal", 6458, 1550, 6458},
+        {"slower", 6000, 1550, 6000},
+        {"cut to the hundredth the clock shows", 0, 1823, 7595}, // 75.9583 s
     };
     for (const BestTimeCase &c : cases)
     {
@@ -451,8 +452,7 @@ TEST_F(RaceRulesTest, BestTimeOnlyFalls)
         SetUp();
         game.lap = 3;
         game.bestTime = c.bestBefore;
-        game.raceClock = c.raceClock;
-        game.raceSeconds = static_cast<int32_t>(c.raceClock);
+        game.raceFrames = c.raceFrames;
         At(startPos);
         Lap();
         EXPECT_TRUE(game.transitionActive);

@@ -86,7 +86,7 @@ TEST_F(FinishPictureTest, TheTimeTheBestLapTheMedalAndANewBestShowLargeOverTheDi
         race.circuit.medals = c.medals;
         race.last = {true, race.circuit.id, 6433, {2105, 2010, 2318}, 1, c.newBest, c.medal, false};
         race.record.lapEnds = {2105, 4115, c.wholeRace ? 6433 : 6000};
-        game.raceClock = 75.5f;
+        game.raceFrames = 1812; // 75.5 s
         game.transitionActive = c.changing;
         game.transitionTarget = ScreenState::Title;
 

@@ -74,21 +74,27 @@ TEST_F(FrameLoop, ClockRunsOnlyInAnUnpausedRaceWithoutATimedChange)
         bool paused;
         bool transition;
         bool focused;
-        float expected;
+        float frameTime; // as raylib measured the frame
+        int32_t expected;
     } cases[] = {
-        {ScreenState::Race, false, false, true, 1.25f}, {ScreenState::Race, false, false, false, 1.25f},
-        {ScreenState::Race, true, false, true, 0.0f},   {ScreenState::Race, false, true, true, 0.0f},
-        {ScreenState::Title, false, false, true, 0.0f},
+        {ScreenState::Race, false, false, true, 0.25f, 5},
+        {ScreenState::Race, false, false, false, 0.25f, 5},
+        {ScreenState::Race, true, false, true, 0.25f, 0},
+        {ScreenState::Race, false, true, true, 0.25f, 0},
+        {ScreenState::Title, false, false, true, 0.25f, 0},
+        // However long the frames took, even none at all, each is a 24th of a second of race.
+        {ScreenState::Race, false, false, true, 0.0f, 5},
+        {ScreenState::Race, false, false, true, 0.5f, 5},
+        {ScreenState::Race, false, false, true, 1.0f / 24.0f, 5},
     };
-    keys.frameTime = 0.25f;
     for (const auto &c : cases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << "paused " << c.paused << " transition " << c.transition << " focused " << c.focused);
+        SCOPED_TRACE(testing::Message() << "paused " << c.paused << " transition " << c.transition
+                                        << " focused " << c.focused << " frame time " << c.frameTime);
+        keys.frameTime = c.frameTime;
         game.screen = c.screen;
         game.paused = c.paused;
-        game.raceClock = 0.0f;
-        game.raceSeconds = 0;
+        game.raceFrames = 0;
         keys.focused = c.focused;
         for (int i = 0; i < 5; i++)
         {
@@ -98,8 +104,7 @@ TEST_F(FrameLoop, ClockRunsOnlyInAnUnpausedRaceWithoutATimedChange)
             game.transitionTarget = c.screen;
             Frames(1);
         }
-        EXPECT_FLOAT_EQ(game.raceClock, c.expected);
-        EXPECT_EQ(game.raceSeconds, static_cast<int>(c.expected));
+        EXPECT_EQ(game.raceFrames, c.expected);
     }
 }
 
@@ -141,7 +146,7 @@ TEST_F(FrameLoop, TruckStandsStillWithoutFocusWhileTheClockRuns)
     EXPECT_EQ(game.speed, 0.0f);
     EXPECT_EQ(game.heading, 180.0f);
     EXPECT_EQ(game.truckPos.x, 114.6f);
-    EXPECT_NEAR(game.raceClock, 30.0f / GameState::framesPerSecond, 1e-4f);
+    EXPECT_EQ(game.raceFrames, 30);
 
     keys.focused = true;
     Frames(30);
@@ -168,7 +173,7 @@ TEST_F(FrameLoop, RaceWithoutAMapReportsARenderingErrorEveryFrame)
     {
         EXPECT_EQ(messageLog.lines[i], "Rendering error");
     }
-    EXPECT_GT(game.raceClock, 0.0f);
+    EXPECT_GT(game.raceFrames, 0);
 }
 
 // The frame that finishes a race begins the change back to the title, and every frame of it

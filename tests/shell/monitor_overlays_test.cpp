@@ -148,52 +148,6 @@ protected:
     ScriptedInput input;
 };
 
-struct PauseCase
-{
-    const char *name;
-    ScreenState screen;
-    bool paused;
-    bool shown;
-};
-
-// "PAUSED" in font size 32 from the monitor's top-left corner, not stretched with the virtual
-// screen, and only over a paused race; under it, in font size 16, the keys that restart the race
-// and leave it.
-TEST_F(MonitorOverlays, PausedShowsAtTheMonitorsTopLeftOverAPausedRace)
-{
-    for (Action action : {Action::Restart, Action::LeaveRace})
-    {
-        for (const ActionControlNames &names : NameControls())
-        {
-            if (names.action == action)
-            {
-                EXPECT_NE(std::string(pauseKeysText).find(names.keys.front() + ":"), std::string::npos)
-                    << names.purpose;
-            }
-        }
-    }
-    const std::vector<PauseCase> cases = {
-        {"paused race", ScreenState::Race, true, true},
-        {"running race", ScreenState::Race, false, false},
-        {"title screen with the pause left on", ScreenState::Title, true, false},
-    };
-    for (const PauseCase &c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        game.screen = c.screen;
-        game.paused = c.paused;
-        Image picture = MonitorPicture();
-        Image expected =
-            Expected(reference, c.shown ? std::vector<Text>{{"PAUSED", 0, 0, 32}, {pauseKeysText, 0, 36, 16}}
-                                        : std::vector<Text>{});
-        EXPECT_TRUE(SameRows(picture, expected, 0, monitorHeight));
-        EXPECT_EQ(WhiteCount(picture) > 0, c.shown);
-        UnloadImage(expected);
-        UnloadImage(picture);
-    }
-}
-
 // One line per message in font size 16 from the monitor's left edge: the newest ends at the
 // monitor's bottom edge, the older ones stack upwards, oldest on top.
 TEST_F(MonitorOverlays, MessageLogEndsAtTheMonitorsBottomLeft)

@@ -107,8 +107,7 @@ TEST_F(TitleScreenTest, PlayClickSetsUpTheRaceInTheSameFrame)
     game.heading = 33.0f;
     game.truckPos = {5.0f, 6.0f};
     game.speed = 4.0f;
-    game.raceClock = 12.3f;
-    game.raceSeconds = 12;
+    game.raceFrames = 295;
     game.lap = 3;
     game.paused = true;
     game.debugView = true;
@@ -125,8 +124,7 @@ TEST_F(TitleScreenTest, PlayClickSetsUpTheRaceInTheSameFrame)
     EXPECT_EQ(game.truckPos.x, 114.6f);
     EXPECT_EQ(game.truckPos.y, 198.4f);
     EXPECT_EQ(game.speed, 0.0f);
-    EXPECT_EQ(game.raceClock, 0.0f);
-    EXPECT_EQ(game.raceSeconds, 0);
+    EXPECT_EQ(game.raceFrames, 0);
     EXPECT_EQ(game.lap, 1);
     ASSERT_EQ(checkpoints.size(), 4u);
     for (const Checkpoint &c : checkpoints)

@@ -36,11 +36,15 @@ TEST_F(GameAudioTest, LoadsEverySoundAndBothMusicStreams)
     EXPECT_TRUE(IsSoundValid(gameAudio.horn));
     EXPECT_TRUE(IsSoundValid(gameAudio.boost));
     EXPECT_TRUE(IsSoundValid(gameAudio.thud));
+    EXPECT_TRUE(IsSoundValid(gameAudio.countBeep));
+    EXPECT_TRUE(IsSoundValid(gameAudio.countGo));
     EXPECT_TRUE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_TRUE(IsMusicValid(gameAudio.raceMusic));
     EXPECT_GT(gameAudio.horn.frameCount, 0u);
     EXPECT_GT(gameAudio.boost.frameCount, 0u);
     EXPECT_GT(gameAudio.thud.frameCount, 0u);
+    EXPECT_GT(gameAudio.countBeep.frameCount, 0u);
+    EXPECT_GT(gameAudio.countGo.frameCount, gameAudio.countBeep.frameCount);
     EXPECT_GT(gameAudio.menuMusic.frameCount, gameAudio.boost.frameCount);
     EXPECT_GT(gameAudio.raceMusic.frameCount, gameAudio.boost.frameCount);
     // The music loops when it reaches its end.
@@ -57,6 +61,8 @@ TEST_F(GameAudioTest, UnloadAudioLeavesASilentRecordThatCanBeUnloadedAgain)
     EXPECT_FALSE(IsSoundValid(gameAudio.horn));
     EXPECT_FALSE(IsSoundValid(gameAudio.boost));
     EXPECT_FALSE(IsSoundValid(gameAudio.thud));
+    EXPECT_FALSE(IsSoundValid(gameAudio.countBeep));
+    EXPECT_FALSE(IsSoundValid(gameAudio.countGo));
     EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
     EXPECT_EQ(gameAudio.menuMusic.ctxData, nullptr);
@@ -77,6 +83,8 @@ TEST_F(GameAudioTest, MissingFilesGiveSilentSoundsThatCanStillBePlayed)
     EXPECT_FALSE(IsSoundValid(gameAudio.horn));
     EXPECT_FALSE(IsSoundValid(gameAudio.boost));
     EXPECT_FALSE(IsSoundValid(gameAudio.thud));
+    EXPECT_FALSE(IsSoundValid(gameAudio.countBeep));
+    EXPECT_FALSE(IsSoundValid(gameAudio.countGo));
     EXPECT_FALSE(IsMusicValid(gameAudio.menuMusic));
     EXPECT_FALSE(IsMusicValid(gameAudio.raceMusic));
     // The game plays them regardless; raylib must shrug that off.

@@ -159,8 +159,9 @@ struct SoundFile
 TEST(ShippedAssets, SoundsDecodeAreAudibleAndLastAsLongAsTheyShould)
 {
     const std::vector<SoundFile> sounds = {
-        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false}, {"./assets/Boost.ogg", 0.9f, 1.1f, false},
-        {"./assets/Thud.ogg", 0.2f, 0.5f, false},    {"./assets/menu.ogg", 20.0f, 60.0f, true},
+        {"./assets/CarHorn.ogg", 0.3f, 1.5f, false},   {"./assets/Boost.ogg", 0.9f, 1.1f, false},
+        {"./assets/Thud.ogg", 0.2f, 0.5f, false},      {"./assets/menu.ogg", 20.0f, 60.0f, true},
+        {"./assets/CountBeep.ogg", 0.1f, 0.3f, false}, {"./assets/CountGo.ogg", 0.3f, 0.6f, false},
         {"./assets/race1.ogg", 20.0f, 60.0f, true},
     };
     for (const SoundFile &sound : sounds)
@@ -209,6 +210,38 @@ TEST(ShippedAssets, SoundsDecodeAreAudibleAndLastAsLongAsTheyShould)
         UnloadWaveSamples(samples);
         UnloadWave(wave);
     }
+}
+
+// The pitch of a sound: how often a second its first channel crosses zero, half of that.
+float CrossingsHz(const char *path)
+{
+    Wave wave = LoadWave(path);
+    EXPECT_NE(wave.data, nullptr) << path;
+    if (wave.data == nullptr)
+    {
+        return 0.0f;
+    }
+    float *samples = LoadWaveSamples(wave);
+    int crossings = 0;
+    for (unsigned i = 1; i < wave.frameCount; i++)
+    {
+        const bool before = samples[(i - 1) * wave.channels] >= 0.0f;
+        crossings += (samples[i * wave.channels] >= 0.0f) != before ? 1 : 0;
+    }
+    const float seconds = static_cast<float>(wave.frameCount) / static_cast<float>(wave.sampleRate);
+    UnloadWaveSamples(samples);
+    UnloadWave(wave);
+    return crossings / seconds / 2.0f;
+}
+
+// The start count beeps at 3, 2 and 1 and goes an octave higher at GO, both clear tones.
+TEST(ShippedAssets, TheCountsGoIsAnOctaveAboveItsBeep)
+{
+    const float beep = CrossingsHz("./assets/CountBeep.ogg");
+    const float go = CrossingsHz("./assets/CountGo.ogg");
+    EXPECT_GT(beep, 400.0f);
+    EXPECT_LT(beep, 1000.0f);
+    EXPECT_NEAR(go / beep, 2.0f, 0.2f);
 }
 
 } // namespace

@@ -162,7 +162,7 @@ Effect DebugView()
     return effect;
 }
 
-// The race set-up of a Play click: the truck stands at the start.
+// The race set-up of a Play click or a restart: the truck stands at the start.
 Effect RaceSetUp()
 {
     Effect effect = Speed(0.0f);
@@ -406,7 +406,9 @@ TEST_F(ControlsTest, EachControlActsInTheFrameItIsUsed)
         EXPECT_EQ(game.debugView, c.expected.debugView);
         EXPECT_EQ(hornPlays, c.expected.hornPlays);
         EXPECT_EQ(boostPlays, c.expected.boostPlays);
-        EXPECT_EQ(game.transitionActive && game.transitionTarget == ScreenState::Race, c.expected.raceSetUp);
+        // Set up, a race's start count is to come (after Play's change to the race screen) or
+        // has begun (a restart's).
+        EXPECT_EQ(game.startCountFrames < GameState::startCountLength, c.expected.raceSetUp);
         // Leaving takes effect at the end of the frame it was asked for.
         EXPECT_EQ(game.screen == ScreenState::Title && c.screen == ScreenState::Race, c.expected.leftRace);
         EXPECT_EQ(race.ghost.shown, c.expected.ghostShown);

@@ -99,7 +99,7 @@ try {
     const floor = await MeasurePage(browser, server.url + 'floor.html', async () => {});
     const game = await MeasurePage(browser, server.url, async (page) => {
         await HoldKey(page, 'Enter', 300);
-        await WaitFrames(page, 24);
+        await WaitFrames(page, 24 + 32);
     });
     for (const [name, run] of [['floor page', floor], ['game page, racing', game]]) {
         console.log(`${name}: ${run.frames} frames in ${seconds} s (${run.rate.toFixed(1)} a second), ` +

@@ -156,8 +156,9 @@ try {
     }
     await WaitForSettledChoice(first);
     const keptBefore = await first.evaluate(() => Module.filesKept);
+    // The race ends three frames after its start count.
     await HoldKey(first, 'Enter', 300);
-    await WaitFrames(first, 24 * 5);
+    await WaitFrames(first, 24 * 6);
     Check(await Stored(first, keptBefore), 'the first tab\'s race is stored');
     const raced = await StoredFiles(look);
     const savedByFirst = raced['/zorvants/sav'] ? raced['/zorvants/sav'].text : '';

@@ -76,9 +76,10 @@ try {
     Check(ChangedShare(title, afterFullScreen) < 0.002, 'the title screen is still shown, as large as before',
         `changed ${ChangedShare(title, afterFullScreen).toFixed(4)}`);
 
-    // Enter starts the race after half a second; Up drives it, so the ground scrolls.
+    // Enter starts the race after half a second, and its start count after that (32 frames, GO
+    // gone); Up drives it, so the ground scrolls.
     await HoldKey(page, 'Enter', 300);
-    await WaitFrames(page, 24);
+    await WaitFrames(page, 24 + 32);
     const start = await CanvasPixels(page);
     Check(ChangedShare(title, start) > 0.3, 'Enter leaves the title for the race',
         `changed ${ChangedShare(title, start).toFixed(3)}`);
@@ -111,11 +112,12 @@ try {
     Check(ChangedShare(title, chosen) > 0.002, 'Right twice shows the circuit of the player on the title',
         `changed ${ChangedShare(title, chosen).toFixed(4)}`);
 
-    // Its race ends as it starts; the title comes back with the best time, saved with a ghost.
+    // Its race ends as it starts, after the start count; the title comes back with the best time,
+    // saved with a ghost.
     await WaitForSettledChoice(page);
     const keptBefore = await page.evaluate(() => Module.filesKept);
     await HoldKey(page, 'Enter', 300);
-    await WaitFrames(page, 24 * 5);
+    await WaitFrames(page, 24 * 6);
     // The race's messages stay in the log drawn over the bottom rows, so the titles are compared
     // in areas above them.
     const best = await CanvasPixels(page);

@@ -105,6 +105,27 @@ std::vector<float> RenderThud()
     return samples;
 }
 
+// A beep of the start count: a square-ish tone, its edges softened, that rings briefly and stops
+// clean, as a race's start lights sound. The count's GO is the same an octave up and held longer.
+std::vector<float> RenderCountBeep(float hertz, float duration)
+{
+    const Envelope envelope = {0.004f, 0.05f, 0.75f, 0.04f};
+    std::vector<float> samples(static_cast<size_t>(duration * effectRate));
+    double phase = 0.0;
+    float smooth = 0.0f;
+    const double step = hertz / effectRate;
+    for (size_t i = 0; i < samples.size(); i++)
+    {
+        const float time = static_cast<float>(i) / effectRate;
+        const float tone = 0.7f * PulseWave(phase, step, 0.5f) + 0.3f * SineWave(phase);
+        phase += step;
+        smooth += 0.5f * (tone - smooth);
+        samples[i] = smooth * envelope.Level(time, duration - envelope.release);
+    }
+    Normalize(samples, 0.8f);
+    return samples;
+}
+
 } // namespace
 
 void WriteSoundEffects(const std::string &folder)
@@ -112,4 +133,8 @@ void WriteSoundEffects(const std::string &folder)
     WriteOggVorbis(folder + "/CarHorn.ogg", RenderHorn(), effectRate, effectQuality);
     WriteOggVorbis(folder + "/Boost.ogg", RenderBoost(), effectRate, effectQuality);
     WriteOggVorbis(folder + "/Thud.ogg", RenderThud(), effectRate, effectQuality);
+    WriteOggVorbis(folder + "/CountBeep.ogg", RenderCountBeep(MidiToHz(76.0f), 0.16f), effectRate,
+                   effectQuality);
+    WriteOggVorbis(folder + "/CountGo.ogg", RenderCountBeep(MidiToHz(88.0f), 0.4f), effectRate,
+                   effectQuality);
 }
