@@ -10,7 +10,7 @@
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 #               and the desktop icons in packaging/icons
 # make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game and its
-#               map check
+#               map check, and build/zorvants-board_<version>_amd64.deb of the board of times
 # make test-package installs that package with apt on minimal Debian 12 (bookworm) and 13
 #               (trixie) roots made with debootstrap, and plays it there as a new user; as root,
 #               with Debian's archive reachable; a few minutes a suite, so not part of make test
@@ -92,10 +92,10 @@ bench: build
 soak: build
 	SOAK_SECONDS=$${SOAK_SECONDS:-600} ./$(BUILD)/tests_soak
 
-# Only the game, the map check and the package's compressed pages are built; cpack installs them
-# with the assets into the package.
+# Only what the packages hold is built (the game, the map check, the board and the compressed
+# pages); cpack installs them with the assets into the game's package and the board's.
 package: configure
-	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants-mapcheck zorvants_package_files
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants_packaged
 	cd $(BUILD) && cpack
 
 # The script builds the package with make package itself.

@@ -17,7 +17,7 @@ packages=(
     libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev
     postgresql wrk
     dpkg-dev debian-archive-keyring
-    desktop-file-utils appstream man-db groff-base
+    desktop-file-utils appstream man-db groff-base systemd
     xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
 )
 
