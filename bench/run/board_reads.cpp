@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "bench_run.h"
+#include "median.h"
 #include "support/poll.h"
 
 #if __has_include("race/circuit_layout.h") && __has_include("support/driven_race.h")
@@ -32,6 +33,8 @@ constexpr double readsGoal = 0.5;
 constexpr double latencyGoalMs = 20.0;
 // Players registered on the seeded board; each sends one race when races can be made.
 constexpr int seededPlayers = 50;
+// Runs of wrk on each server.
+constexpr int rounds = 3;
 
 struct Load
 {
@@ -40,6 +43,23 @@ struct Load
     long failed = 0; // answers other than 2xx and 3xx, and socket errors
     std::string output;
 };
+
+// The medians of the runs' figures, and every failed answer of them.
+Load Middle(const std::vector<Load> &loads)
+{
+    std::vector<double> reads;
+    std::vector<double> p99s;
+    Load middle;
+    for (const Load &load : loads)
+    {
+        reads.push_back(load.readsPerSecond);
+        p99s.push_back(load.p99Ms);
+        middle.failed += load.failed;
+    }
+    middle.readsPerSecond = Median(reads);
+    middle.p99Ms = Median(p99s);
+    return middle;
+}
 
 // A server of the benchmark, started by its pid in the scratch folder, listening on a port of
 // its choice that it names on standard error.
@@ -154,38 +174,27 @@ Load RunWrk(int port, const std::string &path)
     return load;
 }
 
-#ifdef ZORVANTS_BOARD_SEEDS_RACES
-// A plain circuit of the layout's text form: a field of road walled all round, four checkpoints
-// around its middle, in order, the finish at the start.
-constexpr const char *seedLayout = "zorvants layout 1\n"
-                                   "start 160 320 270\n"
-                                   "ordered 1\n"
-                                   "checkpoint 160 128\n"
-                                   "checkpoint 480 128\n"
-                                   "checkpoint 480 512\n"
-                                   "checkpoint 160 512\n"
-                                   "finish 160 320\n"
-                                   "surfaces 40 40 16 16 road wall\n"
-                                   "end\n";
-#endif
-
-// Registers the seed circuit and the players, and a race of each where the build can drive one;
+// Registers LONG HAUL and the players, and a race of each where the build can drive one;
 // the circuit's id, empty when the board took no circuit. What it seeded is said on standard
 // output.
-std::string SeedBoard(int port)
+std::string SeedBoard(const BenchRun &run, int port)
 {
 #ifdef ZORVANTS_BOARD_SEEDS_RACES
+    // LONG HAUL's layout as the map check gives it, on which the tests' autopilot finishes.
+    const ProgramRun layoutRun = RunProgram({(run.build / "zorvants-mapcheck").string(), "--layout",
+                                             (run.work / "assets" / "map1.tmx").string()});
     CircuitLayout layout;
     std::string reason;
-    if (!ReadCircuitLayout(seedLayout, layout, reason))
+    if (layoutRun.status != 0 || !ReadCircuitLayout(layoutRun.output, layout, reason))
     {
-        std::fprintf(stderr, "bench: the seed circuit is no layout: %s\n", reason.c_str());
+        std::fprintf(stderr, "bench: the map check gave no layout of the shipped circuit: %s%s\n",
+                     layoutRun.errors.c_str(), reason.c_str());
         return "";
     }
     const std::string id = CircuitLayoutId(layout);
     httplib::Client client("127.0.0.1", port);
     const auto circuit =
-        client.Put(("/api/circuits/" + id + "?name=BENCH").c_str(), seedLayout, "text/plain");
+        client.Put(("/api/circuits/" + id + "?name=LONG%20HAUL").c_str(), layoutRun.output, "text/plain");
     if (!circuit || circuit->status != 200)
     {
         std::fprintf(stderr, "bench: the board refused the seed circuit: %s\n",
@@ -195,6 +204,7 @@ std::string SeedBoard(int port)
     const std::string ghost = DrivenRaceGhost(layout);
     int players = 0;
     int races = 0;
+    std::string refusal;
     for (int player = 0; player < seededPlayers; player++)
     {
         char name[32];
@@ -213,13 +223,29 @@ std::string SeedBoard(int port)
         const httplib::Headers bearer = {{"Authorization", "Bearer " + match[1].str()}};
         const auto sent =
             client.Post(("/api/circuits/" + id + "/races").c_str(), bearer, ghost, "text/plain");
-        races += (sent && sent->status == 200) ? 1 : 0;
+        if (sent && sent->status == 200)
+        {
+            races++;
+        }
+        else if (refusal.empty())
+        {
+            refusal = sent ? std::to_string(sent->status) + " " + sent->body : "no answer";
+        }
     }
-    std::printf("board: seeded circuit %s with %d players and %d races (one driven race, which only its "
-                "first sender ranks)\n",
+    if (ghost.empty())
+    {
+        std::printf("board: the autopilot's race did not finish, so the board has no races\n");
+    }
+    else if (!refusal.empty())
+    {
+        std::printf("board: a race was refused: %s\n", refusal.c_str());
+    }
+    std::printf("board: seeded LONG HAUL (%s) with %d players and %d races (the one race the autopilot "
+                "drives, which only its first sender ranks)\n",
                 id.c_str(), players, races);
     return id;
 #else
+    (void)run;
     (void)port;
     std::printf("board: this build cannot make circuits' layouts, so the board is read without a circuit\n");
     return "";
@@ -255,50 +281,67 @@ void MeasureBoardReads(BenchRun &run)
 {
     std::printf("== board: wrk, %d threads and %d connections for %d s, on GET "
                 "/api/circuits/<id>/board?from=0&count=10, the board against a floor of its HTTP library "
-                "answering a fixed body from memory\n",
-                loadThreads, loadConnections, loadSeconds);
+                "answering a fixed body from memory (median of %d runs each, taken in turns)\n",
+                loadThreads, loadConnections, loadSeconds, rounds);
     std::fflush(stdout);
     const std::string query = "/board?from=0&count=10";
-    Load floorLoad;
+    const std::string noCircuit = "/api/circuits/0123456789abcdef" + query;
+    Served floor;
+    if (!StartServed(floor, run, {(run.build / "zorvants_board_floor").string()}, "board_floor"))
     {
-        Served floor;
-        if (!StartServed(floor, run, {(run.build / "zorvants_board_floor").string()}, "board_floor"))
-        {
-            return;
-        }
-        floorLoad = RunWrk(floor.port, "/api/circuits/0123456789abcdef" + query);
-    }
-    std::printf("floor: %.0f reads/s, p99 %.2f ms, %ld failed answers\n", floorLoad.readsPerSecond,
-                floorLoad.p99Ms, floorLoad.failed);
-    const fs::path board = run.build / "zorvants-board";
-    if (access(board.c_str(), X_OK) != 0)
-    {
-        std::printf("board: zorvants-board was not built, so only the floor was measured\n");
         return;
     }
-    const fs::path database = run.work / "bench_board.sqlite";
-    Load boardLoad;
-    std::string circuit;
+    const fs::path board = run.build / "zorvants-board";
+    const bool haveBoard = access(board.c_str(), X_OK) == 0;
+    if (!haveBoard)
     {
-        Served served;
-        // The rate limit would turn most of wrk's requests away: it is set as high as it goes.
-        if (!StartServed(served, run,
-                         {board.string(), "--listen", "127.0.0.1:0", "--database", database.string(),
-                          "--requests-per-minute", "1000000", "--races-per-player", "1000000"},
-                         "board"))
+        std::printf("board: zorvants-board was not built, so only the floor is measured\n");
+    }
+    const fs::path database = run.work / "bench_board.sqlite";
+    Served served;
+    std::string boardPath;
+    std::string circuit;
+    // The rate limit would turn most of wrk's requests away: it is set as high as it goes.
+    if (haveBoard && StartServed(served, run,
+                                 {board.string(), "--listen", "127.0.0.1:0", "--database", database.string(),
+                                  "--requests-per-minute", "1000000", "--races-per-player", "1000000"},
+                                 "board"))
+    {
+        circuit = SeedBoard(run, served.port);
+        boardPath = circuit.empty() ? noCircuit : "/api/circuits/" + circuit + query;
+    }
+    // The two take turns, so that a change in the machine's load falls on both.
+    std::vector<Load> floorLoads;
+    std::vector<Load> boardLoads;
+    for (int round = 0; round < rounds; round++)
+    {
+        floorLoads.push_back(RunWrk(floor.port, noCircuit));
+        if (!boardPath.empty())
         {
-            return;
+            boardLoads.push_back(RunWrk(served.port, boardPath));
         }
-        circuit = SeedBoard(served.port);
-        boardLoad =
-            RunWrk(served.port, "/api/circuits/" + (circuit.empty() ? "0123456789abcdef" : circuit) + query);
+    }
+    StopProgram(floor.pid, SIGTERM, 10s);
+    floor.pid = -1;
+    if (served.pid > 0)
+    {
+        StopProgram(served.pid, SIGTERM, 10s);
+        served.pid = -1;
     }
     std::error_code ignored;
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
     {
         fs::remove(database.string() + suffix, ignored);
     }
+    const Load floorLoad = Middle(floorLoads);
+    std::printf("floor: %.0f reads/s, p99 %.2f ms, %ld failed answers\n", floorLoad.readsPerSecond,
+                floorLoad.p99Ms, floorLoad.failed);
+    if (boardLoads.empty())
+    {
+        return;
+    }
     // Without a circuit every read is the board's 404, which wrk counts as failed: that figure is
     // the board's routing and one lookup, not a board's read.
-    ReportLoad(run, circuit.empty() ? "board, circuit not on it (404)" : "board", boardLoad, floorLoad);
+    ReportLoad(run, circuit.empty() ? "board, circuit not on it (404)" : "board", Middle(boardLoads),
+               floorLoad);
 }
