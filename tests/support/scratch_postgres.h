@@ -13,8 +13,8 @@
 // package's postgres user. It may be stopped and started again on the same data and socket, so
 // a program connected to it sees the database go away and come back.
 //
-// The server runs without fsync: a test's data need not outlive the machine, and durability is
-// not tested on it.
+// The server runs without fsync, which starts and writes faster: a test's data need not outlive
+// the machine. What the board keeps through a crash is tested on SQLite, not on this server.
 //
 // When the object goes the server is stopped by its pid and the folder removed. A watchdog
 // process does the same if the test ends without that, even killed with SIGKILL.
