@@ -7,7 +7,8 @@
 # with Mesa's libgl1 taken away, the game must end at once with status 1 and one line naming the
 # package, the save untouched, while the map check, which needs no display, still checks the
 # installed circuit. Each suite prints what the game opened at run time and its time. When the
-# build has the board of times, its package is installed there too: its postinst must make its
+# build has the board of times, its package is installed too on the suite the build was made on
+# (it links libraries named for their suite's versions): its postinst must make its
 # system user, the board must run as that user in its state folder and answer, and purging the
 # package must remove the folder and keep the user.
 #   tests/package/fresh_system_test.sh [SUITE...]
@@ -296,6 +297,10 @@ if [ ! -f "$board_deb" ]; then
     echo "fresh system: the build has no board, so only the game's package is installed"
     board_deb=""
 fi
+# The board links Debian's cpp-httplib, a shared library whose name changes with each of its
+# versions (libcpp-httplib0.11 on bookworm), so its package installs on the suite it was built
+# on alone.
+build_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(bookworm trixie)
@@ -338,6 +343,12 @@ for suite in "${suites[@]}"; do
     start=$SECONDS
     scratch=$(mktemp -d /tmp/zorvants-fresh.XXXXXX)
     mkdir "$scratch/logs"
+    suite_board_deb=""
+    if [ -n "$board_deb" ] && [ "$suite" = "$build_suite" ]; then
+        suite_board_deb=$board_deb
+    elif [ -n "$board_deb" ]; then
+        echo "fresh system: $suite: the board's package, built on $build_suite against its libraries, is not installed here"
+    fi
     echo "fresh system: $suite: making a minimal root"
     # debootstrap mounts /proc and /sys in the root while it works: in a namespace of its own too.
     if ! run_child timeout --foreground 1800 unshare --mount --propagation private debootstrap --variant=minbase \
@@ -347,7 +358,7 @@ for suite in "${suites[@]}"; do
         failed+=("$suite")
     # A display of its own, since the test looks at the whole screen.
     elif ! run_child env ZORVANTS_SCREEN=512x480x24 "$repo/scripts/with-display.sh" \
-        unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs" $board_deb; then
+        unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs" $suite_board_deb; then
         failed+=("$suite")
     fi
     clean_up
