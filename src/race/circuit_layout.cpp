@@ -312,13 +312,23 @@ bool ReadCircuitLayout(std::string_view text, CircuitLayout &layout, std::string
     }
     CircuitLayout read;
     std::string_view pieces[3];
-    if (!lines.Next(line) || !NamedLine(line, "start", pieces, 3) || !ReadFloat(pieces[0], read.start.x) ||
+    if (!lines.Next(line))
+    {
+        reason = "truncated after line " + std::to_string(lines.number);
+        return false;
+    }
+    if (!NamedLine(line, "start", pieces, 3) || !ReadFloat(pieces[0], read.start.x) ||
         !ReadFloat(pieces[1], read.start.y) || !ReadFloat(pieces[2], read.startHeading))
     {
         reason = AtLine(lines.number, "no start");
         return false;
     }
-    if (!lines.Next(line) || (line != "ordered 0" && line != "ordered 1"))
+    if (!lines.Next(line))
+    {
+        reason = "truncated after line " + std::to_string(lines.number);
+        return false;
+    }
+    if (line != "ordered 0" && line != "ordered 1")
     {
         reason = AtLine(lines.number, "not ordered 0 or 1");
         return false;

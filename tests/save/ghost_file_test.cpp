@@ -459,3 +459,33 @@ TEST_F(GhostFileTest, AnHourOfTheWidestFramesFitsTheCapAndALargerFileIsNotRead)
     EXPECT_EQ(reads, 0);
 }
 } // namespace
+
+namespace
+{
+// A race driven again compares its positions as the ghost keeps them: GhostDecimal is the value a
+// frame written and read back holds, ties of the hundredths (eighths) and far-out numbers included.
+TEST(GhostDecimal, IsTheValueAFrameWrittenAndReadBackHolds)
+{
+    const float values[] = {0.0f,        0.125f,       0.375f,      -0.125f,     2.625f,
+                            -1442.875f,  114.6f,       198.4f,      359.995f,    0.005f,
+                            -0.005f,     1e-9f,        -1e-9f,      12345.678f,  65536.5f,
+                            99999992.0f, -99999992.0f, 3.14159274f, 7.5f * 3.0f, 0.015f};
+    Ghost ghost;
+    ghost.circuitId = circuitId;
+    ghost.time = 300;
+    ghost.laps = {100, 100, 100};
+    ghost.hits = {100, 200, 300};
+    for (const float value : values)
+    {
+        ghost.frames.push_back({value, -value, value});
+    }
+    Ghost read;
+    std::string reason;
+    ASSERT_TRUE(ParseGhost(GhostText(ghost), circuitId, read, reason)) << reason;
+    for (size_t i = 0; i < ghost.frames.size(); i++)
+    {
+        EXPECT_EQ(GhostDecimal(values[i]), read.frames[i].x) << values[i];
+        EXPECT_EQ(GhostDecimal(-values[i]), read.frames[i].y) << values[i];
+    }
+}
+} // namespace
