@@ -1,6 +1,10 @@
 // A race driven again from its ghost's inputs on the circuit's layout: a race the rules make is
 // accepted with its frames, time and laps, and every forgery of it is refused, each with its
 // reason.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -205,5 +209,29 @@ TEST_F(RaceRedriveTest, EveryForgeryIsRefusedWithItsReason)
         EXPECT_EQ(verdict.raceFrames, 0);
         EXPECT_TRUE(verdict.lapEnds.empty());
     }
+}
+} // namespace
+
+namespace
+{
+// A race the game's page ran and kept (tests/web/page_ghost.mjs writes it; make test does when the
+// page is built): the page's floats are the desktop's, to the ghost's two decimals, so the race is
+// driven again here to the frame. Skipped without such a ghost.
+TEST(PageRace, TheGhostThePageKeptIsDrivenAgainToTheFrame)
+{
+    const char *path = std::getenv("ZORVANTS_PAGE_GHOST");
+    if (path == nullptr)
+    {
+        GTEST_SKIP() << "no ghost of the page's (ZORVANTS_PAGE_GHOST names one)";
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const CircuitLayout ring = LayoutOfMap("tests/web/fixtures/ring.tmx");
+    const Ghost ghost = Parsed(text, ring);
+    const RedriveVerdict verdict = RedriveRace(ring, text);
+    EXPECT_TRUE(verdict.accepted) << verdict.reason;
+    EXPECT_EQ(verdict.raceFrames, static_cast<int32_t>(ghost.frames.size()));
+    EXPECT_EQ(verdict.timeHundredths, ghost.time);
+    std::printf("the page's race of %d frames driven again to the frame\n", verdict.raceFrames);
 }
 } // namespace
