@@ -1,14 +1,12 @@
 #include "race/race_rules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "race/circuit.h"
 #include "race/clock_format.h"
 #include "race/dust_specks.h"
-#include "race/race_points.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "race/start_count.h"

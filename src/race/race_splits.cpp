@@ -1,7 +1,6 @@
 #include "race/race_splits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "race/circuit.h"
@@ -10,7 +9,6 @@
 #include "race/lap_rules.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
-#include "race/race_points.h"
 #include "race/race_recorder.h"
 #include "race/race_state.h"
 #include "state/game_state.h"
