@@ -1,5 +1,6 @@
 #include "race/circuit_layout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -174,11 +175,11 @@ bool ReadSurfaces(LineReader &lines, std::string_view header, RayTiled::MapSurfa
     int64_t columns = 0;
     int64_t rows = 0;
     if (!NamedLine(header, "surfaces", pieces, 6) || !ReadCount(pieces[0], columns) ||
-        !ReadCount(pieces[1], rows) || columns < 1 || rows < 1 ||
-        columns > std::numeric_limits<int32_t>::max() || rows > std::numeric_limits<int32_t>::max() ||
-        !ReadFloat(pieces[2], surfaces.tileWidth) || !ReadFloat(pieces[3], surfaces.tileHeight) ||
-        !(surfaces.tileWidth > 0.0f) || !(surfaces.tileHeight > 0.0f) ||
-        !ReadSurface(pieces[4], surfaces.inside) || !ReadSurface(pieces[5], surfaces.outside))
+        !ReadCount(pieces[1], rows) || columns > std::numeric_limits<int32_t>::max() ||
+        rows > std::numeric_limits<int32_t>::max() || !ReadFloat(pieces[2], surfaces.tileWidth) ||
+        !ReadFloat(pieces[3], surfaces.tileHeight) || !(surfaces.tileWidth > 0.0f) ||
+        !(surfaces.tileHeight > 0.0f) || !ReadSurface(pieces[4], surfaces.inside) ||
+        !ReadSurface(pieces[5], surfaces.outside))
     {
         reason = AtLine(lines.number, "not the surfaces' size, tiles and surfaces");
         return false;
@@ -262,7 +263,7 @@ std::string CircuitLayoutText(const CircuitLayout &layout)
     text += "\nfinish ";
     AppendPoint(text, layout.finish);
     const RayTiled::MapSurfaces &surfaces = layout.surfaces;
-    if (surfaces.Any() && surfaces.columns > 0)
+    if (surfaces.Any())
     {
         text += "\nsurfaces " + std::to_string(surfaces.columns) + " " + std::to_string(surfaces.rows) + " ";
         AppendFloat(text, surfaces.tileWidth);
@@ -270,7 +271,7 @@ std::string CircuitLayoutText(const CircuitLayout &layout)
         AppendFloat(text, surfaces.tileHeight);
         text += std::string(" ") + RayTiled::SurfaceName(surfaces.inside) + " " +
                 RayTiled::SurfaceName(surfaces.outside);
-        const size_t columns = static_cast<size_t>(surfaces.columns);
+        const size_t columns = static_cast<size_t>(std::max(surfaces.columns, 1));
         for (size_t rowStart = 0; rowStart < surfaces.cells.size(); rowStart += columns)
         {
             text += "\nrow ";
