@@ -129,7 +129,7 @@ web: configure $(WEB_STAMP)
 # CTest lists the page's tests.
 test-web: web
 	$(MAKE) --no-print-directory configure
-	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --no-tests=error --output-on-failure
+	ctest --test-dir $(BUILD) -R '^web_page(_tabs|_redrive)?$$' --no-tests=error --output-on-failure
 
 # Like make run, it keeps what it writes in the repository's folder: the board in board.sqlite.
 board: configure
