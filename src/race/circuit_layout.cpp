@@ -8,6 +8,7 @@
 
 #include "race/circuit_id.h"
 #include "race/circuit_reader.h"
+#include "save/text_lines.h"
 
 namespace
 {
@@ -31,26 +32,6 @@ void AppendPoint(std::string &text, Vector2 point)
     text += ' ';
     AppendFloat(text, point.y);
 }
-
-struct LineReader
-{
-    std::string_view text;
-    size_t position = 0;
-    int number = 0;
-
-    bool Next(std::string_view &line)
-    {
-        const size_t end = text.find('\n', position);
-        if (end == std::string_view::npos)
-        {
-            return false;
-        }
-        line = text.substr(position, end - position);
-        position = end + 1;
-        number++;
-        return true;
-    }
-};
 
 // The pieces of a line between single spaces, at most `most` of them; false when it has more, or
 // an empty one.
@@ -168,7 +149,7 @@ bool ReadRow(std::string_view runs, int64_t columns, std::vector<RayTiled::Surfa
     return length > 0;
 }
 
-bool ReadSurfaces(LineReader &lines, std::string_view header, RayTiled::MapSurfaces &surfaces,
+bool ReadSurfaces(TextLines &lines, std::string_view header, RayTiled::MapSurfaces &surfaces,
                   std::string &reason)
 {
     std::string_view pieces[6];
@@ -304,7 +285,7 @@ bool ReadCircuitLayout(std::string_view text, CircuitLayout &layout, std::string
         return false;
     }
     reason.clear();
-    LineReader lines{text};
+    TextLines lines{text};
     std::string_view line;
     if (!lines.Next(line) || line != firstLine)
     {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "save/text_lines.h"
 #include "state/game_state.h"
 
 namespace
@@ -34,33 +35,6 @@ int64_t LeastClock(int64_t frames)
 {
     return std::max<int64_t>(0, frames * 100 * 9 / (10 * GameState::framesPerSecond) - 1);
 }
-
-// Walks the text line by line; every line must end in LF, so a file cut short shows as such.
-struct LineReader
-{
-    std::string_view text;
-    size_t position = 0;
-    int number = 0; // of the line last taken, from 1
-
-    bool AtEnd() const
-    {
-        return position >= text.size();
-    }
-
-    // The next whole line without its LF; false when the text ends before one.
-    bool Next(std::string_view &line)
-    {
-        const size_t end = text.find('\n', position);
-        if (end == std::string_view::npos)
-        {
-            return false;
-        }
-        line = text.substr(position, end - position);
-        position = end + 1;
-        number++;
-        return true;
-    }
-};
 
 bool IsDigit(char c)
 {
@@ -166,7 +140,7 @@ std::string AtLine(int number, const char *what)
 }
 
 // The file ended before the next line of the header did.
-std::string HeaderLineMissing(const LineReader &lines)
+std::string HeaderLineMissing(const TextLines &lines)
 {
     return "truncated at line " + std::to_string(lines.number + 1);
 }
@@ -203,7 +177,7 @@ const char *LapsFault(const Ghost &ghost)
 
 // The header: everything before the frames. Lines are checked in order and the first fault is
 // the reason. Loaded when the header is whole, else why not.
-GhostRead ParseHeader(LineReader &lines, const std::string &circuitId, Ghost &ghost, size_t &frameCount,
+GhostRead ParseHeader(TextLines &lines, const std::string &circuitId, Ghost &ghost, size_t &frameCount,
                       std::string &reason)
 {
     std::string_view line;
@@ -543,7 +517,7 @@ GhostRead ParseGhostText(std::string_view text, const std::string &circuitId, Gh
                  std::to_string(maxGhostFileBytes) + ")";
         return GhostRead::Refused;
     }
-    LineReader lines{text};
+    TextLines lines{text};
     Ghost read;
     size_t frameCount = 0;
     const GhostRead header = ParseHeader(lines, circuitId, read, frameCount, reason);
