@@ -24,6 +24,7 @@
 #include "save/save_file.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
+#include "support/raceable_ghost.h"
 #include "support/scratch_folder.h"
 #include "support/text_file.h"
 
@@ -32,19 +33,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const Vector2 screenCentre = {128.0f, 120.0f};
-
-// A ghost of the shipped circuit: three laps of 3, 3.4 and 4 seconds, its hits at the
-// checkpoints away from the finish and at each lap's end.
-Ghost ShippedGhost()
-{
-    Ghost ghost;
-    ghost.circuitId = race.circuit.id;
-    ghost.time = 1040;
-    ghost.laps = {300, 340, 400};
-    ghost.hits = {100, 200, 250, 300, 400, 500, 600, 640, 700, 800, 900, 1040};
-    ghost.frames = {{114.6f, 198.4f, 180.0f}, {110.0f, 198.4f, 180.0f}, {100.0f, 190.0f, 170.0f}};
-    return ghost;
-}
 
 class GhostRaceTest : public ::testing::Test
 {
@@ -129,7 +117,7 @@ TEST_F(GhostRaceTest, TheGhostKeepsPaceWithTheRaceFramesAndWaitsAtItsLastPlace)
 {
     EXPECT_EQ(CurrentGhostFrame(), nullptr) << "no ghost, nothing to draw";
     race.ghost.loaded = true;
-    race.ghost.ghost = ShippedGhost();
+    race.ghost.ghost = RaceableGhost(race.circuit.id);
     const struct
     {
         size_t recorded;
@@ -172,7 +160,7 @@ TEST_F(GhostRaceTest, TheRecordKeepsEachRaceFrameWithItsHeadingInOneTurnAndStops
 TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
 {
     // A friend's race, made elsewhere and dropped into the folder under the circuit's id.
-    const Ghost friends = ShippedGhost();
+    const Ghost friends = RaceableGhost(race.circuit.id);
     WriteWholeFile(ghostPath, GhostText(friends));
     EXPECT_TRUE(StartWithGhost().empty());
     ASSERT_TRUE(race.ghost.loaded);
@@ -180,7 +168,7 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
     EXPECT_EQ(race.ghost.ghost.frames.size(), 3u);
 
     // A ghost of version 1, from before the frames kept their inputs, races as it always did.
-    Ghost first = ShippedGhost();
+    Ghost first = RaceableGhost(race.circuit.id);
     first.version = ghostVersionWithoutInputs;
     WriteWholeFile(ghostPath, GhostText(first));
     ASSERT_EQ(GhostText(first).substr(0, 17), "zorvants ghost 1\n");
@@ -191,7 +179,7 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
 
     // One for another circuit in the folder is not this circuit's ghost.
     fs::remove(ghostPath);
-    Ghost other = ShippedGhost();
+    Ghost other = RaceableGhost(race.circuit.id);
     other.circuitId = "fedcba9876543210";
     WriteWholeFile(scratch.path / "ghosts" / (other.circuitId + ".ghost"), GhostText(other));
     EXPECT_TRUE(StartWithGhost().empty());
@@ -213,7 +201,7 @@ std::string Replaced(std::string text, const std::string &from, const std::strin
 
 TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
 {
-    const std::string good = GhostText(ShippedGhost());
+    const std::string good = GhostText(RaceableGhost(race.circuit.id));
     std::string crlf;
     for (char c : good)
     {
@@ -322,7 +310,7 @@ bool SameColor(Color a, Color b)
 
 TEST_F(GhostRaceTest, EachHitShowsTheDifferenceToTheGhostForThreeSeconds)
 {
-    WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+    WriteWholeFile(ghostPath, GhostText(RaceableGhost(race.circuit.id)));
     const SplitCase cases[] = {
         {"ahead", 18, "-0.25", GREEN}, {"ahead by half of it", 12, "-0.50", GREEN},
         {"behind", 36, "+0.50", RED},  {"over a minute behind", 1500, "+61.50", RED},
@@ -354,7 +342,7 @@ TEST_F(GhostRaceTest, EachLapShowsItsTimeWithOrWithoutAGhost)
         fs::remove_all(scratch.path / "ghosts");
         if (withGhost)
         {
-            WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+            WriteWholeFile(ghostPath, GhostText(RaceableGhost(race.circuit.id)));
         }
         StartWithGhost();
         // The checkpoint on the finish is reached again at each lap's start: it is no hit of its own.
@@ -408,7 +396,7 @@ TEST_F(GhostRaceTest, AFinishedRaceIsTheLastRaceAndAFasterOneBecomesTheGhost)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
-        WriteWholeFile(ghostPath, GhostText(ShippedGhost()));
+        WriteWholeFile(ghostPath, GhostText(RaceableGhost(race.circuit.id)));
         const std::string before = ReadWholeFile(ghostPath);
         game.bestTime = c.bestTime;
         StartWithGhost();
@@ -481,7 +469,7 @@ TEST_F(GhostRaceTest, AFinishedRaceKeepsTheMedalItEarnedAndWhetherItIsNew)
 // however slow, and says so. A later game's ghost may be raced by that game: it stays as it is.
 TEST_F(GhostRaceTest, AFinishReplacesARefusedGhostFileAndLeavesAnotherVersionsAlone)
 {
-    const std::string good = GhostText(ShippedGhost());
+    const std::string good = GhostText(RaceableGhost(race.circuit.id));
     const struct
     {
         const char *name;

@@ -18,6 +18,7 @@
 #include "state/game_state.h"
 #include "support/game_stores.h"
 #include "support/gl_context.h"
+#include "support/raceable_ghost.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "support/text_file.h"
@@ -29,18 +30,6 @@ namespace
 const std::string keyboardHint = "ENTER PLAY  LEFT RIGHT CIRCUIT";
 const std::string gamepadHint = "A PLAY  DPAD CIRCUIT";
 const std::string circuitId = "0f1e2d3c4b5a6978";
-
-// A ghost the race takes: three laps of 3, 3.4 and 4 seconds, their hits in order.
-Ghost RaceableGhost()
-{
-    Ghost ghost;
-    ghost.circuitId = circuitId;
-    ghost.time = 1040;
-    ghost.laps = {300, 340, 400};
-    ghost.hits = {100, 200, 250, 300, 400, 500, 600, 640, 700, 800, 900, 1040};
-    ghost.frames = {{114.6f, 198.4f, 180.0f}, {110.0f, 198.4f, 180.0f}, {100.0f, 190.0f, 170.0f}};
-    return ghost;
-}
 
 class TitleHintsTest : public ::testing::Test
 {
@@ -129,7 +118,7 @@ TEST_F(TitleHintsTest, GhostReadyWhileARaceableShownGhostWaitsForTheChosenCircui
 {
     EXPECT_FALSE(CurrentTitleHints().ghostReady) << "no ghost file yet";
 
-    WriteWholeFile(ghostPath, GhostText(RaceableGhost()));
+    WriteWholeFile(ghostPath, GhostText(RaceableGhost(circuitId)));
     EXPECT_TRUE(CurrentTitleHints().ghostReady) << "a new ghost file is looked at at once";
 
     // Hidden with H in a race, the ghost is not raced in sight.
@@ -139,7 +128,7 @@ TEST_F(TitleHintsTest, GhostReadyWhileARaceableShownGhostWaitsForTheChosenCircui
     race.ghost.shown = true;
 
     // Cut short: the race would refuse it.
-    const std::string text = GhostText(RaceableGhost());
+    const std::string text = GhostText(RaceableGhost(circuitId));
     WriteWholeFile(ghostPath, text.substr(0, text.size() / 2));
     EXPECT_FALSE(CurrentTitleHints().ghostReady) << "a damaged ghost";
 
@@ -159,7 +148,7 @@ TEST_F(TitleHintsTest, GhostReadyWhileARaceableShownGhostWaitsForTheChosenCircui
 TEST_F(TitleHintsTest, TheSavesHiddenGhostIsNotReadyBeforeTheFirstRace)
 {
     WriteWholeFile(scratch.path / "sav", "ghost||0,0,0,0\n");
-    WriteWholeFile(ghostPath, GhostText(RaceableGhost()));
+    WriteWholeFile(ghostPath, GhostText(RaceableGhost(circuitId)));
     EXPECT_FALSE(CurrentTitleHints().ghostReady);
 }
 
@@ -233,7 +222,7 @@ TEST_F(TitleHintsTest, ThePicturesFollowTheHints)
     EXPECT_GT(whiteIn(gamepad, keysRow), 50);
     EXPECT_EQ(whiteIn(gamepad, keyboardOnly), 0);
 
-    WriteWholeFile(ghostPath, GhostText(RaceableGhost()));
+    WriteWholeFile(ghostPath, GhostText(RaceableGhost(circuitId)));
     EXPECT_FALSE(TitlePictureIsCurrent({})) << "the ghost came and the picture did not follow";
     Image ghost = render();
     EXPECT_GT(greenIn(ghost, besidePlay), 50);
