@@ -190,7 +190,8 @@ TEST_F(BoardApi, RanksARaceItReDroveAndKeepsItOnce)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->body, ghost);
     bool listed = false;
-    for (const nlohmann::json &circuit : Json(client->Get("/api/circuits"))["circuits"])
+    const nlohmann::json circuits = Json(client->Get("/api/circuits"));
+    for (const nlohmann::json &circuit : circuits["circuits"])
     {
         if (circuit["id"] == first.id)
         {

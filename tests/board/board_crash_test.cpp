@@ -70,7 +70,8 @@ TEST(BoardCrash, LosesNothingItAnsweredAsKeptWhenKilled)
         total += names.size();
     }
     ASSERT_GT(total, 10u) << "the stream was too short to show anything";
-    BoardProcess again(folder.path);
+    std::cerr << total << " players signed up before the kill\n";
+    BoardProcess again(folder.path, {"--requests-per-minute", "1000000"});
     ASSERT_TRUE(again.Listening()) << again.Log();
     auto client = again.Client();
     for (const auto &names : signedUp)
@@ -79,7 +80,7 @@ TEST(BoardCrash, LosesNothingItAnsweredAsKeptWhenKilled)
         {
             const httplib::Result answer =
                 client->Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json");
-            ASSERT_TRUE(answer);
+            ASSERT_TRUE(answer) << httplib::to_string(answer.error()) << " after " << name;
             EXPECT_EQ(answer->status, 409) << name << " was signed up, and is lost";
         }
     }

@@ -14,6 +14,8 @@
 BoardProcess::BoardProcess(const std::filesystem::path &folder, const std::vector<std::string> &options)
     : logFile(folder / "board.log")
 {
+    // A board started again in the folder must not be taken for listening where the last did.
+    std::filesystem::remove(logFile);
     ProgramStart start;
     start.command = {std::string(ZORVANTS_BINARY_DIR) + "/zorvants-board", "--listen", "127.0.0.1:0"};
     bool database = false;
