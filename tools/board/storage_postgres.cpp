@@ -7,6 +7,25 @@
 
 namespace
 {
+// libpq's messages end with a line break, and may hold several lines; the log has one line each.
+std::string OneLine(std::string message)
+{
+    for (char &c : message)
+    {
+        c = c == '\n' ? ' ' : c;
+    }
+    while (!message.empty() && message.back() == ' ')
+    {
+        message.pop_back();
+    }
+    return message;
+}
+
+// The server's notices ("relation already exists, skipping") are for a person at psql.
+void IgnoreNotice(void *, const char *)
+{
+}
+
 class PostgresConnection : public SqlConnection
 {
 public:
@@ -52,9 +71,9 @@ public:
             PQclear(result);
             if (PQstatus(connection) != CONNECTION_OK)
             {
-                throw StoreUnavailable("PostgreSQL: " + reason);
+                throw StoreUnavailable("PostgreSQL: " + OneLine(reason));
             }
-            throw std::runtime_error("PostgreSQL: " + reason);
+            throw std::runtime_error("PostgreSQL: " + OneLine(reason));
         }
         std::vector<SqlRow> rows;
         for (int r = 0; r < PQntuples(result); r++)
@@ -91,8 +110,9 @@ private:
             const std::string reason = connection ? PQerrorMessage(connection) : "out of memory";
             PQfinish(connection);
             connection = nullptr;
-            throw StoreUnavailable("PostgreSQL: " + reason);
+            throw StoreUnavailable("PostgreSQL: " + OneLine(reason));
         }
+        PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
     }
 
     std::string address;
