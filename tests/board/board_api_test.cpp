@@ -67,6 +67,12 @@ TEST_F(BoardApi, RefusesBadRequestsWithTheReasonAsJson)
     };
     const std::vector<Case> cases = {
         {"not JSON", "POST", "/api/players", "{\"name\": ", {}, 400},
+        {"JSON nested as deep as the body allows",
+         "POST",
+         "/api/players",
+         std::string(4u << 20, '['),
+         {},
+         400},
         {"JSON but no object", "POST", "/api/players", "[\"ACE\"]", {}, 400},
         {"a name that is a number", "POST", "/api/players", "{\"name\": 123}", {}, 400},
         {"a name too short", "POST", "/api/players", "{\"name\": \"AB\"}", {}, 400},
