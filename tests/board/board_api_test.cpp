@@ -30,8 +30,9 @@ protected:
         ASSERT_FALSE(second.id.empty());
         for (const TestCircuit *circuit : {&first, &second})
         {
+            const std::string name = circuit == &first ? "?name=Long%20Haul" : "";
             const httplib::Result put =
-                client->Put("/api/circuits/" + circuit->id, circuit->layoutText, "text/plain");
+                client->Put("/api/circuits/" + circuit->id + name, circuit->layoutText, "text/plain");
             ASSERT_TRUE(put);
             ASSERT_EQ(put->status, 200) << put->body;
         }
@@ -103,6 +104,18 @@ TEST_F(BoardApi, RefusesBadRequestsWithTheReasonAsJson)
          404},
         {"not a ghost", "POST", races, "hello", {{"Authorization", "Bearer " + token}}, 422},
         {"a layout of another id", "PUT", "/api/circuits/" + second.id, first.layoutText, {}, 400},
+        {"a circuit's name with markup",
+         "PUT",
+         "/api/circuits/" + second.id + "?name=%3Cb%3E",
+         second.layoutText,
+         {},
+         400},
+        {"a circuit's name too long",
+         "PUT",
+         "/api/circuits/" + second.id + "?name=" + std::string(25, 'A'),
+         second.layoutText,
+         {},
+         400},
         {"not a layout", "PUT", "/api/circuits/" + first.id, "hello", {}, 400},
         {"the board of an unknown circuit", "GET", "/api/circuits/00ff/board", "", {}, 404},
         {"a count over 100", "GET", "/api/circuits/" + first.id + "/board?count=101", "", {}, 400},
@@ -202,6 +215,7 @@ TEST_F(BoardApi, RanksARaceItReDroveAndKeepsItOnce)
         if (circuit["id"] == first.id)
         {
             listed = true;
+            EXPECT_EQ(circuit["name"], "LONG HAUL");
             EXPECT_EQ(circuit["record"], race["time"]);
             EXPECT_EQ(circuit["holder"], "ACE");
         }

@@ -128,8 +128,19 @@ void AddCircuit(Board &board, const httplib::Request &request, httplib::Response
     {
         return Refuse(response, 400, "the layout is of the circuit " + layoutId + ", not " + id);
     }
-    board.store.AddCircuit(id, layout.name, request.body, DateOf(std::chrono::system_clock::now()));
-    Answer(response, 200, CircuitAnswer(id, layout.name));
+    // The layout holds only what is raced; the circuit's title, as the game's title screen shows
+    // it, comes with it in the query, and the first registration's stays.
+    std::string name;
+    if (request.has_param("name"))
+    {
+        name = CircuitTitle(request.get_param_value("name"), reason);
+        if (name.empty())
+        {
+            return Refuse(response, 400, reason);
+        }
+    }
+    board.store.AddCircuit(id, name, request.body, DateOf(std::chrono::system_clock::now()));
+    Answer(response, 200, CircuitAnswer(id, name));
 }
 
 void AddRace(Board &board, const httplib::Request &request, httplib::Response &response)
