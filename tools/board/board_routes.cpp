@@ -286,6 +286,9 @@ void SetBoardRoutes(httplib::Server &server, BoardStore &store, const BoardOptio
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
     server.set_keep_alive_max_count(100);
+    // Idle connections hold a thread each until their keep-alive time-out: more threads than
+    // cores keep a few of them from stalling everyone else.
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_pre_routing_handler([board](const httplib::Request &request, httplib::Response &response)
                                    { return BeforeRouting(*board, request, response); });
     server.Post("/api/players", [board](const httplib::Request &request, httplib::Response &response)
