@@ -288,6 +288,9 @@ void SetBoardRoutes(httplib::Server &server, BoardStore &store, const BoardOptio
     server.set_keep_alive_max_count(100);
     // Idle connections hold a thread each until their keep-alive time-out: more threads than
     // cores keep a few of them from stalling everyone else.
+    // An answer is written as its headers and then its body; without this the body waits for
+    // the client's delayed acknowledgement, some 40 ms.
+    server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_pre_routing_handler([board](const httplib::Request &request, httplib::Response &response)
                                    { return BeforeRouting(*board, request, response); });
