@@ -7,20 +7,25 @@ namespace
 {
 const char *const circuit = "c1";
 
-// A board store on a scratch SQLite file, with one circuit and five players.
-class BoardStoreOrder : public testing::Test
+// A board store on a scratch database of each kind, with one circuit and five players.
+class BoardStoreOrder : public testing::TestWithParam<std::string>
 {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(folder.path.empty());
-        store = OpenBoardStore((folder.path / "board.sqlite").string());
+        store = OpenBoardStore(Database());
         store->AddCircuit(circuit, "C ONE", "layout", "2027-01-01T00:00:00Z");
         for (const char *name : {"AAA", "BBB", "CCC", "DDD", "EEE"})
         {
             players.push_back(
                 store->AddPlayer(name, std::string("hash of ") + name, "2027-01-01T00:00:00Z").value());
         }
+    }
+
+    std::string Database() const
+    {
+        return (folder.path / "board.sqlite").string();
     }
 
     RaceStanding Keep(int player, int32_t time, const std::string &ghost)
@@ -53,7 +58,7 @@ protected:
     int sequence = 0;
 };
 
-TEST_F(BoardStoreOrder, RanksByTimeWithTiesToTheEarlierRace)
+TEST_P(BoardStoreOrder, RanksByTimeWithTiesToTheEarlierRace)
 {
     EXPECT_EQ(Keep(0, 5000, "a1").rank, 1);
     EXPECT_EQ(Keep(1, 4000, "b1").rank, 1);
@@ -73,7 +78,7 @@ TEST_F(BoardStoreOrder, RanksByTimeWithTiesToTheEarlierRace)
     EXPECT_EQ(circuits[0].holder, "BBB");
 }
 
-TEST_F(BoardStoreOrder, KeepsEachPlayersBestRace)
+TEST_P(BoardStoreOrder, KeepsEachPlayersBestRace)
 {
     Keep(0, 5000, "a1");
     Keep(1, 4500, "b1");
@@ -97,7 +102,7 @@ TEST_F(BoardStoreOrder, KeepsEachPlayersBestRace)
     EXPECT_TRUE(Keep(3, 4500, "b1").copied);
 }
 
-TEST_F(BoardStoreOrder, KeepsNamesUniqueAndCountsRacesInTheHour)
+TEST_P(BoardStoreOrder, KeepsNamesUniqueAndCountsRacesInTheHour)
 {
     EXPECT_FALSE(store->AddPlayer("AAA", "another hash", "2027-01-01T00:00:00Z").has_value());
     EXPECT_EQ(store->FindPlayer("hash of CCC"), players[2]);
@@ -110,12 +115,13 @@ TEST_F(BoardStoreOrder, KeepsNamesUniqueAndCountsRacesInTheHour)
     EXPECT_TRUE(store->CountRace(players[1], hourAgo, "2027-01-02T09:50:00Z", 2));
 }
 
-TEST_F(BoardStoreOrder, OpensItsOwnDatabaseAgainWithEverythingKept)
+TEST_P(BoardStoreOrder, OpensItsOwnDatabaseAgainWithEverythingKept)
 {
     Keep(0, 5000, "a1");
     store.reset();
-    store = OpenBoardStore((folder.path / "board.sqlite").string());
+    store = OpenBoardStore(Database());
     EXPECT_EQ(Names(), (std::vector<std::string>{"AAA 1 5000"}));
     EXPECT_EQ(store->FindCircuit(circuit).value_or(""), "layout");
 }
+INSTANTIATE_TEST_SUITE_P(Databases, BoardStoreOrder, testing::Values("sqlite"));
 } // namespace
