@@ -12,6 +12,7 @@
 #include "board/board_tokens.h"
 #include "board/json_answers.h"
 #include "board/player_names.h"
+#include "board/race_fingerprint.h"
 #include "board/request_limits.h"
 #include "board/web_files.h"
 #include "race/circuit_layout.h"
@@ -159,7 +160,7 @@ void AddRace(Board &board, const httplib::Request &request, httplib::Response &r
     {
         return Refuse(response, 404, "no circuit " + id + " on this board");
     }
-    const std::string ghostHash = TokenHash(request.body);
+    const std::string ghostHash = RaceFingerprint(request.body);
     if (const std::optional<RaceStanding> same = board.store.SameRace(id, *player, ghostHash))
     {
         return Answer(response, 200, RaceAnswer(same->bestHundredths, *same));

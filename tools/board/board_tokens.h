@@ -6,8 +6,8 @@
 // randomness could be had.
 std::string NewPlayerToken();
 
-// What the board keeps of a token: its SHA-256, in hexadecimal. The token itself is never
-// stored nor logged, so a copy of the database lets no one send races in a player's name.
+// What the board keeps of a token: its SHA-256, in hexadecimal (of any text, as well). The token itself is
+// never stored nor logged, so a copy of the database lets no one send races in a player's name.
 std::string TokenHash(const std::string &token);
 
 // The token of an "Authorization: Bearer <token>" header, or empty when it holds none.
