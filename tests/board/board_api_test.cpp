@@ -280,6 +280,15 @@ TEST_F(BoardApi, RefusesAnotherPlayersRaceSentAsOnesOwn)
         SendRace(first.id, client->Get("/api/circuits/" + first.id + "/races/1")->body, copier);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->status, 422) << copy->body;
+    // Nor does the copy with a line before its frames changed: how the race started.
+    std::string changed = ghost;
+    const size_t start = changed.find("\nstart ");
+    ASSERT_NE(start, std::string::npos) << ghost.substr(0, 200);
+    changed.replace(start, changed.find('\n', start + 1) - start, "\nstart 12345 0");
+    ASSERT_NE(changed, ghost);
+    const httplib::Result changedCopy = SendRace(first.id, changed, copier);
+    ASSERT_TRUE(changedCopy);
+    EXPECT_EQ(changedCopy->status, 422) << changedCopy->body;
     EXPECT_EQ(Json(client->Get("/api/circuits/" + first.id + "/board"))["entries"].size(), 1u);
 }
 
