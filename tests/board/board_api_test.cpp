@@ -289,6 +289,7 @@ TEST_F(BoardApi, RefusesAnotherPlayersRaceSentAsOnesOwn)
     const httplib::Result changedCopy = SendRace(first.id, changed, copier);
     ASSERT_TRUE(changedCopy);
     EXPECT_EQ(changedCopy->status, 422) << changedCopy->body;
+    EXPECT_NE(changedCopy->body.find("another player's"), std::string::npos) << changedCopy->body;
     EXPECT_EQ(Json(client->Get("/api/circuits/" + first.id + "/board"))["entries"].size(), 1u);
 }
 
