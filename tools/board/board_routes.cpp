@@ -209,7 +209,7 @@ void ShowBoard(Board &board, const httplib::Request &request, httplib::Response 
     {
         return Refuse(response, 400, "count is 1 to 100");
     }
-    if (!board.store.FindCircuit(id))
+    if (!board.Layout(id))
     {
         return Refuse(response, 404, "no circuit " + id + " on this board");
     }
