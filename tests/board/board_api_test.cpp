@@ -280,16 +280,26 @@ TEST_F(BoardApi, RefusesAnotherPlayersRaceSentAsOnesOwn)
         SendRace(first.id, client->Get("/api/circuits/" + first.id + "/races/1")->body, copier);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->status, 422) << copy->body;
-    // Nor does the copy with a line before its frames changed: how the race started.
-    std::string changed = ghost;
-    const size_t start = changed.find("\nstart ");
+    // Nor does the copy with its start line changed (the frame counter at the start, the boost
+    // held): whichever of them the re-drive lets pass, the frames are the record's.
+    const size_t start = ghost.find("\nstart ");
     ASSERT_NE(start, std::string::npos) << ghost.substr(0, 200);
-    changed.replace(start, changed.find('\n', start + 1) - start, "\nstart 12345 0");
-    ASSERT_NE(changed, ghost);
-    const httplib::Result changedCopy = SendRace(first.id, changed, copier);
-    ASSERT_TRUE(changedCopy);
-    EXPECT_EQ(changedCopy->status, 422) << changedCopy->body;
-    EXPECT_NE(changedCopy->body.find("another player's"), std::string::npos) << changedCopy->body;
+    const size_t startEnd = ghost.find('\n', start + 1);
+    for (int counter = 0; counter < 25; counter++)
+    {
+        for (const char *boost : {"0", "1"})
+        {
+            std::string changed = ghost;
+            changed.replace(start, startEnd - start, "\nstart " + std::to_string(counter) + " " + boost);
+            if (changed == ghost)
+            {
+                continue;
+            }
+            const httplib::Result answer = SendRace(first.id, changed, copier);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 422) << counter << " " << boost << ": " << answer->body;
+        }
+    }
     EXPECT_EQ(Json(client->Get("/api/circuits/" + first.id + "/board"))["entries"].size(), 1u);
 }
 
