@@ -10,10 +10,13 @@
 # make format formats the sources; make bench runs the benchmarks; make assets regenerates assets/
 #               and the desktop icons in packaging/icons
 # make package  builds the Debian package build/zorvants_<version>_amd64.deb of the game and its
-#               map check
+#               map check, and build/zorvants-board_<version>_amd64.deb of the board of times
 # make test-package installs that package with apt on minimal Debian 12 (bookworm) and 13
 #               (trixie) roots made with debootstrap, and plays it there as a new user; as root,
 #               with Debian's archive reachable; a few minutes a suite, so not part of make test
+# make board    builds the board of times and runs it on 127.0.0.1:8030 with its database in
+#               board.sqlite in this folder, serving the game's page of build-web beside it once
+#               make web has built it (Ctrl-C stops it)
 # make web      builds the game's page into build-web with Debian's emscripten (installing it and
 #               building the page's libraries the first time); make web-run serves it on
 #               127.0.0.1; make test-web builds it and plays it in headless chromium, as make test
@@ -28,6 +31,7 @@ SETUP_STAMP := .deps/setup.stamp
 WEB_BUILD := build-web
 WEB_STAMP := .deps/web/setup.stamp
 WEB_PORT ?= 8020
+BOARD_PORT ?= 8030
 # emcc's optimised links run its JavaScript tools on Debian's node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 # The tests that drive the real game mostly wait for its frames, each on a display of its own, so
@@ -44,7 +48,8 @@ run_tests = printf '%s\n' '$(TEST_POOLS)' >$(1)/test-pools.json && \
 	LP_NUM_THREADS=0 MESA_SHADER_CACHE_DIR=$(abspath $(1))/mesa-shader-cache scripts/with-display.sh ctest --test-dir $(1) --output-on-failure --resource-spec-file $(abspath $(1))/test-pools.json \
 	-j$$(( $(JOBS) + $(GAME_SLOTS) ))
 
-.PHONY: all configure build run test sanitize fuzz format bench soak assets package test-package web web-run test-web
+.PHONY: all configure build run test sanitize fuzz format bench soak assets package test-package web web-run test-web \
+	board
 
 all: build
 
@@ -92,10 +97,10 @@ bench: build
 soak: build
 	SOAK_SECONDS=$${SOAK_SECONDS:-600} ./$(BUILD)/tests_soak
 
-# Only the game, the map check and the package's compressed pages are built; cpack installs them
-# with the assets into the package.
+# Only what the packages hold is built (the game, the map check, the board and the compressed
+# pages); cpack installs them with the assets into the game's package and the board's.
 package: configure
-	cmake --build $(BUILD) -j$(JOBS) --target zorvants zorvants-mapcheck zorvants_package_files
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants_packaged
 	cd $(BUILD) && cpack
 
 # The script builds the package with make package itself.
@@ -125,6 +130,13 @@ web: configure $(WEB_STAMP)
 test-web: web
 	$(MAKE) --no-print-directory configure
 	ctest --test-dir $(BUILD) -R '^web_page(_tabs)?$$' --no-tests=error --output-on-failure
+
+# Like make run, it keeps what it writes in the repository's folder: the board in board.sqlite.
+board: configure
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants-board
+	@echo "The board of times listens on 127.0.0.1, port $(BOARD_PORT), its database in board.sqlite (Ctrl-C stops it)"
+	./$(BUILD)/zorvants-board --listen 127.0.0.1:$(BOARD_PORT) --database board.sqlite \
+		$$(if [ -f $(WEB_BUILD)/index.html ]; then echo --web $(WEB_BUILD); fi)
 
 web-run: web
 	@echo "The game's page is served on 127.0.0.1, port $(WEB_PORT): open that in a browser (Ctrl-C stops the server)"

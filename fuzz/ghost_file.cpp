@@ -1,13 +1,15 @@
-// A ghost file's text, read for a circuit as a race start reads it. What reads as a ghost keeps
-// the promises a race relies on (at most an hour of frames, hits in order within the race time,
-// laps that add up to it, each ending at a hit, and a time the frames can give), and writing it
-// out reads back the same ghost.
+// A ghost file's text, read for a circuit as a race start reads it, of version 1 or 2. What reads
+// as a ghost keeps the promises a race relies on (at most an hour of frames, hits in order within
+// the race time, laps that add up to it, each ending at a hit, a time the frames can give, and in
+// version 2 a start within the frame counter's cycle and inputs for every frame, each pause of a
+// frame or more), and writing it out reads back the same ghost.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fuzz_target.h"
-#include "save/ghost_file.h"
+#include "save/ghost_text.h"
+#include "state/game_state.h"
 
 namespace
 {
@@ -16,8 +18,9 @@ const char *const circuitId = "0123456789abcdef";
 
 bool SameGhost(const Ghost &a, const Ghost &b)
 {
-    if (a.circuitId != b.circuitId || a.time != b.time || a.laps != b.laps || a.hits != b.hits ||
-        a.frames.size() != b.frames.size())
+    if (a.version != b.version || a.circuitId != b.circuitId || a.time != b.time || a.laps != b.laps ||
+        a.hits != b.hits || a.startFrameCounter != b.startFrameCounter || a.boostAtStart != b.boostAtStart ||
+        a.inputs != b.inputs || a.frames.size() != b.frames.size())
     {
         return false;
     }
@@ -55,8 +58,17 @@ void CheckRaceable(const Ghost &ghost)
     const bool timeFits =
         ghost.frames.size() >= 3 &&
         static_cast<double>(ghost.time) > 3.75 * static_cast<double>(ghost.frames.size() - 1) - 2.0;
+    bool inputsFit = ghost.version == ghostVersion
+                         ? ghost.inputs.size() == ghost.frames.size() && ghost.startFrameCounter >= 0 &&
+                               ghost.startFrameCounter < GameState::frameCycle
+                         : ghost.version == ghostVersionWithoutInputs && ghost.inputs.empty();
+    for (const FrameInputs &inputs : ghost.inputs)
+    {
+        inputsFit = inputsFit && (!inputs.pause || inputs.pausedFrames >= 1) &&
+                    (inputs.focused || inputs == FrameInputs{false});
+    }
     if (ghost.circuitId != circuitId || ghost.frames.size() > maxGhostFrames || lapSum != ghost.time ||
-        !hitsInOrder || !lapsAtHits || !timeFits)
+        !hitsInOrder || !lapsAtHits || !timeFits || !inputsFit)
     {
         std::abort();
     }
@@ -71,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!ParseGhost(text, circuitId, ghost, reason))
     {
         // Refused with a reason, and with the ghost it was given left as it was.
-        if (reason.empty() || !ghost.frames.empty() || !ghost.circuitId.empty())
+        if (reason.empty() || !ghost.frames.empty() || !ghost.inputs.empty() || !ghost.circuitId.empty())
         {
             std::abort();
         }

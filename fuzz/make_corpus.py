@@ -5,6 +5,7 @@ texts. Run it from anywhere after changing the map or the fixtures; the files ar
 import base64
 import re
 import struct
+import subprocess
 from pathlib import Path
 
 root = Path(__file__).resolve().parent.parent
@@ -95,6 +96,44 @@ def ghost_file():
         "lap_between_hits": header.replace("hits 120 300 ", "hits 120 301 ") + frames,
     }.items():
         write("ghost_file", name, text)
+    # Version 2: the start and each frame's inputs, in every form they take.
+    header2 = header.replace("ghost 1", "ghost 2") + "start 0 1\n"
+    inputs = ["u", "-", "ablrx", "ap3", "lxp30x", "brp999999999"]
+    frames2 = "frames 6\n" + "".join(f"1.{i}0 -2.00 359.99 {token}\n" for i, token in enumerate(inputs))
+    for name, text in {
+        "whole_v2": header2 + frames2,
+        "inputs_damaged": header2 + frames2.replace(" ap3\n", " pa3\n"),
+        "pause_of_no_frames": header2 + frames2.replace(" ap3\n", " ap0\n"),
+        "no_start": header2.replace("start 0 1\n", "") + frames2,
+        "start_past_its_cycle": header2.replace("start 0 1", "start 25 1") + frames2,
+        "inputs_in_v1": header + frames2,
+    }.items():
+        write("ghost_file", name, text)
+
+
+def circuit_layout():
+    # Layouts as the map check prints them: the shipped circuits' when the build's map check is
+    # there, and small ones made here, whole and damaged.
+    mapcheck = root / "build" / "zorvants-mapcheck"
+    if mapcheck.exists():
+        for name, tmx in {
+            "map1": root / "assets" / "map1.tmx",
+            "sandtrap": root / "assets" / "circuits" / "sandtrap.tmx",
+            "template": root / "assets" / "kit" / "circuit-template.tmx",
+        }.items():
+            layout = subprocess.run([str(mapcheck), "--layout", str(tmx)], check=True, capture_output=True)
+            write("circuit_layout", name, layout.stdout)
+    head = "zorvants layout 1\nstart 114.6 198.4 180\nordered 1\ncheckpoint -292 187\ncheckpoint 0.1 -1e-07\n"
+    surfaces = "finish 88 201\nsurfaces 3 4 16 12.5 grass wall\nrow 1g2r\nrow 3w\nrow 1s1i\nend\n"
+    for name, text in {
+        "painted": head + surfaces,
+        "plain": head + "finish 88 201\n",
+        "row_too_wide": head + surfaces.replace("row 3w", "row 4w"),
+        "short_row_before_last": head + surfaces.replace("row 3w", "row 2w"),
+        "many_cells": head + "finish 0 0\nsurfaces 16777217 1 1 1 road road\nrow 16777217w\nend\n",
+        "not_a_number": head.replace("114.6", "nan") + "finish 88 201\n",
+    }.items():
+        write("circuit_layout", name, text)
 
 
 def bitmap_text():
@@ -137,5 +176,6 @@ if __name__ == "__main__":
     points()
     save_file()
     ghost_file()
+    circuit_layout()
     bitmap_text()
     picture_header()

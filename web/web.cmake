@@ -21,10 +21,12 @@ add_custom_command(OUTPUT "${NOISE_TABLE}"
     COMMENT "The ground's shades from the native build")
 
 # The game's sources but those that need what a page has not: the display check (SDL), libnoise,
-# and the desktop's window placement; the page's own files stand in for them.
+# and the desktop's window placement; the page's own files stand in for them. The circuit's layout
+# and the race driven again from a ghost are a board's, which the game does not call.
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp")
 list(REMOVE_ITEM GAME_SOURCES "${CMAKE_SOURCE_DIR}/src/shell/display_check.cpp"
-    "${CMAKE_SOURCE_DIR}/src/race/noise_sampling.cpp" "${CMAKE_SOURCE_DIR}/src/shell/window_mode.cpp")
+    "${CMAKE_SOURCE_DIR}/src/race/noise_sampling.cpp" "${CMAKE_SOURCE_DIR}/src/shell/window_mode.cpp"
+    "${CMAKE_SOURCE_DIR}/src/race/circuit_layout.cpp" "${CMAKE_SOURCE_DIR}/src/race/race_redrive.cpp")
 
 add_executable(zorvants ${GAME_SOURCES} "${NOISE_TABLE}")
 set_target_properties(zorvants PROPERTIES OUTPUT_NAME index SUFFIX ".html")

@@ -43,3 +43,7 @@ void MeasureCpuAndMemory(BenchRun &run);
 // against zorvants_xml_floor, which reads the file, parses it with pugixml and reads its cells in a
 // plain loop.
 void MeasureMapCheck(BenchRun &run);
+// The board's reads of a circuit's board under wrk's load (reads a second and the 99th
+// percentile of latency) against zorvants_board_floor, the board's HTTP library answering a fixed
+// body from memory; the floor alone when the board was not built.
+void MeasureBoardReads(BenchRun &run);

@@ -177,6 +177,15 @@ void WriteCirclingGhost(const BenchRun &run)
     ghost.circuitId = ShippedCircuit().id;
     ghost.time = 360000;
     ghost.laps = {120000, 120000, 120000};
+    // Three checkpoints a lap at even steps, then the finish: laps as a race's are, which the
+    // ghost writer asks of every ghost.
+    for (int32_t lapStart = 0; lapStart < ghost.time; lapStart += 120000)
+    {
+        for (int32_t step = 1; step <= 4; step++)
+        {
+            ghost.hits.push_back(lapStart + step * 30000);
+        }
+    }
     for (size_t frame = 0; frame < maxGhostFrames; frame++)
     {
         const double angle = static_cast<double>(frame % 240) / 240.0 * 2.0 * PI;

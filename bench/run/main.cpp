@@ -12,12 +12,14 @@
 //     start and at the circuit's far corners), and resident memory on the race screen;
 //   - the map check's whole-process CPU on a 1000 x 1000 CSV map against zorvants_xml_floor, a
 //     program that reads the file, parses it with pugixml and reads its cells in a plain loop;
-//   - every other verdict program of the benchmarks that was built (zorvants_bench_load).
+//   - every other verdict program of the benchmarks that was built (zorvants_bench_load);
+//   - the board of times' reads under wrk's load against zorvants_board_floor, cpp-httplib
+//     answering a fixed body from memory (the floor alone when the board was not built).
 // Every program runs in a scratch folder (the game writes its save file there) and is stopped
 // by its pid; the folder is removed however the run ends.
 // ZORVANTS_BENCH_SETTLE, ZORVANTS_BENCH_WINDOW (seconds) and ZORVANTS_BENCH_STARTS (starts of
 // each program) change how long the figures are measured. ZORVANTS_BENCH_ONLY, a list of the
-// parts "benchmarks", "startup", "cpu", "mapcheck" and "load", runs only those.
+// parts "benchmarks", "startup", "cpu", "mapcheck", "load" and "board", runs only those.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,8 +91,8 @@ int main(int argc, char **argv)
     run.settle = std::chrono::seconds(Setting("ZORVANTS_BENCH_SETTLE", 5));
     run.window = std::chrono::seconds(Setting("ZORVANTS_BENCH_WINDOW", 10));
     run.starts = Setting("ZORVANTS_BENCH_STARTS", 7);
-    for (const char *program :
-         {"zorvants", "zorvants_bench_game", "zorvants_floor", "zorvants-mapcheck", "zorvants_xml_floor"})
+    for (const char *program : {"zorvants", "zorvants_bench_game", "zorvants_floor", "zorvants-mapcheck",
+                                "zorvants_xml_floor", "zorvants_board_floor"})
     {
         if (access((run.build / program).c_str(), X_OK) != 0)
         {
@@ -149,6 +151,10 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             RunVerdictProgram(run, {(run.build / program).string()});
         }
+    }
+    if (PartWanted("board"))
+    {
+        MeasureBoardReads(run);
     }
 
     std::printf("\n== verdicts\n");

@@ -1,14 +1,12 @@
 #include "race/race_rules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "race/circuit.h"
 #include "race/clock_format.h"
 #include "race/dust_specks.h"
-#include "race/race_points.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "race/start_count.h"
@@ -19,17 +17,7 @@ std::vector<Checkpoint> checkpoints;
 
 namespace
 {
-constexpr int32_t lastLap = 3;
 constexpr float endOfRaceSeconds = 2.5f;
-
-bool IsReached(float x, float y)
-{
-    float dx = x - game.truckPos.x;
-    float dy = y - game.truckPos.y;
-    float squared = dx * dx + dy * dy;
-    float distance = static_cast<float>(std::sqrt(static_cast<double>(squared)));
-    return distance < reachRadius;
-}
 
 void FinishRace()
 {
@@ -102,39 +90,30 @@ void UpdateRace()
         return;
     }
 
-    for (Checkpoint &checkpoint : checkpoints)
+    const LapStep step =
+        StepLaps(checkpoints, race.circuit.ordered, race.circuit.finish, game.truckPos, game.lap);
+    for (size_t i = 0; i < checkpoints.size() && i < maxLapCheckpoints; i++)
     {
-        if (!checkpoint.hit && IsReached(checkpoint.x, checkpoint.y))
+        if ((step.hits >> i) & 1u)
         {
-            checkpoint.hit = true;
-            checkpoint.hitAt = RaceClockSeconds();
+            // A lap finished in the same look has started them all again.
+            if (checkpoints[i].hit)
+            {
+                checkpoints[i].hitAt = RaceClockSeconds();
+            }
             PushMessage("checkpoint hit");
-            NoteCheckpointHit({checkpoint.x, checkpoint.y});
-        }
-        else if (race.circuit.ordered && !checkpoint.hit)
-        {
-            // Out of turn the later ones are not hit; the next one reached lets the one after
-            // it count in the same frame, where their circles overlap.
-            break;
+            NoteCheckpointHit({checkpoints[i].x, checkpoints[i].y});
         }
     }
-
-    bool allHit =
-        std::all_of(checkpoints.begin(), checkpoints.end(), [](const Checkpoint &c) { return c.hit; });
-    if (!allHit || !IsReached(race.circuit.finish.x, race.circuit.finish.y))
-    {
-        return;
-    }
-
-    if (game.lap == lastLap)
+    if (step.finished)
     {
         FinishRace();
-        return;
     }
-    game.lap = game.lap + 1;
-    ResetCheckpoints();
-    PushMessage("lap finished");
-    NoteLapFinished();
+    else if (step.lapEnded)
+    {
+        PushMessage("lap finished");
+        NoteLapFinished();
+    }
 }
 
 int ComputeScore()

@@ -2,14 +2,9 @@
 
 #include <vector>
 
-struct Checkpoint
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    bool hit = false;
-    float hitAt = 0.0f; // the race clock when it was hit, for its fading on the ground
-};
+#include "race/lap_rules.h"
 
+// The raced circuit's checkpoints as the race has hit them so far.
 extern std::vector<Checkpoint> checkpoints;
 
 void ResetCheckpoints();

@@ -1,15 +1,14 @@
 #include "race/race_splits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "race/circuit.h"
 #include "race/clock_format.h"
 #include "race/ghost_race.h"
+#include "race/lap_rules.h"
 #include "race/number_text.h"
 #include "race/race_hud.h"
-#include "race/race_points.h"
 #include "race/race_recorder.h"
 #include "race/race_state.h"
 #include "state/game_state.h"
@@ -84,6 +83,13 @@ Ghost RaceAsGhost()
     }
     finished.hits = race.record.hits;
     finished.frames = race.record.frames;
+    finished.startFrameCounter = race.record.startFrameCounter;
+    finished.boostAtStart = race.record.boostAtStart;
+    // A record whose frames were set up without their inputs (a test's) keeps none.
+    if (race.record.inputs.size() == race.record.frames.size())
+    {
+        finished.inputs = race.record.inputs;
+    }
     return finished;
 }
 } // namespace
@@ -98,9 +104,7 @@ void StartRaceTimes()
 
 void NoteCheckpointHit(Vector2 checkpoint)
 {
-    const float dx = checkpoint.x - race.circuit.finish.x;
-    const float dy = checkpoint.y - race.circuit.finish.y;
-    if (std::sqrt(dx * dx + dy * dy) < reachRadius)
+    if (OnTheFinish(checkpoint, race.circuit.finish))
     {
         return;
     }

@@ -1,9 +1,11 @@
 #include "race/start_count.h"
 #include "race/start_count_testing.h"
 
+#include "race/driving_rules.h"
 #include "raylib.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/game_audio.h"
+#include "tiled/map_model.h"
 
 namespace
 {
@@ -28,6 +30,16 @@ void CountStartFrame()
     }
     const int32_t shown = game.startCountFrames;
     game.startCountFrames++;
+    if (shown == 0)
+    {
+        // The truck starts at the top speed of where it stands without the boost, whatever the
+        // frames before the count read, until a frame reads the boost: a race driven again from
+        // its inputs starts the same.
+        TruckState truck;
+        truck.position = game.truckPos;
+        truck.heading = game.heading;
+        game.topSpeed = TopSpeedOn(RayTiled::tiledMap.surfaces, truck, false);
+    }
     if (shown >= GameState::startCountLength || shown % countStepFrames != 0)
     {
         return;

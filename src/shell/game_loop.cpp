@@ -157,13 +157,18 @@ void RunFrame()
     {
         game.raceFrames++;
     }
+    DrivingInputs read;
     if (focused)
     {
-        UpdateTruck();
+        read = UpdateTruck();
     }
     if (raceFrame)
     {
-        RecordRaceFrame();
+        RecordRaceFrame(read, focused);
+    }
+    else
+    {
+        NoteHeldFrame(read.boost, focused);
     }
 
     // Draw into the virtual screen. The title's buttons act as the title is drawn, and the

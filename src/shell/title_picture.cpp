@@ -49,7 +49,6 @@ struct TitleSources
     CircuitLine circuitLine;
     LastRacePanel lastRace;
     TitleHints hints;
-    MedalTally medals;
 
     bool operator==(const TitleSources &) const = default;
 };
@@ -84,7 +83,6 @@ TitleSources CurrentSources()
     sources.circuitLine = CurrentCircuitLine();
     sources.lastRace = CurrentLastRacePanel();
     sources.hints = CurrentTitleHints();
-    sources.medals = CurrentMedalTally();
     return sources;
 }
 
@@ -161,7 +159,6 @@ void DrawTitlePieces(TitleLook look)
     DrawLastRacePanel(CurrentLastRacePanel());
     DrawCircuitLine(CurrentCircuitLine());
     DrawTitleHints(CurrentTitleHints());
-    DrawMedalTally(CurrentMedalTally());
 }
 
 bool PointerOn(Rectangle button, Vector2 pointer)
@@ -202,7 +199,9 @@ void PrepareTitlePictures()
     }
 }
 
-void DrawTitlePicture(TitleLook look)
+namespace
+{
+void DrawTitleCopy(TitleLook look)
 {
     if (!TitlePictureIsCurrent(look))
     {
@@ -220,6 +219,15 @@ void DrawTitlePicture(TitleLook look)
     DrawTexturePro(picture.texture.texture, {0.0f, 0.0f, width, -height}, {0.0f, 0.0f, width, height},
                    {0.0f, 0.0f}, 0.0f, WHITE);
     EndBlendMode();
+}
+} // namespace
+
+void DrawTitlePicture(TitleLook look)
+{
+    DrawTitleCopy(look);
+    // The tally changes with every circuit the listing adds, so it is drawn over the copy each
+    // frame instead of redrawing the whole picture for each one.
+    DrawMedalTally(CurrentMedalTally());
 }
 
 void UnloadTitlePictures()

@@ -3,8 +3,9 @@
 #include "raylib.h"
 
 // What the title screen shows depends only on its sprites, the best score, the chosen circuit's
-// line, the last race, the medals held, the hints and which of the two buttons the pointer is on, so
-// the picture is drawn once for each pair of hover states and every title frame copies one of them whole.
+// line, the last race, the hints and which of the two buttons the pointer is on, so the picture is
+// drawn once for each pair of hover states and every title frame copies one of them whole, with
+// the medal tally drawn over it.
 
 // Where the buttons "Play" and "Quit" answer the pointer; each label is drawn from the top-left
 // corner of its button.

@@ -80,7 +80,10 @@ struct GhostLines
     int32_t time = -1;
     std::vector<int32_t> laps;
     std::vector<int32_t> hits;
+    std::string start;
     std::vector<Pose> frames;
+    // Each frame's inputs, as the file writes them.
+    std::vector<std::string> inputs;
     bool wellFormed = false;
 };
 
@@ -114,17 +117,20 @@ GhostLines ReadGhostLines(const fs::path &path)
     std::istringstream hits(line);
     hits >> name;
     ghost.hits = Numbers(hits);
+    std::getline(text, ghost.start);
     std::getline(text, line);
     size_t count = 0;
     std::istringstream(line) >> name >> count;
     while (std::getline(text, line))
     {
         Pose pose;
-        if (std::sscanf(line.c_str(), "%f %f %f", &pose.x, &pose.y, &pose.heading) != 3)
+        char inputs[32] = {};
+        if (std::sscanf(line.c_str(), "%f %f %f %31s", &pose.x, &pose.y, &pose.heading, inputs) != 4)
         {
             return ghost;
         }
         ghost.frames.push_back(pose);
+        ghost.inputs.push_back(inputs);
     }
     ghost.wellFormed = ghost.frames.size() == count;
     return ghost;
@@ -140,7 +146,9 @@ bool SameColor(Color a, Color b)
 void ExpectGhostOf(const SeenRace &seen, const GhostLines &ghost)
 {
     ASSERT_TRUE(ghost.wellFormed);
-    EXPECT_EQ(ghost.firstLine, "zorvants ghost 1");
+    EXPECT_EQ(ghost.firstLine, "zorvants ghost 2");
+    // The race starts at GO, where the frame counter starts its cycle.
+    EXPECT_TRUE(ghost.start == "start 0 0" || ghost.start == "start 0 1") << ghost.start;
     EXPECT_EQ(ghost.circuit, race.circuit.id);
     ASSERT_EQ(seen.lapEnds.size(), 3u);
     EXPECT_EQ(ghost.time, seen.lapEnds[2]);

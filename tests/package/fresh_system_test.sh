@@ -6,7 +6,11 @@
 # must end the game with status 0 and leave a save in the user's ~/.local/share/zorvants. Then,
 # with Mesa's libgl1 taken away, the game must end at once with status 1 and one line naming the
 # package, the save untouched, while the map check, which needs no display, still checks the
-# installed circuit. Each suite prints what the game opened at run time and its time.
+# installed circuit. Each suite prints what the game opened at run time and its time. When the
+# build has the board of times, its package is installed too on the suite the build was made on
+# (it links libraries named for their suite's versions): its postinst must make its
+# system user, the board must run as that user in its state folder and answer, and purging the
+# package must remove the folder and keep the user.
 #   tests/package/fresh_system_test.sh [SUITE...]
 # Runs as root (debootstrap, chroot and mounts need it) on a machine that reaches Debian's
 # archive, whose address is read from the machine's own apt configuration. What a root needs
@@ -23,10 +27,10 @@ stop()
 }
 
 # One suite in its root, inside the private mount namespace made for it:
-#   fresh_system_test.sh --in-root SUITE ROOT PACKAGE LOGS
+#   fresh_system_test.sh --in-root SUITE ROOT PACKAGE LOGS [BOARD_PACKAGE]
 in_root()
 {
-    local suite=$1 root=$2 deb=$3 logs=$4
+    local suite=$1 root=$2 deb=$3 logs=$4 board_deb=${5:-}
     local failures=0
     game_pid=""
     fail()
@@ -184,7 +188,86 @@ in_root()
         fail "the map check refused the installed circuit: $(cat "$logs/mapcheck.stderr" "$logs/mapcheck.stdout")"
     fi
 
+    [ -z "$board_deb" ] || board_in_root
     [ "$failures" = 0 ] || stop "$suite: $failures failures"
+}
+
+# The board's package in the same root, installed with apt as one who runs a board installs it.
+# No systemd runs in the root, so the board is started as its unit starts it: as its user, in
+# the state folder systemd would make for it.
+board_in_root()
+{
+    board_pid=""
+    stop_board()
+    {
+        if [ -n "$board_pid" ] && kill -0 "$board_pid" 2>/dev/null; then
+            kill -KILL "$board_pid" 2>/dev/null || true
+            wait "$board_pid" 2>/dev/null || true
+        fi
+        board_pid=""
+    }
+    trap 'stop_game; stop_board' EXIT
+    cp "$board_deb" "$root/tmp/"
+    local package="/tmp/$(basename "$board_deb")"
+    # First libgl1 comes back, which the game's test took away, so that apt sees a whole system.
+    if ! timeout --foreground 600 "${chrooted[@]}" apt-get -q -y --fix-broken install >"$logs/board-apt.log" 2>&1 ||
+        ! timeout --foreground 1200 "${chrooted[@]}" apt-get -q -y install "$package" >>"$logs/board-apt.log" 2>&1; then
+        tail -n 30 "$logs/board-apt.log" >&2
+        fail "apt could not install $(basename "$board_deb")"
+        return 0
+    fi
+    local entry
+    entry=$("${chrooted[@]}" getent passwd zorvants-board) || {
+        fail "the board's postinst made no user zorvants-board"
+        return 0
+    }
+    local uid home shell
+    IFS=: read -r _ _ uid _ _ home shell <<<"$entry"
+    [ "$uid" -lt 1000 ] || fail "the board's user is not a system user: $entry"
+    [ "$home" = /var/lib/zorvants-board ] || fail "the board's user's home is $home"
+    case "$shell" in */nologin | */false) ;; *) fail "the board's user may log in: $entry" ;; esac
+    [ -f "$root/usr/lib/systemd/system/zorvants-board.service" ] || fail "no zorvants-board.service installed"
+
+    local state="$root/var/lib/zorvants-board" gid
+    gid=$("${chrooted[@]}" id -g zorvants-board)
+    mkdir -p "$state"
+    chown "$uid:$gid" "$state"
+    chmod 750 "$state"
+    chroot --userspec="$uid:$gid" "$root" env -i PATH=/usr/bin:/bin sh -c \
+        'cd /var/lib/zorvants-board && exec zorvants-board --listen 127.0.0.1:0 --database /var/lib/zorvants-board/board.sqlite' \
+        </dev/null >"$logs/board.stdout" 2>"$logs/board.stderr" &
+    board_pid=$!
+    local port=""
+    for _ in $(seq 1 100); do
+        port=$(sed -n 's/^zorvants-board: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$logs/board.stderr")
+        [ -z "$port" ] && kill -0 "$board_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$port" ]; then
+        fail "the installed board did not listen as its user: $(cat "$logs/board.stderr")"
+        stop_board
+        return 0
+    fi
+    # Answered over HTTP from outside the root: the board of a circuit it does not hold.
+    local answer
+    answer=$(exec 3<>"/dev/tcp/127.0.0.1/$port" &&
+        printf 'GET /api/circuits HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3 && timeout 10 cat <&3) || true
+    grep -q '^HTTP/1.1 200' <<<"$answer" || fail "the installed board did not answer GET /api/circuits: $answer"
+    kill -TERM "$board_pid"
+    local status=0
+    wait "$board_pid" || status=$?
+    board_pid=""
+    [ "$status" = 0 ] || fail "the installed board ended with status $status after SIGTERM: $(cat "$logs/board.stderr")"
+    [ "$(stat -c %u "$state/board.sqlite" 2>/dev/null)" = "$uid" ] ||
+        fail "the board's database is not its user's: $(ls -ln "$state" 2>&1)"
+    echo "fresh system: $suite: zorvants-board runs as its system user (uid $uid) and answers"
+
+    if ! timeout --foreground 600 "${chrooted[@]}" apt-get -q -y purge zorvants-board >"$logs/board-purge.log" 2>&1; then
+        tail -n 20 "$logs/board-purge.log" >&2
+        fail "apt could not purge zorvants-board"
+    fi
+    [ ! -e "$state" ] || fail "purging zorvants-board left /var/lib/zorvants-board"
+    "${chrooted[@]}" getent passwd zorvants-board >/dev/null || fail "purging zorvants-board removed its user"
 }
 
 if [ "${1:-}" = --in-root ]; then
@@ -201,11 +284,23 @@ source "$repo/scripts/archive-uri.sh"
 mirror=$(archive_uri)
 [ -n "$mirror" ] || stop "no Debian archive in this machine's apt sources"
 
-# The package as make package builds it.
+# The package as make package builds it; a board's package of an earlier build is no package
+# of this one.
+rm -f "$repo"/build/zorvants-board_*.deb
 make -C "$repo" package >/dev/null || stop "make package failed"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$repo/build/CPackConfig.cmake")
 deb="$repo/build/zorvants_${version}_amd64.deb"
 [ -f "$deb" ] || stop "make package left no $deb"
+# The board's, when the build has the board.
+board_deb="$repo/build/zorvants-board_${version}_amd64.deb"
+if [ ! -f "$board_deb" ]; then
+    echo "fresh system: the build has no board, so only the game's package is installed"
+    board_deb=""
+fi
+# The board links Debian's cpp-httplib, a shared library whose name changes with each of its
+# versions (libcpp-httplib0.11 on bookworm), so its package installs on the suite it was built
+# on alone.
+build_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(bookworm trixie)
@@ -248,6 +343,12 @@ for suite in "${suites[@]}"; do
     start=$SECONDS
     scratch=$(mktemp -d /tmp/zorvants-fresh.XXXXXX)
     mkdir "$scratch/logs"
+    suite_board_deb=""
+    if [ -n "$board_deb" ] && [ "$suite" = "$build_suite" ]; then
+        suite_board_deb=$board_deb
+    elif [ -n "$board_deb" ]; then
+        echo "fresh system: $suite: the board's package, built on $build_suite against its libraries, is not installed here"
+    fi
     echo "fresh system: $suite: making a minimal root"
     # debootstrap mounts /proc and /sys in the root while it works: in a namespace of its own too.
     if ! run_child timeout --foreground 1800 unshare --mount --propagation private debootstrap --variant=minbase \
@@ -257,7 +358,7 @@ for suite in "${suites[@]}"; do
         failed+=("$suite")
     # A display of its own, since the test looks at the whole screen.
     elif ! run_child env ZORVANTS_SCREEN=512x480x24 "$repo/scripts/with-display.sh" \
-        unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs"; then
+        unshare --mount --propagation private "$self" --in-root "$suite" "$scratch/root" "$deb" "$scratch/logs" $suite_board_deb; then
         failed+=("$suite")
     fi
     clean_up

@@ -179,6 +179,16 @@ TEST_F(GhostRaceTest, AGhostFileForTheCircuitIsRacedWhoeverMadeIt)
     EXPECT_EQ(race.ghost.ghost.time, 1040);
     EXPECT_EQ(race.ghost.ghost.frames.size(), 3u);
 
+    // A ghost of version 1, from before the frames kept their inputs, races as it always did.
+    Ghost first = ShippedGhost();
+    first.version = ghostVersionWithoutInputs;
+    WriteWholeFile(ghostPath, GhostText(first));
+    ASSERT_EQ(GhostText(first).substr(0, 17), "zorvants ghost 1\n");
+    EXPECT_TRUE(StartWithGhost().empty());
+    ASSERT_TRUE(race.ghost.loaded);
+    EXPECT_EQ(race.ghost.ghost.frames.size(), 3u);
+    EXPECT_EQ(race.ghost.ghost.frames[2].heading, 170.0f);
+
     // One for another circuit in the folder is not this circuit's ghost.
     fs::remove(ghostPath);
     Ghost other = ShippedGhost();
@@ -214,8 +224,8 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
     const DamagedCase cases[] = {
         {"empty", "", "empty"},
         {"not a ghost", "score||52,158,0,0\n", "not a ghost file"},
-        {"a later version", Replaced(good, "ghost 1", "ghost 2"), "made by another version of the game"},
-        {"a version that is no number", Replaced(good, "ghost 1", "ghost one"),
+        {"a later version", Replaced(good, "ghost 2", "ghost 3"), "made by another version of the game"},
+        {"a version that is no number", Replaced(good, "ghost 2", "ghost two"),
          "damaged at line 1 (no version number)"},
         {"for another circuit", Replaced(good, race.circuit.id, "fedcba9876543210"),
          "for another circuit (fedcba9876543210)"},
@@ -233,8 +243,8 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
          "damaged at line 5 (hits out of order or past the race time)"},
         {"a lap short of a hit", Replaced(good, "hits 100 ", "hits "),
          "damaged at line 5 (hits that are not three laps alike)"},
-        {"no frame count", Replaced(good, "frames 3", "frames three"), "damaged at line 6 (no frame count)"},
-        {"no frames", headerOnly + "frames 0\n", "damaged at line 6 (no frames)"},
+        {"no frame count", Replaced(good, "frames 3", "frames three"), "damaged at line 7 (no frame count)"},
+        {"no frames", headerOnly + "frames 0\n", "damaged at line 7 (no frames)"},
         {"more frames than its time allows", Replaced(good, "frames 3", "frames 2000"),
          "a race time its frames cannot make (1040 for 2000 frames, at least 7495)"},
         {"over an hour of frames", headerOnly + "frames 86401\n" + lines.substr(lines.find('\n') + 1),
@@ -246,16 +256,16 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
          "truncated after 2 of 3 frames"},
         {"Windows line ends", crlf, "damaged at line 1 (CR LF line end)"},
         {"a decimal comma", Replaced(good, "110.00 198.40", "110,00 198,40"),
-         "damaged at line 8 (not a frame)"},
-        {"three decimals", Replaced(good, "110.00", "110.000"), "damaged at line 8 (not a frame)"},
-        {"two spaces", Replaced(good, "110.00 198.40", "110.00  198.40"), "damaged at line 8 (not a frame)"},
-        {"a frame of two numbers", Replaced(good, "110.00 198.40 180.00", "110.00 198.40"),
-         "damaged at line 8 (not a frame)"},
-        {"not a number", Replaced(good, "110.00", "nan"), "damaged at line 8 (not a frame)"},
-        {"too far out", Replaced(good, "110.00", "1000000000.00"), "damaged at line 8 (not a frame)"},
-        {"more after the frames", good + "1.00 2.00 3.00\n", "damaged after the last frame (line 10)"},
+         "damaged at line 9 (not a frame)"},
+        {"three decimals", Replaced(good, "110.00", "110.000"), "damaged at line 9 (not a frame)"},
+        {"two spaces", Replaced(good, "110.00 198.40", "110.00  198.40"), "damaged at line 9 (not a frame)"},
+        {"a frame of two numbers", Replaced(good, "110.00 198.40 180.00 -", "110.00 198.40 -"),
+         "damaged at line 9 (not a frame)"},
+        {"not a number", Replaced(good, "110.00", "nan"), "damaged at line 9 (not a frame)"},
+        {"too far out", Replaced(good, "110.00", "1000000000.00"), "damaged at line 9 (not a frame)"},
+        {"more after the frames", good + "1.00 2.00 3.00 -\n", "damaged after the last frame (line 11)"},
         {"a zero byte", Replaced(good, "110.00", std::string("110.0\0", 6)),
-         "damaged at line 8 (not a frame)"},
+         "damaged at line 9 (not a frame)"},
     };
     for (const DamagedCase &c : cases)
     {
@@ -486,7 +496,7 @@ TEST_F(GhostRaceTest, AFinishReplacesARefusedGhostFileAndLeavesAnotherVersionsAl
          "replaced: a race time its frames cannot make (1040 for 2000 frames, at least 7495)", true},
         {"a lap without its hit", Replaced(good, " 640 ", " 641 "),
          "replaced: damaged at line 5 (a lap that does not end at its last hit)", true},
-        {"of a later version", Replaced(good, "ghost 1", "ghost 2"),
+        {"of a later version", Replaced(good, "ghost 2", "ghost 3"),
          "not kept, the file there is a ghost of another version of the game", false},
     };
     for (const auto &c : cases)

@@ -73,18 +73,108 @@ TEST_F(GhostFileTest, LivesInTheFolderGhostsBesideTheSave)
 TEST_F(GhostFileTest, TextHasTwoDecimalsAPointAndLineFeedsWhateverTheLocale)
 {
     const CommaLocale comma;
-    EXPECT_EQ(GhostText(SmallGhost(1040)), "zorvants ghost 1\n"
-                                           "circuit 0123456789abcdef\n"
-                                           "time 1040\n"
-                                           "laps 300 340 400\n"
-                                           "hits 120 300 450 640 660 1040\n"
-                                           "frames 3\n"
-                                           "114.60 198.40 180.00\n"
-                                           "112.60 198.40 176.40\n"
-                                           "-1442.00 -0.25 0.00\n");
+    Ghost ghost = SmallGhost(1040);
+    ghost.startFrameCounter = 0;
+    ghost.boostAtStart = true;
+    FrameInputs unfocused;
+    unfocused.focused = false;
+    FrameInputs everything;
+    everything.accelerate = everything.brake = everything.steerLeft = everything.steerRight = true;
+    everything.boost = everything.pause = everything.boostAtResume = true;
+    everything.pausedFrames = 48;
+    ghost.inputs = {unfocused, FrameInputs{}, everything};
+    EXPECT_EQ(GhostText(ghost), "zorvants ghost 2\n"
+                                "circuit 0123456789abcdef\n"
+                                "time 1040\n"
+                                "laps 300 340 400\n"
+                                "hits 120 300 450 640 660 1040\n"
+                                "start 0 1\n"
+                                "frames 3\n"
+                                "114.60 198.40 180.00 u\n"
+                                "112.60 198.40 176.40 -\n"
+                                "-1442.00 -0.25 0.00 ablrxp48x\n");
     Ghost noHits = SmallGhost(1040);
     noHits.hits.clear();
-    EXPECT_NE(GhostText(noHits).find("\nhits\nframes 3\n"), std::string::npos);
+    EXPECT_NE(GhostText(noHits).find("\nhits\nstart 0 0\nframes 3\n"), std::string::npos);
+    // Version 1, which the game still reads, kept neither the start nor the inputs.
+    Ghost first = SmallGhost(1040);
+    first.version = ghostVersionWithoutInputs;
+    EXPECT_EQ(GhostText(first), "zorvants ghost 1\n"
+                                "circuit 0123456789abcdef\n"
+                                "time 1040\n"
+                                "laps 300 340 400\n"
+                                "hits 120 300 450 640 660 1040\n"
+                                "frames 3\n"
+                                "114.60 198.40 180.00\n"
+                                "112.60 198.40 176.40\n"
+                                "-1442.00 -0.25 0.00\n");
+}
+
+// Each frame's inputs read back as they were written, and what is not a frame's inputs, or not
+// of the ghost's version, is refused with its line.
+TEST_F(GhostFileTest, AFramesInputsReadBackAndDamagedOnesAreRefused)
+{
+    const std::string header = "zorvants ghost 2\ncircuit " + circuitId +
+                               "\ntime 300\nlaps 100 100 100\nhits 100 200 300\nstart 7 0\nframes 3\n";
+    const std::string frames = "1.00 2.00 3.00 ax\n1.00 2.00 3.00 lp3\n";
+    Ghost read;
+    std::string reason;
+    ASSERT_TRUE(ParseGhost(header + frames + "1.00 2.00 3.00 brxp12x\n", circuitId, read, reason)) << reason;
+    EXPECT_EQ(read.version, ghostVersion);
+    EXPECT_EQ(read.startFrameCounter, 7);
+    EXPECT_FALSE(read.boostAtStart);
+    ASSERT_EQ(read.inputs.size(), 3u);
+    EXPECT_TRUE(read.inputs[0].accelerate && read.inputs[0].boost && !read.inputs[0].steerLeft);
+    EXPECT_TRUE(read.inputs[1].steerLeft && read.inputs[1].pause && !read.inputs[1].boostAtResume);
+    EXPECT_EQ(read.inputs[1].pausedFrames, 3);
+    EXPECT_TRUE(read.inputs[2].brake && read.inputs[2].steerRight && read.inputs[2].boost);
+    EXPECT_TRUE(read.inputs[2].boostAtResume);
+    EXPECT_EQ(read.inputs[2].pausedFrames, 12);
+    Ghost again;
+    ASSERT_TRUE(ParseGhost(GhostText(read), circuitId, again, reason)) << reason;
+    EXPECT_EQ(again.inputs, read.inputs);
+
+    const struct
+    {
+        const char *name;
+        std::string text;
+        const char *reason;
+    } refused[] = {
+        {"no inputs", header + frames + "1.00 2.00 3.00\n", "damaged at line 10 (not a frame)"},
+        {"letters out of order", header + frames + "1.00 2.00 3.00 xa\n", "damaged at line 10 (not a frame)"},
+        {"a letter twice", header + frames + "1.00 2.00 3.00 aa\n", "damaged at line 10 (not a frame)"},
+        {"no focus and a key", header + frames + "1.00 2.00 3.00 ua\n", "damaged at line 10 (not a frame)"},
+        {"a pause of no frames", header + frames + "1.00 2.00 3.00 p0\n", "damaged at line 10 (not a frame)"},
+        {"a pause without its length", header + frames + "1.00 2.00 3.00 ap\n",
+         "damaged at line 10 (not a frame)"},
+        {"a pause over the digits", header + frames + "1.00 2.00 3.00 p1234567890\n",
+         "damaged at line 10 (not a frame)"},
+        {"an empty piece", header + frames + "1.00 2.00 3.00 \n", "damaged at line 10 (not a frame)"},
+        {"a fifth piece", header + frames + "1.00 2.00 3.00 a a\n", "damaged at line 10 (not a frame)"},
+        {"inputs in version 1",
+         "zorvants ghost 1\ncircuit " + circuitId +
+             "\ntime 300\nlaps 100 100 100\nhits 100 200 300\nframes 3\n1.00 2.00 3.00 a\n",
+         "damaged at line 7 (not a frame)"},
+        {"no start line",
+         "zorvants ghost 2\ncircuit " + circuitId +
+             "\ntime 300\nlaps 100 100 100\nhits 100 200 300\nframes 3\n1.00 2.00 3.00 a\n",
+         "damaged at line 6 (no start)"},
+        {"a frame counter past its cycle",
+         "zorvants ghost 2\ncircuit " + circuitId +
+             "\ntime 300\nlaps 100 100 100\nhits 100 200 300\nstart 25 0\nframes 3\n",
+         "damaged at line 6 (no start)"},
+        {"a boost neither 0 nor 1",
+         "zorvants ghost 2\ncircuit " + circuitId +
+             "\ntime 300\nlaps 100 100 100\nhits 100 200 300\nstart 0 2\nframes 3\n",
+         "damaged at line 6 (no start)"},
+    };
+    for (const auto &c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        Ghost none;
+        EXPECT_FALSE(ParseGhost(c.text, circuitId, none, reason));
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 TEST_F(GhostFileTest, WrittenInAFolderMadeForItAndReadBackTheSame)
@@ -149,7 +239,7 @@ TEST_F(GhostFileTest, AFasterRaceReplacesTheGhostAndASlowerOneLeavesItAlone)
     tooFast.laps = {0, 0, 1};
     tooFast.hits = {0, 0, 1};
     const std::string impossible = GhostText(tooFast);
-    const std::string laterVersion = "zorvants ghost 2\ncircuit " + circuitId + "\ntime 1\n";
+    const std::string laterVersion = "zorvants ghost 3\ncircuit " + circuitId + "\ntime 1\n";
     const KeepCase cases[] = {
         {"no ghost yet", nullptr, 1040, GhostWrite::Written},
         {"a slower ghost", slower.c_str(), 1040, GhostWrite::Written},
@@ -243,7 +333,7 @@ TEST_F(GhostFileTest, AGhostTheGameWouldRefuseIsNotWritten)
     } cases[] = {
         {"over an hour", overlong,
          "not kept, it would read back longer than one hour (86401 frames, at most 86400)"},
-        {"too far out", farOut, "not kept, it would read back damaged at line 10 (not a frame)"},
+        {"too far out", farOut, "not kept, it would read back damaged at line 11 (not a frame)"},
     };
     for (const auto &c : cases)
     {
@@ -299,9 +389,9 @@ TEST_F(GhostFileTest, AGhostIsRacedOnlyWhenItsFramesCanHaveMadeItsTimes)
              "156.00 140.00 180.00\n156.00 140.00 180.00\n156.00 140.00 180.00\n",
          ""},
         {"three laps in two frames", RaceOf(12, {4, 4, 4}, {4, 8, 12}, 2),
-         "damaged at line 6 (fewer frames than laps)"},
+         "damaged at line 7 (fewer frames than laps)"},
         {"a whole race in one frame", RaceOf(1, {0, 0, 1}, {0, 0, 1}, 1),
-         "damaged at line 6 (fewer frames than laps)"},
+         "damaged at line 7 (fewer frames than laps)"},
         // Checkpoints reached in the frame their lap ends, and the next lap's first a frame later.
         {"hits in a lap's last frame", RaceOf(300, {100, 100, 100}, {100, 100, 102, 200, 300, 300}, 25), ""},
         // The page's frames may come within a hundredth of each other when the browser catches up
@@ -339,6 +429,12 @@ TEST_F(GhostFileTest, AnHourOfTheWidestFramesFitsTheCapAndALargerFileIsNotRead)
     widest.hits.resize(maxGhostHits / 3 * 2, 240000);
     widest.hits.resize(maxGhostHits / 3 * 3, 360000);
     widest.frames.assign(maxGhostFrames, {-99999992.0f, -99999992.0f, -99999992.0f});
+    // Every action held and the longest pause after every frame.
+    FrameInputs longest;
+    longest.accelerate = longest.brake = longest.steerLeft = longest.steerRight = longest.boost = true;
+    longest.pause = longest.boostAtResume = true;
+    longest.pausedFrames = maxGhostPausedFrames;
+    widest.inputs.assign(maxGhostFrames, longest);
     std::string reason;
     ASSERT_EQ(WriteGhostIfFaster(path, widest, reason), GhostWrite::Written) << reason;
     EXPECT_LE(fs::file_size(path), maxGhostFileBytes);
@@ -359,7 +455,37 @@ TEST_F(GhostFileTest, AnHourOfTheWidestFramesFitsTheCapAndALargerFileIsNotRead)
     const GhostRead outcome = ReadGhostFile(path, circuitId, loaded, reason);
     SetFileReadFunction(nullptr);
     EXPECT_EQ(outcome, GhostRead::Refused);
-    EXPECT_EQ(reason, "larger than 4194304 bytes");
+    EXPECT_EQ(reason, "larger than 6291456 bytes");
     EXPECT_EQ(reads, 0);
+}
+} // namespace
+
+namespace
+{
+// A race driven again compares its positions as the ghost keeps them: GhostDecimal is the value a
+// frame written and read back holds, ties of the hundredths (eighths) and far-out numbers included.
+TEST(GhostDecimal, IsTheValueAFrameWrittenAndReadBackHolds)
+{
+    const float values[] = {0.0f,        0.125f,       0.375f,      -0.125f,     2.625f,
+                            -1442.875f,  114.6f,       198.4f,      359.995f,    0.005f,
+                            -0.005f,     1e-9f,        -1e-9f,      12345.678f,  65536.5f,
+                            99999992.0f, -99999992.0f, 3.14159274f, 7.5f * 3.0f, 0.015f};
+    Ghost ghost;
+    ghost.circuitId = circuitId;
+    ghost.time = 300;
+    ghost.laps = {100, 100, 100};
+    ghost.hits = {100, 200, 300};
+    for (const float value : values)
+    {
+        ghost.frames.push_back({value, -value, value});
+    }
+    Ghost read;
+    std::string reason;
+    ASSERT_TRUE(ParseGhost(GhostText(ghost), circuitId, read, reason)) << reason;
+    for (size_t i = 0; i < ghost.frames.size(); i++)
+    {
+        EXPECT_EQ(GhostDecimal(values[i]), read.frames[i].x) << values[i];
+        EXPECT_EQ(GhostDecimal(-values[i]), read.frames[i].y) << values[i];
+    }
 }
 } // namespace

@@ -924,6 +924,15 @@ TEST_F(CircuitChoiceTest, TheTitleCountsTheMedalsHeldOfThoseTheListedCircuitsOff
     Apply(Keys({KEY_RIGHT}));
     ASSERT_EQ(ChosenTitle(), "ALPHA");
     EXPECT_EQ(CurrentMedalTally(), (MedalTally{7, 12}));
+
+    // A circuit with medals listed while the title shows is counted on the title at once: the
+    // tally is drawn over the title's picture each frame, not kept in it.
+    WriteFile("circuits/e.tmx", CircuitMap(50, Name("Echo") + Target("60")));
+    EXPECT_GT(FramesUntil([] { return Titles().size() == 6; }), 0) << "a map dropped in was not listed";
+    EXPECT_EQ(CurrentMedalTally(), (MedalTally{7, 16}));
+    picture = Picture();
+    EXPECT_GT(CountPixels(picture, 62, 70, lineText), 30) << "MEDALS 7/16";
+    UnloadImage(picture);
 }
 
 // While the title shows, the folders are looked at again every couple of seconds: a map dropped

@@ -83,6 +83,10 @@ protected:
         {
             UnloadRenderTexture(target);
         }
+        for (Image &picture : countPictures)
+        {
+            UnloadImage(picture);
+        }
     }
 
     Image Frame()

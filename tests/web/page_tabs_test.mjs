@@ -150,7 +150,8 @@ try {
 
     // The first tab races the player's circuit, setting a best time with a ghost, while the second
     // waits; asked to store its files, the waiting tab writes nothing.
-    for (let step = 0; step < 2; step++) {
+    // Past the three shipped circuits to the player's.
+    for (let step = 0; step < 3; step++) {
         await HoldKey(first, 'ArrowRight', 300);
         await WaitFrames(first, 6);
     }

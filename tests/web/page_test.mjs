@@ -103,13 +103,13 @@ try {
     await PutInstantCircuit(page);
     Check(await Stored(page), 'the circuit is handed to the browser storage');
     Check(await OpenPage(page, server.url), 'the reloaded game runs');
-    // The title lists the shipped circuits, then the player's: two steps to the right.
-    for (let step = 0; step < 2; step++) {
+    // The title lists the three shipped circuits, then the player's: three steps to the right.
+    for (let step = 0; step < 3; step++) {
         await HoldKey(page, 'ArrowRight', 300);
         await WaitFrames(page, 6);
     }
     const chosen = await CanvasPixels(page);
-    Check(ChangedShare(title, chosen) > 0.002, 'Right twice shows the circuit of the player on the title',
+    Check(ChangedShare(title, chosen) > 0.002, 'Right three times shows the circuit of the player on the title',
         `changed ${ChangedShare(title, chosen).toFixed(4)}`);
 
     // Its race ends as it starts, after the start count; the title comes back with the best time,

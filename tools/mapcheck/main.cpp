@@ -1,7 +1,9 @@
-// zorvants-mapcheck [--circuit] [--strict] MAP.tmx: loads a map with the game's own reader,
-// without a window, and prints what it read as one JSON object, with a list of warnings for the
-// map's author: what the map holds that the game reads otherwise than Tiled shows it, or not at
-// all. --circuit adds the circuit the game would race on the map, or why it would refuse to.
+// zorvants-mapcheck [--circuit] [--strict] [--layout] MAP.tmx: loads a map with the game's own
+// reader, without a window, and prints what it read as one JSON object, with a list of warnings
+// for the map's author: what the map holds that the game reads otherwise than Tiled shows it, or
+// not at all. --circuit adds the circuit the game would race on the map, or why it would refuse
+// to; --layout prints that circuit's layout as text instead of the report (exit status 3 when
+// the circuit is refused).
 // What the reader left out of the map, and why a load failed, goes to standard error.
 // Exit status 0 when the map loaded, 1 when it did not (out of memory included), 2 on a usage
 // error; with --strict, 3 for a map that loaded with warnings or whose circuit is refused.
@@ -16,6 +18,7 @@
 #include "mapcheck/map_check_options.h"
 #include "mapcheck/map_report.h"
 #include "mapcheck/map_warnings.h"
+#include "race/circuit_layout.h"
 #include "race/circuit_reader.h"
 #include "tiled/map_model.h"
 #include "tiled/picture_header.h"
@@ -98,6 +101,26 @@ int main(int argc, char **argv)
     // still need more than is left.
     try
     {
+        if (options.layout)
+        {
+            if (!loaded)
+            {
+                return mapNotLoadedStatus;
+            }
+            Circuit circuit;
+            std::string reason;
+            if (!ReadCircuitFromFile(options.map, mapFile, RayTiled::tiledMap.surfaces, load.failure, circuit,
+                                     reason))
+            {
+                std::fprintf(stderr, "zorvants-mapcheck: the circuit of %s is refused: %s\n",
+                             options.map.c_str(), reason.c_str());
+                return strictFailureStatus;
+            }
+            std::fputs(CircuitLayoutText(CircuitLayoutOf(circuit, RayTiled::tiledMap.surfaces)).c_str(),
+                       stdout);
+            RayTiled::ClearMap();
+            return mapLoadedStatus;
+        }
         RayTiled::MapReportExtras extras;
         extras.warnings = RayTiled::MapWarnings(options.map, mapFile, RayTiled::tiledMap, pictures);
         if (!load.picturesLeftOut.empty())

@@ -15,6 +15,7 @@ struct OptionRow
 
 const std::vector<OptionRow> optionRows = {
     {"--circuit", "add the circuit the game would race on the map, or why it would refuse to"},
+    {"--layout", "print the layout of that circuit as text instead, the race a board drives again on"},
     {"--strict", "exit with status 3 when the map loads with warnings or its circuit is refused"},
     {"--help", "print this help, then exit"},
     {"--version", "print the version, then exit"},
@@ -51,7 +52,8 @@ const char *const exitStatusText =
     "  0  the map loaded\n"
     "  1  the map did not load (out of memory included)\n"
     "  2  a usage error\n"
-    "  3  with --strict: the map loaded with warnings, or its circuit is refused\n";
+    "  3  with --strict: the map loaded with warnings, or its circuit is refused;\n"
+    "     with --layout: its circuit is refused\n";
 
 MapCheckOptions UsageError(const std::string &error)
 {
@@ -92,6 +94,7 @@ MapCheckOptions ReadMapCheckOptions(int argc, const char *const argv[])
             return UsageError("option '" + name + "' takes no value");
         }
         options.circuit = options.circuit || name == "--circuit";
+        options.layout = options.layout || name == "--layout";
         options.strict = options.strict || name == "--strict";
         help = help || name == "--help";
         version = version || name == "--version";

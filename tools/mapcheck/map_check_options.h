@@ -9,6 +9,8 @@ struct MapCheckOptions
     bool runCheck = true;
     std::string map;
     bool circuit = false;
+    // The circuit's layout as text in place of the report.
+    bool layout = false;
     bool strict = false;
     int exitStatus = 0;
     // Printed before the program ends instead of checking a map.

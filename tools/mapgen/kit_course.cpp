@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "kit_tiles.h"
+#include "tmx_number.h"
 
 namespace
 {
@@ -192,13 +193,6 @@ std::string Cells(const Ground &ground)
     return out.str();
 }
 
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", double(value));
-    return text;
-}
-
 int CellMiddle(int cell)
 {
     return cell * kitTileSize + kitTileSize / 2;
@@ -219,7 +213,8 @@ std::string KitCourseMap(const KitCourse &course)
     tmx << " <properties>\n";
     tmx << "  <property name=\"name\" value=\"" << course.name << "\"/>\n";
     tmx << "  <property name=\"ordered\" type=\"bool\" value=\"true\"/>\n";
-    tmx << "  <property name=\"targetTime\" type=\"float\" value=\"" << Number(course.targetTime) << "\"/>\n";
+    tmx << "  <property name=\"targetTime\" type=\"float\" value=\"" << TmxNumber(course.targetTime)
+        << "\"/>\n";
     tmx << " </properties>\n";
     tmx << " <tileset firstgid=\"1\" source=\"kit.tsx\"/>\n";
     tmx << " <layer id=\"1\" name=\"ground\" width=\"" << course.columns << "\" height=\"" << course.rows
@@ -239,7 +234,7 @@ std::string KitCourseMap(const KitCourse &course)
     tmx << "  <object id=\"" << id++ << "\" name=\"" << course.start.name << "\" x=\"" << course.start.x
         << "\" y=\"" << course.start.y << "\">\n";
     tmx << "   <properties>\n";
-    tmx << "    <property name=\"heading\" type=\"float\" value=\"" << Number(course.startHeading)
+    tmx << "    <property name=\"heading\" type=\"float\" value=\"" << TmxNumber(course.startHeading)
         << "\"/>\n";
     tmx << "   </properties>\n";
     tmx << "   <point/>\n";

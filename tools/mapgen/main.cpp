@@ -19,6 +19,7 @@
 #include "common/file_output.h"
 #include "sand_trap.h"
 #include "tile_sheet.h"
+#include "tmx_number.h"
 
 namespace
 {
@@ -44,13 +45,6 @@ std::string CsvData(const std::vector<uint32_t> &cells)
         out << "\n";
     }
     return out.str();
-}
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", double(value));
-    return text;
 }
 
 void WriteLayer(std::ostream &out, int id, const char *name, const std::vector<uint32_t> &cells)
@@ -97,7 +91,8 @@ std::string MapText(const CircuitPlan &plan, const CircuitCells &cells, const Ti
         << tileSize << "\" infinite=\"0\" nextlayerid=\"5\" nextobjectid=\"" << objectCount + 1 << "\">\n";
     tmx << " <properties>\n";
     tmx << "  <property name=\"name\" value=\"" << plan.name << "\"/>\n";
-    tmx << "  <property name=\"targetTime\" type=\"float\" value=\"" << Number(plan.targetTime) << "\"/>\n";
+    tmx << "  <property name=\"targetTime\" type=\"float\" value=\"" << TmxNumber(plan.targetTime)
+        << "\"/>\n";
     tmx << " </properties>\n";
     tmx << " <tileset firstgid=\"" << road.firstGid << "\" source=\"road.tsx\"/>\n";
     tmx << " <tileset firstgid=\"" << marks.firstGid << "\" " << TilesetAttributes("markers", marks) << ">\n";
@@ -112,17 +107,18 @@ std::string MapText(const CircuitPlan &plan, const CircuitCells &cells, const Ti
     for (const CircuitPoint &point : plan.racePoints)
     {
         tmx << "  <object id=\"" << id++ << "\" name=\"" << point.name << "\" x=\""
-            << Number(point.x - raceRadius) << "\" y=\"" << Number(point.y - raceRadius) << "\" width=\""
-            << Number(2.0f * raceRadius) << "\" height=\"" << Number(2.0f * raceRadius) << "\">\n";
+            << TmxNumber(point.x - raceRadius) << "\" y=\"" << TmxNumber(point.y - raceRadius)
+            << "\" width=\"" << TmxNumber(2.0f * raceRadius) << "\" height=\"" << TmxNumber(2.0f * raceRadius)
+            << "\">\n";
         tmx << "   <ellipse/>\n";
         tmx << "  </object>\n";
     }
-    tmx << "  <object id=\"" << id << "\" name=\"" << plan.start.name << "\" x=\"" << Number(plan.start.x)
-        << "\" y=\"" << Number(plan.start.y) << "\">\n";
+    tmx << "  <object id=\"" << id << "\" name=\"" << plan.start.name << "\" x=\"" << TmxNumber(plan.start.x)
+        << "\" y=\"" << TmxNumber(plan.start.y) << "\">\n";
     if (plan.startHeadingProperty)
     {
         tmx << "   <properties>\n";
-        tmx << "    <property name=\"heading\" type=\"float\" value=\"" << Number(plan.startHeading)
+        tmx << "    <property name=\"heading\" type=\"float\" value=\"" << TmxNumber(plan.startHeading)
             << "\"/>\n";
         tmx << "   </properties>\n";
     }
