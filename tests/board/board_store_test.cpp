@@ -2,18 +2,25 @@
 
 #include "board/board_store.h"
 #include "support/scratch_folder.h"
+#include "support/scratch_postgres.h"
 
 namespace
 {
 const char *const circuit = "c1";
 
-// A board store on a scratch database of each kind, with one circuit and five players.
+// A board store on a scratch database of each kind (a SQLite file, a PostgreSQL server of its
+// own), with one circuit and five players.
 class BoardStoreOrder : public testing::TestWithParam<std::string>
 {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(folder.path.empty());
+        if (GetParam() == "postgresql")
+        {
+            postgres = std::make_unique<ScratchPostgres>();
+            ASSERT_TRUE(postgres->Start()) << postgres->error;
+        }
         store = OpenBoardStore(Database());
         store->AddCircuit(circuit, "C ONE", "layout", "2027-01-01T00:00:00Z");
         for (const char *name : {"AAA", "BBB", "CCC", "DDD", "EEE"})
@@ -25,7 +32,7 @@ protected:
 
     std::string Database() const
     {
-        return (folder.path / "board.sqlite").string();
+        return postgres ? postgres->Uri() : (folder.path / "board.sqlite").string();
     }
 
     RaceStanding Keep(int player, int32_t time, const std::string &ghost)
@@ -53,6 +60,7 @@ protected:
     }
 
     ScratchFolder folder{"board_store"};
+    std::unique_ptr<ScratchPostgres> postgres;
     std::unique_ptr<BoardStore> store;
     std::vector<int64_t> players;
     int sequence = 0;
@@ -123,5 +131,5 @@ TEST_P(BoardStoreOrder, OpensItsOwnDatabaseAgainWithEverythingKept)
     EXPECT_EQ(Names(), (std::vector<std::string>{"AAA 1 5000"}));
     EXPECT_EQ(store->FindCircuit(circuit).value_or(""), "layout");
 }
-INSTANTIATE_TEST_SUITE_P(Databases, BoardStoreOrder, testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Databases, BoardStoreOrder, testing::Values("sqlite", "postgresql"));
 } // namespace
