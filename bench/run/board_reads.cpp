@@ -13,11 +13,8 @@
 #include "median.h"
 #include "support/poll.h"
 
-#if __has_include("race/circuit_layout.h") && __has_include("support/driven_race.h")
 #include "race/circuit_layout.h"
 #include "support/driven_race.h"
-#define ZORVANTS_BOARD_SEEDS_RACES 1
-#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -174,12 +171,10 @@ Load RunWrk(int port, const std::string &path)
     return load;
 }
 
-// Registers LONG HAUL and the players, and a race of each where the build can drive one;
-// the circuit's id, empty when the board took no circuit. What it seeded is said on standard
-// output.
+// Registers LONG HAUL and the players, and a race of each; the circuit's id, empty when the
+// board took no circuit. What it seeded is said on standard output.
 std::string SeedBoard(const BenchRun &run, int port)
 {
-#ifdef ZORVANTS_BOARD_SEEDS_RACES
     // LONG HAUL's layout as the map check gives it, on which the tests' autopilot finishes.
     const ProgramRun layoutRun = RunProgram({(run.build / "zorvants-mapcheck").string(), "--layout",
                                              (run.work / "assets" / "map1.tmx").string()});
@@ -244,12 +239,6 @@ std::string SeedBoard(const BenchRun &run, int port)
                 "drives, which only its first sender ranks)\n",
                 id.c_str(), players, races);
     return id;
-#else
-    (void)run;
-    (void)port;
-    std::printf("board: this build cannot make circuits' layouts, so the board is read without a circuit\n");
-    return "";
-#endif
 }
 
 void ReportLoad(BenchRun &run, const std::string &name, const Load &load, const Load &floor)
@@ -304,7 +293,7 @@ void MeasureBoardReads(BenchRun &run)
     // The rate limit would turn most of wrk's requests away: it is set as high as it goes.
     if (haveBoard && StartServed(served, run,
                                  {board.string(), "--listen", "127.0.0.1:0", "--database", database.string(),
-                                  "--requests-per-minute", "1000000", "--races-per-player", "1000000"},
+                                  "--requests-per-minute", "1000000000", "--races-per-player", "1000000"},
                                  "board"))
     {
         circuit = SeedBoard(run, served.port);

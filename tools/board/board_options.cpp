@@ -148,7 +148,7 @@ BoardOptions ReadBoardOptions(int argc, const char *const argv[])
         }
         else if (name == "--requests-per-minute")
         {
-            read = read && ReadNumber(value, 1, 1000000, options.requestsPerMinute);
+            read = read && ReadNumber(value, 1, 1000000000, options.requestsPerMinute);
         }
         else if (name == "--races-per-player")
         {

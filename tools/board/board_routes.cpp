@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "board/board_pages.h"
 #include "board/board_tokens.h"
 #include "board/json_answers.h"
 #include "board/player_names.h"
@@ -21,6 +22,7 @@
 namespace
 {
 const char *const jsonType = "application/json";
+constexpr size_t boardThreads = 128;
 const std::string circuitPattern = "/api/circuits/([A-Za-z0-9_-]{1,128})";
 
 void Answer(httplib::Response &response, int status, const std::string &json)
@@ -58,6 +60,7 @@ struct Board
     BoardStore &store;
     const BoardOptions &options;
     RequestLimits limits;
+    BoardPages pages;
     std::mutex layoutsMutex;
     std::map<std::string, std::shared_ptr<const CircuitLayout>> layouts;
 
@@ -187,6 +190,7 @@ void AddRace(Board &board, const httplib::Request &request, httplib::Response &r
     race.ghost = request.body;
     race.date = DateOf(now);
     const RaceStanding standing = board.store.KeepRace(race);
+    board.pages.Forget(id);
     if (standing.copied)
     {
         return Refuse(response, 422, "the race is on the board already as another player's");
@@ -213,7 +217,9 @@ void ShowBoard(Board &board, const httplib::Request &request, httplib::Response 
     {
         return Refuse(response, 404, "no circuit " + id + " on this board");
     }
-    Answer(response, 200, BoardAnswer(board.store.Board(id, from, count)));
+    Answer(
+        response, 200,
+        board.pages.Page(id, from, count, [&] { return BoardAnswer(board.store.Board(id, from, count)); }));
 }
 
 void ShowGhost(Board &board, const httplib::Request &request, httplib::Response &response)
@@ -286,13 +292,15 @@ void SetBoardRoutes(httplib::Server &server, BoardStore &store, const BoardOptio
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(100);
-    // Idle connections hold a thread each until their keep-alive time-out: more threads than
-    // cores keep a few of them from stalling everyone else.
+    // A client keeps its connection for as many requests as it makes within the time-outs: one
+    // closed every hundred requests cost the board most of its reads under load.
+    server.set_keep_alive_max_count(1000000);
     // An answer is written as its headers and then its body; without this the body waits for
     // the client's delayed acknowledgement, some 40 ms.
     server.set_tcp_nodelay(true);
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // A connection holds a thread while it is kept alive, idle or not: as many threads as the
+    // connections of a busy board, or the rest wait for a kept one to time out.
+    server.new_task_queue = [] { return new httplib::ThreadPool(boardThreads); };
     server.set_pre_routing_handler([board](const httplib::Request &request, httplib::Response &response)
                                    { return BeforeRouting(*board, request, response); });
     server.Post("/api/players", [board](const httplib::Request &request, httplib::Response &response)
