@@ -134,13 +134,19 @@ std::string SignUp(httplib::Client &client, const std::string &name)
 
 void ExpectSignedUp(httplib::Client &client, const std::vector<std::string> &names)
 {
+    std::vector<std::string> lost;
     for (const std::string &name : names)
     {
         const httplib::Result answer =
             client.Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json");
         ASSERT_TRUE(answer) << httplib::to_string(answer.error()) << " after " << name;
-        EXPECT_EQ(answer->status, 409) << name << " was signed up, and is lost";
+        if (answer->status != 409)
+        {
+            lost.push_back(name);
+        }
     }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << names.size() << " players signed up are lost, from "
+                              << lost.front() << " to " << lost.back();
 }
 
 std::vector<std::string> BoardNames(httplib::Client &client, const std::string &circuitId)
