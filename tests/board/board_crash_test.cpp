@@ -1,6 +1,5 @@
 #include <atomic>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "board/board_process.h"

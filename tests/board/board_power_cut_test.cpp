@@ -78,6 +78,16 @@ struct Answered
     std::vector<std::string> racers; // for each circuit, the player whose race was ranked, if any
 };
 
+size_t PlayersOf(const Answered &answered)
+{
+    size_t players = 0;
+    for (const auto &names : answered.players)
+    {
+        players += names.size();
+    }
+    return players;
+}
+
 class BoardPowerCut : public ::testing::Test
 {
 protected:
@@ -216,11 +226,7 @@ TEST_F(BoardPowerCut, KeepsEveryAnsweredPlayerAndRaceThroughCutsAtRandomMoments)
         fs::create_directories(round.data);
         fs::create_directories(round.shadow);
         const Answered answered = StreamAndCut(round, "", random, number);
-        size_t players = 0;
-        for (const auto &names : answered.players)
-        {
-            players += names.size();
-        }
+        const size_t players = PlayersOf(answered);
         ASSERT_GT(players, 10u) << "the stream was too short to show anything";
         std::cerr << "cut " << number << ": " << players << " players signed up, "
                   << std::count_if(answered.racers.begin(), answered.racers.end(),
@@ -242,6 +248,7 @@ TEST_F(BoardPowerCut, FindsTheLossWhenTheDiskDropsTheLogsSyncs)
     fs::create_directories(round.data);
     fs::create_directories(round.shadow);
     const Answered answered = StreamAndCut(round, "-wal", random, 0);
+    ASSERT_GT(PlayersOf(answered), 10u) << "the stream was too short to show anything";
     bool lost = false;
     {
         BoardProcess again(folder.path, {"--database", (round.data / "board.sqlite").string(),
