@@ -1,6 +1,5 @@
 #include <atomic>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "board/board_process.h"
@@ -76,21 +75,9 @@ TEST(BoardCrash, LosesNothingItAnsweredAsKeptWhenKilled)
     auto client = again.Client();
     for (const auto &names : signedUp)
     {
-        for (const std::string &name : names)
-        {
-            const httplib::Result answer =
-                client->Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json");
-            ASSERT_TRUE(answer) << httplib::to_string(answer.error()) << " after " << name;
-            EXPECT_EQ(answer->status, 409) << name << " was signed up, and is lost";
-        }
+        ExpectSignedUp(*client, names);
     }
-    const nlohmann::json board =
-        nlohmann::json::parse(client->Get("/api/circuits/" + circuit.id + "/board")->body, nullptr, false);
-    std::vector<std::string> onBoard;
-    for (const nlohmann::json &entry : board["entries"])
-    {
-        onBoard.push_back(entry["name"]);
-    }
+    const std::vector<std::string> onBoard = BoardNames(*client, circuit.id);
     std::vector<std::string> answered;
     for (const auto &names : ranked)
     {

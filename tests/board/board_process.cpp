@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -11,7 +12,8 @@
 #include "support/poll.h"
 #include "support/text_file.h"
 
-BoardProcess::BoardProcess(const std::filesystem::path &folder, const std::vector<std::string> &options)
+BoardProcess::BoardProcess(const std::filesystem::path &folder, const std::vector<std::string> &options,
+                           const std::vector<Variable> &environment)
     : logFile(folder / "board.log")
 {
     // A board started again in the folder must not be taken for listening where the last did.
@@ -29,6 +31,7 @@ BoardProcess::BoardProcess(const std::filesystem::path &folder, const std::vecto
         start.command.push_back("--database");
         start.command.push_back((folder / "board.sqlite").string());
     }
+    start.environment = environment;
     start.folder = folder.string();
     start.errorFile = logFile.string();
     start.outputFile = (folder / "board.out").string();
@@ -127,4 +130,43 @@ std::string SignUp(httplib::Client &client, const std::string &name)
     return body.is_object() && body.contains("token") && body["token"].is_string()
                ? body["token"].get<std::string>()
                : std::string();
+}
+
+void ExpectSignedUp(httplib::Client &client, const std::vector<std::string> &names)
+{
+    std::vector<std::string> lost;
+    for (const std::string &name : names)
+    {
+        const httplib::Result answer =
+            client.Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json");
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error()) << " after " << name;
+        if (answer->status != 409)
+        {
+            lost.push_back(name);
+        }
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << names.size() << " players signed up are lost, from "
+                              << lost.front() << " to " << lost.back();
+}
+
+std::vector<std::string> BoardNames(httplib::Client &client, const std::string &circuitId)
+{
+    std::vector<std::string> names;
+    const httplib::Result answer = client.Get("/api/circuits/" + circuitId + "/board");
+    if (!answer || answer->status != 200)
+    {
+        return names;
+    }
+    const nlohmann::json board = nlohmann::json::parse(answer->body, nullptr, false);
+    if (board.is_object() && board.contains("entries") && board["entries"].is_array())
+    {
+        for (const nlohmann::json &entry : board["entries"])
+        {
+            if (entry.contains("name") && entry["name"].is_string())
+            {
+                names.push_back(entry["name"]);
+            }
+        }
+    }
+    return names;
 }

@@ -7,13 +7,17 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/child_process.h"
+
 // The real zorvants-board of the build folder, started on a free loopback port with its database
 // in the given folder (a SQLite file unless a database is given) and its log in board.log there.
-// It is stopped by its pid when the object goes, or by Kill and Stop.
+// It is stopped by its pid when the object goes, or by Kill and Stop. The changes to its
+// environment preload into it what a test watches it with.
 class BoardProcess
 {
 public:
-    explicit BoardProcess(const std::filesystem::path &folder, const std::vector<std::string> &options = {});
+    explicit BoardProcess(const std::filesystem::path &folder, const std::vector<std::string> &options = {},
+                          const std::vector<Variable> &environment = {});
     ~BoardProcess();
     BoardProcess(const BoardProcess &) = delete;
     BoardProcess &operator=(const BoardProcess &) = delete;
@@ -49,3 +53,9 @@ std::string RaceOf(const TestCircuit &circuit);
 
 // Signs up a player of that name; the token, or empty when the board refused.
 std::string SignUp(httplib::Client &client, const std::string &name);
+
+// Expects every player of the list to be on the board: a sign-up with the name is refused as taken.
+void ExpectSignedUp(httplib::Client &client, const std::vector<std::string> &names);
+
+// The names on the circuit's board, best first; empty when the board has no such circuit.
+std::vector<std::string> BoardNames(httplib::Client &client, const std::string &circuitId);
