@@ -145,3 +145,20 @@ std::vector<std::string> DistinctDrivenRaces(const CircuitLayout &layout, size_t
     }
     return races;
 }
+
+CircuitLayout StretchedLongHaul(CircuitLayout longHaul)
+{
+    constexpr float stretch = 1.45f;
+    constexpr Vector2 start = {114.6f, 198.4f};
+    const Vector2 from = longHaul.start;
+    const auto out = [&](Vector2 point) {
+        return Vector2{start.x + (point.x - from.x) * stretch, start.y + (point.y - from.y) * stretch};
+    };
+    for (Vector2 &checkpoint : longHaul.checkpoints)
+    {
+        checkpoint = out(checkpoint);
+    }
+    longHaul.finish = out(longHaul.finish);
+    longHaul.start = start;
+    return longHaul;
+}

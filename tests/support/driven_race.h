@@ -20,3 +20,7 @@ std::string DrivenRaceGhost(const CircuitLayout &layout, int variant);
 // by their frames), the variants from 0 on but those that drive the very line of an earlier one;
 // fewer when the autopilot does not finish them.
 std::vector<std::string> DistinctDrivenRaces(const CircuitLayout &layout, size_t count);
+
+// LONG HAUL's layout with its points moved out from a start of its own, so that the autopilot's
+// race on it takes about 90 s: the race a board's figures of races a second are given for.
+CircuitLayout StretchedLongHaul(CircuitLayout longHaul);
