@@ -30,26 +30,9 @@ CircuitLayout LayoutOfMap(const std::string &map)
     return CircuitLayoutOf(circuit, surfaces);
 }
 
-// LONG HAUL's points moved out from its start, so the autopilot's race takes about 90 s.
-CircuitLayout Stretched(CircuitLayout layout, Vector2 start)
-{
-    constexpr float stretch = 1.45f;
-    const Vector2 from = layout.start;
-    const auto out = [&](Vector2 point) {
-        return Vector2{start.x + (point.x - from.x) * stretch, start.y + (point.y - from.y) * stretch};
-    };
-    for (Vector2 &checkpoint : layout.checkpoints)
-    {
-        checkpoint = out(checkpoint);
-    }
-    layout.finish = out(layout.finish);
-    layout.start = start;
-    return layout;
-}
-
 void BM_RedriveRace(benchmark::State &state)
 {
-    CircuitLayout layout = Stretched(LayoutOfMap("assets/map1.tmx"), {114.6f, 198.4f});
+    CircuitLayout layout = StretchedLongHaul(LayoutOfMap("assets/map1.tmx"));
     if (state.range(0) != 0)
     {
         const CircuitLayout sandTrap = LayoutOfMap("assets/circuits/sandtrap.tmx");

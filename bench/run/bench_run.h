@@ -47,3 +47,7 @@ void MeasureMapCheck(BenchRun &run);
 // percentile of latency) against zorvants_board_floor, the board's HTTP library answering a fixed
 // body from memory; the floor alone when the board was not built.
 void MeasureBoardReads(BenchRun &run);
+// The races a second the board verifies and ranks on one core, on SQLite and on PostgreSQL:
+// distinct races of about 90 s sent by several players at once, with the share of a race's time
+// the re-drive alone takes.
+void MeasureBoardRaces(BenchRun &run);

@@ -1,12 +1,16 @@
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
+#include <mutex>
 #include <optional>
 #include <regex>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "bench_run.h"
@@ -14,7 +18,9 @@
 #include "support/poll.h"
 
 #include "race/circuit_layout.h"
+#include "race/race_redrive.h"
 #include "support/driven_race.h"
+#include "support/scratch_postgres.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -32,6 +38,12 @@ constexpr double latencyGoalMs = 20.0;
 constexpr int seededPlayers = 50;
 // Runs of wrk on each server.
 constexpr int rounds = 3;
+// The races a second goal: distinct races of about 90 s, sent by several players over a few
+// connections to the board on one core.
+constexpr double racesGoal = 1000.0;
+constexpr int racePlayers = 20;
+constexpr int raceClients = 4;
+constexpr size_t racesSent = 2000;
 
 struct Load
 {
@@ -241,6 +253,196 @@ std::string SeedBoard(const BenchRun &run, int port)
     return id;
 }
 
+// LONG HAUL's layout as the map check gives it; false, said on standard error, without one.
+bool LongHaulLayout(const BenchRun &run, CircuitLayout &layout)
+{
+    const ProgramRun layoutRun = RunProgram({(run.build / "zorvants-mapcheck").string(), "--layout",
+                                             (run.work / "assets" / "map1.tmx").string()});
+    std::string reason;
+    if (layoutRun.status != 0 || !ReadCircuitLayout(layoutRun.output, layout, reason))
+    {
+        std::fprintf(stderr, "bench: the map check gave no layout of the shipped circuit: %s%s\n",
+                     layoutRun.errors.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Keeps the calling thread off the core the board is pinned to, so the senders do not take it.
+void AwayFromTheBoardsCore()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long core = 1; core < count && core < CPU_SETSIZE; core++)
+    {
+        CPU_SET(static_cast<int>(core), &cores);
+    }
+    if (count > 1)
+    {
+        sched_setaffinity(0, sizeof(cores), &cores);
+    }
+}
+
+// The CPU time a process has used, user and system, in seconds; NaN when it cannot be read.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string stat = text.str();
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+    {
+        return std::nan("");
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; i++)
+    {
+        ticks += i == 14 || i == 15 ? std::stod(field) : 0.0;
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct RaceLoad
+{
+    double racesPerSecond = std::nan("");
+    double boardCpuMs = std::nan(""); // the board's CPU time a race ranked
+    size_t ranked = 0;
+    size_t failed = 0;
+    std::string firstFailure;
+};
+
+// Signs up the players on the board, then sends every race once, from the client threads at
+// once, each thread its players' races in turn; the races ranked a second from the first race
+// sent to the last answer.
+RaceLoad SendRaces(int port, const std::string &circuit, const std::vector<std::string> &races)
+{
+    RaceLoad load;
+    std::vector<std::string> tokens;
+    httplib::Client client("127.0.0.1", port);
+    for (int player = 0; player < racePlayers; player++)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "{\"name\": \"RACER%02d\"}", player);
+        const auto added = client.Post("/api/players", name, "application/json");
+        std::smatch match;
+        if (!added || added->status != 201 ||
+            !std::regex_search(added->body, match, std::regex("\"token\":\\s*\"([^\"]+)\"")))
+        {
+            load.firstFailure = "a sign-up: " + (added ? added->body : std::string("no answer"));
+            load.failed++;
+            return load;
+        }
+        tokens.push_back(match[1].str());
+    }
+    std::atomic<size_t> ranked = 0;
+    std::atomic<size_t> failed = 0;
+    std::mutex failureMutex;
+    std::vector<std::thread> threads;
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < raceClients; t++)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                AwayFromTheBoardsCore();
+                httplib::Client sender("127.0.0.1", port);
+                sender.set_keep_alive(true);
+                // A race is a header and a body, two writes: without TCP_NODELAY the body waits
+                // for the board's delayed acknowledgement of the header, 40 ms a race.
+                sender.set_tcp_nodelay(true);
+                sender.set_read_timeout(60);
+                const std::string path = "/api/circuits/" + circuit + "/races";
+                for (size_t i = static_cast<size_t>(t); i < races.size(); i += raceClients)
+                {
+                    const std::string &token = tokens[i % tokens.size()];
+                    const auto sent = sender.Post(path.c_str(), {{"Authorization", "Bearer " + token}},
+                                                  races[i], "text/plain");
+                    if (sent && sent->status == 200)
+                    {
+                        ranked++;
+                        continue;
+                    }
+                    failed++;
+                    const std::lock_guard<std::mutex> lock(failureMutex);
+                    if (load.firstFailure.empty())
+                    {
+                        load.firstFailure =
+                            sent ? std::to_string(sent->status) + " " + sent->body : "no answer";
+                    }
+                }
+            });
+    }
+    for (std::thread &thread : threads)
+    {
+        thread.join();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    load.ranked = ranked;
+    load.failed = failed;
+    load.racesPerSecond = static_cast<double>(load.ranked) / seconds;
+    return load;
+}
+
+// The board on one core, started on the database, given the circuit and sent the races.
+RaceLoad BoardOnOneCore(const BenchRun &run, const std::string &name, const std::string &database,
+                        const std::string &layoutText, const std::string &circuit,
+                        const std::vector<std::string> &races)
+{
+    Served served;
+    RaceLoad load;
+    if (!StartServed(served, run,
+                     {"taskset", "-c", "0", (run.build / "zorvants-board").string(), "--listen",
+                      "127.0.0.1:0", "--database", database, "--requests-per-minute", "1000000000",
+                      "--races-per-player", "1000000"},
+                     name))
+    {
+        return load;
+    }
+    httplib::Client client("127.0.0.1", served.port);
+    const auto put =
+        client.Put(("/api/circuits/" + circuit + "?name=LONG%20HAUL%2090").c_str(), layoutText, "text/plain");
+    if (!put || put->status != 200)
+    {
+        std::fprintf(stderr, "bench: the board refused the circuit: %s\n",
+                     put ? put->body.c_str() : "no answer");
+        return load;
+    }
+    const double cpuBefore = CpuSeconds(served.pid);
+    load = SendRaces(served.port, circuit, races);
+    load.boardCpuMs = (CpuSeconds(served.pid) - cpuBefore) * 1000.0 / static_cast<double>(load.ranked);
+    StopProgram(served.pid, SIGTERM, 10s);
+    served.pid = -1;
+    return load;
+}
+
+void ReportRaces(BenchRun &run, const std::string &name, const RaceLoad &load, double redriveMs)
+{
+    // The races' wall time on the board is its CPU, that of its re-drive and the rest (HTTP, the
+    // store's statements), and the time it waits on the store (SQLite's fsync, PostgreSQL's
+    // answers) with its one connection held.
+    const double boardMs = 1000.0 / load.racesPerSecond;
+    std::printf(
+        "%s: %zu races ranked, %zu failed%s%s, %.0f races/s, %.3f ms a race: the board's CPU %.3f ms "
+        "a race (its core %.0f%% busy), of which %.3f ms re-driving and %.3f ms in HTTP and the store; "
+        "%.3f ms waiting\n",
+        name.c_str(), load.ranked, load.failed, load.firstFailure.empty() ? "" : " (the first: ",
+        load.firstFailure.empty() ? "" : (load.firstFailure + ")").c_str(), load.racesPerSecond, boardMs,
+        load.boardCpuMs, 100.0 * load.boardCpuMs / boardMs, redriveMs, load.boardCpuMs - redriveMs,
+        boardMs - load.boardCpuMs);
+    Verdict races;
+    races.name = name + " races verified, 1 core";
+    races.measured = load.racesPerSecond;
+    races.unit = "/s";
+    races.target = ">= " + GoalNumber(racesGoal) + "/s";
+    races.holds = std::isfinite(load.racesPerSecond) && load.failed == 0 && load.racesPerSecond >= racesGoal;
+    Report(run, races);
+}
+
 void ReportLoad(BenchRun &run, const std::string &name, const Load &load, const Load &floor)
 {
     std::printf("%s: %.0f reads/s, p99 %.2f ms, %ld failed answers\n", name.c_str(), load.readsPerSecond,
@@ -333,4 +535,75 @@ void MeasureBoardReads(BenchRun &run)
     // the board's routing and one lookup, not a board's read.
     ReportLoad(run, circuit.empty() ? "board, circuit not on it (404)" : "board", Middle(boardLoads),
                floorLoad);
+}
+
+void MeasureBoardRaces(BenchRun &run)
+{
+    std::printf(
+        "== board: races verified a second, the board pinned to core 0 (taskset -c 0), %zu distinct races "
+        "(variants of the autopilot's) of LONG HAUL stretched to about 90 s, sent by %d players over %d "
+        "client threads off that core, on SQLite and on PostgreSQL (a scratch server, not pinned)\n",
+        racesSent, racePlayers, raceClients);
+    std::fflush(stdout);
+    CircuitLayout longHaul;
+    if (access((run.build / "zorvants-board").c_str(), X_OK) != 0 || !LongHaulLayout(run, longHaul))
+    {
+        std::printf("board: zorvants-board or the circuit's layout is missing, so no races are measured\n");
+        return;
+    }
+    const CircuitLayout layout = StretchedLongHaul(longHaul);
+    const std::string layoutText = CircuitLayoutText(layout);
+    const std::string circuit = CircuitLayoutId(layout);
+    const std::vector<std::string> races = DistinctDrivenRaces(layout, racesSent);
+    if (races.size() < racesSent)
+    {
+        std::printf("board: the autopilot made only %zu distinct races\n", races.size());
+        return;
+    }
+    // The re-drive alone, on this thread pinned to the board's core while the board is not running.
+    cpu_set_t boardCore;
+    CPU_ZERO(&boardCore);
+    CPU_SET(0, &boardCore);
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof(before), &before);
+    sched_setaffinity(0, sizeof(boardCore), &boardCore);
+    double raceSeconds = 0.0;
+    size_t refused = 0;
+    const auto redriveStart = std::chrono::steady_clock::now();
+    for (const std::string &race : races)
+    {
+        const RedriveVerdict verdict = RedriveRace(layout, race);
+        refused += verdict.accepted ? 0 : 1;
+        raceSeconds += verdict.timeHundredths / 100.0;
+    }
+    const double redriveMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - redriveStart).count() /
+        static_cast<double>(races.size());
+    sched_setaffinity(0, sizeof(before), &before);
+    std::printf(
+        "board: the races last %.1f s on average (%zu refused by the re-drive); the re-drive alone takes "
+        "%.3f ms a race on core 0, %.0f races/s\n",
+        raceSeconds / static_cast<double>(races.size()), refused, redriveMs, 1000.0 / redriveMs);
+    std::fflush(stdout);
+
+    const fs::path database = run.work / "bench_races.sqlite";
+    const RaceLoad sqlite =
+        BoardOnOneCore(run, "board_races_sqlite", database.string(), layoutText, circuit, races);
+    std::error_code ignored;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+    {
+        fs::remove(database.string() + suffix, ignored);
+    }
+    ReportRaces(run, "board on SQLite", sqlite, redriveMs);
+
+    ScratchPostgres server;
+    if (!server.Start())
+    {
+        std::printf("board: the scratch PostgreSQL server did not start: %s\n", server.error.c_str());
+        return;
+    }
+    const RaceLoad postgres =
+        BoardOnOneCore(run, "board_races_postgres", server.Uri(), layoutText, circuit, races);
+    server.Stop();
+    ReportRaces(run, "board on PostgreSQL", postgres, redriveMs);
 }

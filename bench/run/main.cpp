@@ -14,7 +14,8 @@
 //     program that reads the file, parses it with pugixml and reads its cells in a plain loop;
 //   - every other verdict program of the benchmarks that was built (zorvants_bench_load);
 //   - the board of times' reads under wrk's load against zorvants_board_floor, cpp-httplib
-//     answering a fixed body from memory (the floor alone when the board was not built).
+//     answering a fixed body from memory (the floor alone when the board was not built), and
+//     the races a second it verifies pinned to one core, on SQLite and on PostgreSQL.
 // Every program runs in a scratch folder (the game writes its save file there) and is stopped
 // by its pid; the folder is removed however the run ends.
 // ZORVANTS_BENCH_SETTLE, ZORVANTS_BENCH_WINDOW (seconds) and ZORVANTS_BENCH_STARTS (starts of
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
     if (PartWanted("board"))
     {
         MeasureBoardReads(run);
+        MeasureBoardRaces(run);
     }
 
     std::printf("\n== verdicts\n");

@@ -111,11 +111,12 @@ TestCircuit ShippedCircuit(const std::string &map)
     return circuit;
 }
 
-std::string RaceOf(const TestCircuit &circuit)
+std::string RaceOf(const TestCircuit &circuit, int variant)
 {
     CircuitLayout layout;
     std::string reason;
-    return ReadCircuitLayout(circuit.layoutText, layout, reason) ? DrivenRaceGhost(layout) : std::string();
+    return ReadCircuitLayout(circuit.layoutText, layout, reason) ? DrivenRaceGhost(layout, variant)
+                                                                 : std::string();
 }
 
 std::string SignUp(httplib::Client &client, const std::string &name)

@@ -48,8 +48,9 @@ struct TestCircuit
 };
 TestCircuit ShippedCircuit(const std::string &map);
 
-// A finished race of the circuit, as the game records it.
-std::string RaceOf(const TestCircuit &circuit);
+// A finished race of the circuit, as the game records it; a variant is another race of it (see
+// DrivenRaceGhost), so players may each rank one of their own.
+std::string RaceOf(const TestCircuit &circuit, int variant = 0);
 
 // Signs up a player of that name; the token, or empty when the board refused.
 std::string SignUp(httplib::Client &client, const std::string &name);

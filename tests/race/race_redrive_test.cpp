@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,40 @@ TEST_F(RaceRedriveTest, ARaceTheRulesMakeIsAcceptedWithItsTimeAndLaps)
         EXPECT_EQ(verdict.lapEnds[0], ghost.laps[0]);
         EXPECT_EQ(verdict.lapEnds[2], ghost.time);
     }
+}
+
+// The variants of the autopilot's race, as the board's tests and bench send many races of one
+// circuit: each is accepted, none is a copy of another (the board would refuse it as another
+// player's), and their times differ.
+// DistinctDrivenRaces leaves out the rare later variant that drives an earlier one's line.
+TEST_F(RaceRedriveTest, VariantsOfTheDrivenRaceAreDistinctAcceptedRaces)
+{
+    std::set<std::string> frames;
+    std::set<int32_t> times;
+    for (int variant = 0; variant < 20; variant++)
+    {
+        SCOPED_TRACE(variant);
+        const std::string text = DrivenRaceGhost(longHaul, variant);
+        ASSERT_FALSE(text.empty()) << "the autopilot did not finish";
+        const RedriveVerdict verdict = RedriveRace(longHaul, text);
+        EXPECT_TRUE(verdict.accepted) << verdict.reason;
+        EXPECT_EQ(verdict.timeHundredths, Parsed(text, longHaul).time);
+        frames.insert(text.substr(text.find("\nframes ")));
+        times.insert(verdict.timeHundredths);
+    }
+    EXPECT_EQ(frames.size(), 20u);
+    // Times move by the game's speed steps of 6 frames, so some variants tie; an autopilot that
+    // ignored its variant would give one time.
+    EXPECT_GE(times.size(), 10u);
+    const std::vector<std::string> many = DistinctDrivenRaces(longHaul, 200);
+    ASSERT_EQ(many.size(), 200u);
+    std::set<std::string> manyFrames;
+    for (const std::string &race : many)
+    {
+        manyFrames.insert(race.substr(race.find("\nframes ")));
+    }
+    EXPECT_EQ(manyFrames.size(), 200u);
+    EXPECT_TRUE(RedriveRace(longHaul, many.back()).accepted);
 }
 
 std::string Edited(const std::string &text, const CircuitLayout &layout, void (*edit)(Ghost &))

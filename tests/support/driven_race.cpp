@@ -1,6 +1,7 @@
 #include "support/driven_race.h"
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "race/circuit_layout.h"
@@ -13,6 +14,8 @@
 namespace
 {
 constexpr double radiansToDegrees = 57.29577951308232;
+// Turns of the variants' aim, apart so that no two variants aim the same way.
+constexpr double goldenAngle = 2.399963229728653;
 
 // The point to drive at: the first checkpoint not yet hit, in their order, but those on the
 // finish, which the truck reaches on its way to the finish; then the finish.
@@ -53,6 +56,11 @@ float RecordedHeading(float heading)
 
 std::string DrivenRaceGhost(const CircuitLayout &layout)
 {
+    return DrivenRaceGhost(layout, 0);
+}
+
+std::string DrivenRaceGhost(const CircuitLayout &layout, int variant)
+{
     Ghost ghost;
     ghost.circuitId = CircuitLayoutId(layout);
     ghost.startFrameCounter = 0;
@@ -69,9 +77,19 @@ std::string DrivenRaceGhost(const CircuitLayout &layout)
     int32_t lap = 1;
     std::vector<int32_t> lapEnds;
     int32_t frameCounter = ghost.startFrameCounter;
+    // A variant waits on the start line and aims off the middle of each point, by up to 12
+    // pixels (a point counts as reached 30 pixels from it): other lines, other times.
+    const int wait = variant % 24;
+    const double angle = variant * goldenAngle;
+    const float off = variant == 0 ? 0.0f : static_cast<float>(1 + variant * 7 % 12);
+    const Vector2 aim = {off * static_cast<float>(std::cos(angle)),
+                         off * static_cast<float>(std::sin(angle))};
     for (size_t frame = 1; frame <= maxGhostFrames; frame++)
     {
-        const DrivingInputs driving = Steer(truck, NextTarget(layout, checkpoints));
+        const Vector2 target = NextTarget(layout, checkpoints);
+        const DrivingInputs driving = static_cast<int>(frame) <= wait
+                                          ? DrivingInputs{}
+                                          : Steer(truck, {target.x + aim.x, target.y + aim.y});
         StepTruck(truck, driving, frameCounter, layout.surfaces);
         truck.topSpeed = TopSpeedOn(layout.surfaces, truck, driving.boost);
         frameCounter = (frameCounter + 1) % GameState::frameCycle;
@@ -110,4 +128,37 @@ std::string DrivenRaceGhost(const CircuitLayout &layout)
         }
     }
     return "";
+}
+
+std::vector<std::string> DistinctDrivenRaces(const CircuitLayout &layout, size_t count)
+{
+    std::vector<std::string> races;
+    std::set<std::string> frames;
+    for (int variant = 0; races.size() < count && static_cast<size_t>(variant) < 2 * count + 24; variant++)
+    {
+        std::string race = DrivenRaceGhost(layout, variant);
+        const size_t start = race.find("\nframes ");
+        if (start != std::string::npos && frames.insert(race.substr(start)).second)
+        {
+            races.push_back(std::move(race));
+        }
+    }
+    return races;
+}
+
+CircuitLayout StretchedLongHaul(CircuitLayout longHaul)
+{
+    constexpr float stretch = 1.45f;
+    constexpr Vector2 start = {114.6f, 198.4f};
+    const Vector2 from = longHaul.start;
+    const auto out = [&](Vector2 point) {
+        return Vector2{start.x + (point.x - from.x) * stretch, start.y + (point.y - from.y) * stretch};
+    };
+    for (Vector2 &checkpoint : longHaul.checkpoints)
+    {
+        checkpoint = out(checkpoint);
+    }
+    longHaul.finish = out(longHaul.finish);
+    longHaul.start = start;
+    return longHaul;
 }
