@@ -3,11 +3,14 @@
 
 #include "board/board_sql.h"
 #include "board/board_store.h"
+#include "board/board_store_pool.h"
 #include "board/storage_postgres.h"
 #include "board/storage_sqlite.h"
 
 namespace
 {
+constexpr int postgresConnections = 8;
+
 int64_t Number(const std::optional<std::string> &value)
 {
     return value ? std::stoll(*value) : 0;
@@ -228,6 +231,18 @@ private:
 std::unique_ptr<BoardStore> OpenBoardStore(const std::string &database)
 {
     const bool postgres = database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
-    return std::make_unique<SqlBoardStore>(postgres ? OpenPostgresConnection(database)
-                                                    : OpenSqliteConnection(database));
+    if (!postgres)
+    {
+        // SQLite writes one transaction at a time whatever the connections, and a read of one
+        // file is a few microseconds: one connection.
+        return std::make_unique<SqlBoardStore>(OpenSqliteConnection(database));
+    }
+    // A race is a few transactions of round trips to the server: connections enough that the
+    // board's requests do not queue behind each other's.
+    std::vector<std::unique_ptr<BoardStore>> stores;
+    for (int i = 0; i < postgresConnections; i++)
+    {
+        stores.push_back(std::make_unique<SqlBoardStore>(OpenPostgresConnection(database)));
+    }
+    return PoolOfStores(std::move(stores));
 }
