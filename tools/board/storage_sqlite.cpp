@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "board/board_store.h"
 
@@ -31,6 +32,10 @@ public:
 
     ~SqliteConnection() override
     {
+        for (const auto &[sql, statement] : statements)
+        {
+            sqlite3_finalize(statement);
+        }
         sqlite3_close(database);
     }
 
@@ -41,12 +46,17 @@ public:
 
     std::vector<SqlRow> Run(const std::string &sql, const std::vector<SqlValue> &values) override
     {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(database, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK)
+        sqlite3_stmt *statement = Prepared(sql);
+        // Reset for its next run however this one ends.
+        const struct Reset
         {
-            Fail(sqlite3_errcode(database));
-        }
+            sqlite3_stmt *statement;
+            ~Reset()
+            {
+                sqlite3_reset(statement);
+                sqlite3_clear_bindings(statement);
+            }
+        } reset{statement};
         std::vector<SqlRow> rows;
         int step = SQLITE_OK;
         for (size_t i = 0; i < values.size() && step == SQLITE_OK; i++)
@@ -85,7 +95,6 @@ public:
                 rows.push_back(std::move(row));
             }
         }
-        sqlite3_finalize(statement);
         if (step != SQLITE_DONE)
         {
             Fail(step);
@@ -94,6 +103,24 @@ public:
     }
 
 private:
+    // The board runs a few statements over and over: each is compiled once and kept.
+    sqlite3_stmt *Prepared(const std::string &sql)
+    {
+        const auto kept = statements.find(sql);
+        if (kept != statements.end())
+        {
+            return kept->second;
+        }
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(database, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+        {
+            Fail(sqlite3_errcode(database));
+        }
+        statements.emplace(sql, statement);
+        return statement;
+    }
+
     [[noreturn]] void Fail(int code)
     {
         const std::string reason = sqlite3_errmsg(database);
@@ -106,6 +133,7 @@ private:
     }
 
     sqlite3 *database = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> statements;
 };
 } // namespace
 
