@@ -39,10 +39,11 @@ constexpr int seededPlayers = 50;
 // Runs of wrk on each server.
 constexpr int rounds = 3;
 // The races a second goal: distinct races of about 90 s, sent by several players over a few
-// connections to the board on one core.
+// connections to the board on one core; eight of them at once keep its core busy while some
+// wait on the database.
 constexpr double racesGoal = 1000.0;
 constexpr int racePlayers = 20;
-constexpr int raceClients = 4;
+constexpr int raceClients = 8;
 constexpr size_t racesSent = 2000;
 
 struct Load
