@@ -14,30 +14,7 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 BUILD_FOLDER VERSION" >&2
     exit 2
 fi
-build=$(cd "$1" && pwd)
-version=$2
-
-scratch=$(mktemp -d /tmp/zorvants-package.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail()
-{
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-# For failures after which nothing else can be checked.
-stop()
-{
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# The package, built as make package builds it, but into the scratch folder.
-if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log" >&2
-    stop "cpack failed"
-fi
+. "$root/tests/package/package_checks.sh" "$1" "$2" zorvants-package
 deb="$scratch/out/zorvants_${version}_amd64.deb"
 [ -f "$deb" ] || stop "no $(basename "$deb") among: $(ls "$scratch/out")"
 
