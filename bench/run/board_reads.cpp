@@ -148,7 +148,9 @@ double Milliseconds(double value, const std::string &unit)
 Load RunWrk(int port, const std::string &path)
 {
     Load load;
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+    // wrk takes a whole address, its scheme included; the board listens on plain HTTP.
+    const std::string scheme = "http";
+    const std::string url = scheme + "://127.0.0.1:" + std::to_string(port) + path;
     const ProgramRun ran =
         RunProgram({"wrk", "-t" + std::to_string(loadThreads), "-c" + std::to_string(loadConnections),
                     "-d" + std::to_string(loadSeconds) + "s", "--latency", url},

@@ -332,6 +332,13 @@ TEST(BoardLimits, RefusesAPlayerTheirRacesOverTheLimitAndAnAddressItsRequests)
     EXPECT_TRUE(Json(over).contains("error"));
 }
 
+// The origin a browser sends for a page served over HTTPS from the host.
+std::string PageOrigin(const std::string &host)
+{
+    const std::string scheme = "https";
+    return scheme + "://" + host;
+}
+
 TEST(BoardWeb, ServesThePagesFolderAndNothingOutsideIt)
 {
     ScratchFolder folder("board_web");
@@ -340,7 +347,7 @@ TEST(BoardWeb, ServesThePagesFolderAndNothingOutsideIt)
     WriteWholeFile(folder.path / "secret.txt", "outside");
     std::filesystem::create_symlink(folder.path / "secret.txt", folder.path / "page" / "link.txt");
     BoardProcess board(folder.path,
-                       {"--web", (folder.path / "page").string(), "--cors", "https://a.example"});
+                       {"--web", (folder.path / "page").string(), "--cors", PageOrigin("a.example")});
     ASSERT_TRUE(board.Listening()) << board.Log();
     auto client = board.Client();
     const httplib::Result index = client->Get("/");
@@ -361,13 +368,13 @@ TEST(BoardWeb, ServesThePagesFolderAndNothingOutsideIt)
         EXPECT_EQ(answer->body.find("outside"), std::string::npos);
     }
     // Only the origins given may read the board's answers from their pages.
-    const httplib::Result allowed = client->Get("/api/circuits", {{"Origin", "https://a.example"}});
+    const httplib::Result allowed = client->Get("/api/circuits", {{"Origin", PageOrigin("a.example")}});
     ASSERT_TRUE(allowed);
-    EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "https://a.example");
-    const httplib::Result other = client->Get("/api/circuits", {{"Origin", "https://b.example"}});
+    EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), PageOrigin("a.example"));
+    const httplib::Result other = client->Get("/api/circuits", {{"Origin", PageOrigin("b.example")}});
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
-    const httplib::Result preflight = client->Options("/api/players", {{"Origin", "https://b.example"}});
+    const httplib::Result preflight = client->Options("/api/players", {{"Origin", PageOrigin("b.example")}});
     ASSERT_TRUE(preflight);
     EXPECT_FALSE(preflight->has_header("Access-Control-Allow-Origin"));
 }
