@@ -1,0 +1,3 @@
+#include "state/board_state.h"
+
+BoardState board;
