@@ -10,11 +10,11 @@
 
 struct BoardRequest
 {
-    uint64_t id = 0; // the caller's, given back with the answer
+    uint64_t id = 0;    // the caller's, given back with the answer
     std::string method; // GET, POST or PUT
-    std::string url; // the whole address, http:// or https://
-    std::string body; // sent as it is, for POST and PUT
-    std::string token; // sent as a bearer token when not empty; never logged
+    std::string url;    // the whole address, http:// or https://
+    std::string body;   // sent as it is, for POST and PUT
+    std::string token;  // sent as a bearer token when not empty; never logged
 };
 
 struct BoardAnswer

@@ -12,9 +12,9 @@
 // Whose ghost the next race shows.
 enum class GhostChoice
 {
-    PlayerBest, // the player's own best race on the circuit, ghosts/<id>.ghost
+    PlayerBest,  // the player's own best race on the circuit, ghosts/<id>.ghost
     BoardRecord, // the board's rank 1
-    RaceAbove, // the ranked race just above the player's
+    RaceAbove,   // the ranked race just above the player's
 };
 
 // A ranked race on the board; rank 0 when there is none.
@@ -32,13 +32,13 @@ struct BoardStanding
     int32_t ranked = 0; // players ranked on the circuit
     BoardRacer record;
     BoardRacer player; // the player's own best, when ranked
-    BoardRacer above; // the race just above the player's (the last ranked one while unranked)
+    BoardRacer above;  // the race just above the player's (the last ranked one while unranked)
 };
 
 struct BoardState
 {
     bool active = false;
-    std::string address; // the board in use, as the player gave it
+    std::string address;    // the board in use, as the player gave it
     std::string playerName; // the player's name on that board; empty until signed up
     // A finished race waits for the player's name: the title asks for it.
     bool nameWanted = false;
@@ -56,7 +56,7 @@ struct BoardState
     std::string aboveGhostPath;
 
     // The last finished race as the board answered it.
-    bool lastRaceSent = false; // sent, or waiting to be
+    bool lastRaceSent = false;     // sent, or waiting to be
     bool lastRaceAnswered = false; // ranked: the three figures below hold
     int32_t lastRaceTime = 0;
     int32_t lastRaceRank = 0;
