@@ -156,10 +156,21 @@ void DrawField(const BoardAddressLook &look)
 {
     DrawRectangle(fieldX, fieldY, fieldWidth, fieldHeight, fieldColor);
     const int room = fieldWidth - 2 * textInset - MeasureText("_", fontSize);
+    // The first character from which the rest fits, found by halves: a shorter tail never
+    // measures wider.
     size_t from = 0;
-    while (from < look.text.size() && MeasureText(look.text.c_str() + from, fontSize) > room)
+    size_t past = look.text.size();
+    while (from < past)
     {
-        from++;
+        const size_t middle = from + (past - from) / 2;
+        if (MeasureText(look.text.c_str() + middle, fontSize) > room)
+        {
+            from = middle + 1;
+        }
+        else
+        {
+            past = middle;
+        }
     }
     const char *shown = look.text.c_str() + from;
     const int textY = fieldY + (fieldHeight - fontSize) / 2;
