@@ -5,6 +5,7 @@
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/game_loading.h"
+#include "shell/name_entry.h"
 #include "shell/race_map.h"
 #include "shell/settled_choice.h"
 #include "shell/title_picture.h"
@@ -19,6 +20,7 @@ void PrepareNextFrames(bool raceJustFinished)
     {
         ShareRaceRecords();
         SaveCircuitRecords();
+        OfferNameEntryAgain();
     }
     SaveSettledChoice();
     const bool raceStarting = game.transitionActive && game.transitionTarget == ScreenState::Race;
