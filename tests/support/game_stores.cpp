@@ -13,6 +13,8 @@
 #include "raylib.h"
 #include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
+#include "shell/board_session.h"
+#include "shell/board_session_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/close_signals_testing.h"
@@ -25,6 +27,7 @@
 #include "sprites/game_audio_testing.h"
 #include "sprites/sprite_registry.h"
 #include "sprites/sprite_registry_testing.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "state/input_source_testing.h"
 #include "state/message_log.h"
@@ -72,6 +75,8 @@ void ResetGameStores()
     raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
     ResetCircuitScan();
+    StopBoardSession();
+    board = BoardState{};
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
     SetPixelPerfect(false);
@@ -93,6 +98,7 @@ void RestoreSeams()
     KeepDefault(SetGroundCoverTest(nullptr));
     KeepDefault(SetStepHook(nullptr));
     KeepDefault(SetLockWaitFunction(nullptr));
+    KeepDefault(SetBoardRetryDelays(std::chrono::seconds(5), std::chrono::seconds(60)));
 }
 
 std::vector<std::string> TakeMessages()
