@@ -28,9 +28,9 @@ size_t CountValues(const JsonValue &value)
     {
         count += CountValues(item);
     }
-    for (const auto &member : value.members)
+    for (const JsonValue &member : value.values)
     {
-        count += CountValues(member.second);
+        count += CountValues(member);
     }
     return count;
 }

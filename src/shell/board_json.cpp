@@ -92,16 +92,18 @@ private:
         }
         do
         {
-            std::pair<std::string, JsonValue> member;
+            std::string name;
+            JsonValue member;
             SkipSpace();
-            if (at >= text.size() || text[at] != '"' || !String(member.first) || !Take(':') ||
-                !Value(member.second, depth + 1))
+            if (at >= text.size() || text[at] != '"' || !String(name) || !Take(':') ||
+                !Value(member, depth + 1))
             {
                 return false;
             }
             if (depth < keptDepth)
             {
-                value.members.push_back(std::move(member));
+                value.names.push_back(std::move(name));
+                value.values.push_back(std::move(member));
             }
         } while (Take(','));
         return Take('}');
@@ -317,11 +319,11 @@ const JsonValue *JsonValue::Find(std::string_view name) const
     {
         return nullptr;
     }
-    for (const auto &[key, value] : members)
+    for (size_t i = 0; i < names.size(); i++)
     {
-        if (key == name)
+        if (names[i] == name)
         {
-            return &value;
+            return &values[i];
         }
     }
     return nullptr;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // The board of times answers in JSON: small objects of names, numbers and reasons. This reads
@@ -33,7 +32,9 @@ struct JsonValue
     int64_t integer = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members: each name with the value of the same place.
+    std::vector<std::string> names;
+    std::vector<JsonValue> values;
 
     // The member of that name of an object; nullptr when there is none or this is no object.
     const JsonValue *Find(std::string_view name) const;
