@@ -52,12 +52,12 @@ protected:
     }
 
     // The board, on the port it had before when it had one, so the session's address stays.
-    void StartBoard(const fs::path &data = {})
+    void StartBoard(const fs::path &data = {}, std::vector<std::string> options = {})
     {
-        std::vector<std::string> options;
         if (port != 0)
         {
-            options = {"--listen", "127.0.0.1:" + std::to_string(port)};
+            options.push_back("--listen");
+            options.push_back("127.0.0.1:" + std::to_string(port));
         }
         server = std::make_unique<BoardProcess>(data.empty() ? boardData : data, options);
         ASSERT_TRUE(server->Listening()) << server->Log();
@@ -319,6 +319,24 @@ TEST_F(BoardSession, KeepsTheBestWaitingRaceOfEachCircuit)
             << race->time;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(player / "board-races"), fs::directory_iterator()), 1);
+}
+
+TEST_F(BoardSession, KeepsARaceTheBoardHasNoRoomForYetAndTriesItAgainLater)
+{
+    const SeamGuard delays = SetBoardRetryDelays(50ms, 400ms);
+    ASSERT_EQ(server->Stop(), 0);
+    StartBoard({}, {"--races-per-player", "1"});
+    StartBoardSession(Address(), "ACE");
+    ASSERT_GT(PumpUntil([] { return board.playerName == "ACE"; }), 0);
+    Finish(Race(3));
+    ASSERT_GT(PumpUntil([] { return board.lastRaceAnswered; }), 0) << MessageLogText();
+    // The player's races of the hour are used up: the next waits, and is tried again, unrefused.
+    Finish(Race(0));
+    EXPECT_GT(PumpUntil([&] { return Requests("POST /api/circuits/" + circuit.id + "/races") >= 3; }), 0)
+        << server->Log();
+    EXPECT_TRUE(fs::exists(WaitingFile()));
+    EXPECT_FALSE(board.lastRaceAnswered);
+    EXPECT_EQ(MessageLogText().find("refused"), std::string::npos) << MessageLogText();
 }
 
 TEST_F(BoardSession, RegistersTheCircuitAgainOnABoardThatLostIt)
