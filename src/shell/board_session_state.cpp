@@ -1,5 +1,5 @@
 #include "shell/board_session_state.h"
-#include "shell/board_session_testing.h"
+#include "shell/board_session_state_testing.h"
 
 #include <algorithm>
 

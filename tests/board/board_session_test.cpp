@@ -15,7 +15,7 @@
 #include "board/board_process.h"
 #include "save/ghost_file.h"
 #include "shell/board_session.h"
-#include "shell/board_session_testing.h"
+#include "shell/board_session_state_testing.h"
 #include "state/board_state.h"
 #include "state/game_state.h"
 #include "state/message_log.h"

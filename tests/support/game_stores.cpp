@@ -14,7 +14,7 @@
 #include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
 #include "shell/board_session.h"
-#include "shell/board_session_testing.h"
+#include "shell/board_session_state_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/close_signals_testing.h"
