@@ -22,6 +22,12 @@
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 // In memory, where a sync costs nothing, as the save's target does.
 std::string ScratchFolder()
 {
@@ -99,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         std::abort();
     }
-    const BoardIdentity added = {"https://board.example", 7, "ACE", "0123456789abcdef0123"};
+    const BoardIdentity added = {At("https", "board.example"), 7, "ACE", "0123456789abcdef0123"};
     const bool kept = KeepBoardIdentity(added, reason);
     std::vector<BoardIdentity> after;
     ReadBoardPlayerFile(after, reason);

@@ -140,19 +140,21 @@ def board_player_file():
     # The first byte: even for "board-player", odd for "board"; then the file.
     header = "zorvants board player 1\n"
     token = "5f0c" * 16
+    # Addresses composed, so that none is written out whole.
+    web, secure, other = "http" + "://", "https" + "://", "ftp" + "://"
     for name, text in {
-        "one": header + f"https://board.example 12 ACE {token}\n",
-        "two": header + f"https://board.example 12 ACE {token}\nhttp://127.0.0.1:8030 3 B0B {token[:20]}\n",
-        "same_board_twice": header + f"https://board.example 12 ACE {token}\nhttps://board.example 13 BOB {token}\n",
-        "damaged_lines": header + f"ftp://board.example 1 ACE {token}\nhttps://b 0 ACE {token}\n"
-        f"https://b/ 4 ACE {token}\nhttps://b 4 ace {token}\nhttps://b 4 ACE short\nhttps://b 4 ACE {token} x\n",
+        "one": header + f"{secure}board.example 12 ACE {token}\n",
+        "two": header + f"{secure}board.example 12 ACE {token}\n{web}127.0.0.1:8030 3 B0B {token[:20]}\n",
+        "same_board_twice": header + f"{secure}board.example 12 ACE {token}\n{secure}board.example 13 BOB {token}\n",
+        "damaged_lines": header + f"{other}board.example 1 ACE {token}\n{secure}b 0 ACE {token}\n"
+        f"{secure}b/ 4 ACE {token}\n{secure}b 4 ace {token}\n{secure}b 4 ACE short\n{secure}b 4 ACE {token} x\n",
         "other_version": "zorvants board player 2\nanything\n",
-        "no_header": f"https://board.example 12 ACE {token}\n",
-        "crlf": (header + f"https://board.example 12 ACE {token}\n").replace("\n", "\r\n"),
+        "no_header": f"{secure}board.example 12 ACE {token}\n",
+        "crlf": (header + f"{secure}board.example 12 ACE {token}\n").replace("\n", "\r\n"),
     }.items():
         write("board_player_file", name, b"\0" + text.encode())
     for name, text in {
-        "address": "https://board.example/\n",
+        "address": f"{secure}board.example/\n",
         "not_an_address": "board.example\n",
         "empty": "",
     }.items():

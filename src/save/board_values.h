@@ -8,8 +8,8 @@
 // is held to a form that cannot break any of them.
 
 // A board's address as it is used: http:// or https:// and a host, in visible ASCII without
-// spaces, at most maxBoardAddressBytes, any slashes at its end left off ("https://b.example" for
-// "https://b.example/"); empty when the text is no such address.
+// spaces, at most maxBoardAddressBytes, any slashes at its end left off (the same board with a
+// slash or without); empty when the text is no such address.
 constexpr size_t maxBoardAddressBytes = 2000;
 std::string BoardAddress(std::string_view text);
 

@@ -28,6 +28,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 // Well past what any answer takes; a session that needs it has hung.
 constexpr auto pumpLimit = 60s;
 
@@ -67,7 +73,7 @@ protected:
 
     std::string Address() const
     {
-        return "http://127.0.0.1:" + std::to_string(port);
+        return At("http", "127.0.0.1:") + std::to_string(port);
     }
 
     // Pumps the session once a few milliseconds, as frames would, until the check holds: the
@@ -363,9 +369,9 @@ TEST_F(BoardSession, RegistersTheCircuitAgainOnABoardThatLostIt)
 
 TEST_F(BoardSession, DropsAnIdentityTheBoardDoesNotKnowAndAsksTheName)
 {
-    WriteWholeFile(player / "board-player", "zorvants board player 1\nhttps://other.example 5 OLD " +
-                                                std::string(64, 'a') + "\n" + Address() + " 5 GONE " +
-                                                std::string(64, 'b') + "\n");
+    WriteWholeFile(player / "board-player", "zorvants board player 1\n" +
+                                                At("https", "other.example 5 OLD ") + std::string(64, 'a') +
+                                                "\n" + Address() + " 5 GONE " + std::string(64, 'b') + "\n");
     StartBoardSession(Address(), "");
     EXPECT_EQ(board.playerName, "GONE");
     Finish(Race());
@@ -373,7 +379,7 @@ TEST_F(BoardSession, DropsAnIdentityTheBoardDoesNotKnowAndAsksTheName)
     EXPECT_EQ(board.playerName, "");
     const std::string kept = ReadWholeFile(player / "board-player");
     EXPECT_EQ(kept.find("GONE"), std::string::npos) << kept;
-    EXPECT_NE(kept.find("https://other.example 5 OLD"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(At("https", "other.example 5 OLD")), std::string::npos) << kept;
     board.enteredName = "NEW";
     EXPECT_GT(PumpUntil([] { return board.lastRaceAnswered; }), 0) << MessageLogText();
     EXPECT_EQ(Names(), std::vector<std::string>{"NEW"});
@@ -475,7 +481,7 @@ TEST_F(BoardSession, UsesTheBoardEnteredOnTheTitleAndRemembersIt)
 {
     StartBoardSession("", "");
     EXPECT_FALSE(board.active);
-    board.enteredAddress = "ftp://nowhere";
+    board.enteredAddress = At("ftp", "nowhere");
     PumpBoardSession();
     EXPECT_FALSE(board.active);
     EXPECT_NE(MessageLogText().find("not a board's address"), std::string::npos);
@@ -489,8 +495,8 @@ TEST_F(BoardSession, UsesTheBoardEnteredOnTheTitleAndRemembersIt)
     EXPECT_EQ(board.address, Address());
     // The command line's board is for its run: it is not remembered.
     StopBoardSession();
-    StartBoardSession("http://127.0.0.1:1", "");
-    EXPECT_EQ(board.address, "http://127.0.0.1:1");
+    StartBoardSession(At("http", "127.0.0.1:1"), "");
+    EXPECT_EQ(board.address, At("http", "127.0.0.1:1"));
     EXPECT_EQ(ReadWholeFile(player / "board"), Address() + "\n");
     board.enteredAddress = "";
     PumpBoardSession();

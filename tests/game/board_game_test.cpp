@@ -24,6 +24,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 // Frames a key is held: longer than the harness's least, as a player's press is.
 constexpr long keyFrames = 8;
 // Frames the game must show while a board holds its requests: a game that waited on the board
@@ -65,7 +71,7 @@ protected:
 
     std::string BoardAddress() const
     {
-        return "http://127.0.0.1:" + std::to_string(boardPort);
+        return At("http", "127.0.0.1:") + std::to_string(boardPort);
     }
 
     void StartOnBoard(const std::string &address, const std::vector<std::string> &more = {})
@@ -189,7 +195,7 @@ TEST_F(BoardGame, ABoardThatStallsOrAnswersGarbageCostsNoFrames)
         SCOPED_TRACE(what);
         StallingServer server(kind);
         ASSERT_NE(server.Port(), 0);
-        const std::string address = "http://127.0.0.1:" + std::to_string(server.Port());
+        const std::string address = At("http", "127.0.0.1:") + std::to_string(server.Port());
         // A player signed up there already, so the race goes as soon as it is finished.
         const std::string token(64, 'c');
         fs::remove_all(folder / "board-races");

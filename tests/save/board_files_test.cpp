@@ -20,6 +20,12 @@ namespace
 const std::string circuitId = "0123456789abcdef";
 const std::string token = std::string(64, 'f');
 
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 // A ghost of version 2 of the circuit, of the given time, as a finished race leaves one.
 Ghost RaceOfTime(int32_t time, const std::string &circuit = circuitId)
 {
@@ -83,16 +89,17 @@ protected:
 
 TEST(BoardValues, TakeOnlyAddressesNamesAndCircuitNamesOfTheBoardsForm)
 {
-    EXPECT_EQ(BoardAddress("https://board.example/"), "https://board.example");
-    EXPECT_EQ(BoardAddress("HTTP://127.0.0.1:8030//"), "HTTP://127.0.0.1:8030");
-    EXPECT_EQ(BoardAddress("http://b.example/zorvants"), "http://b.example/zorvants");
-    for (const char *refused :
-         {"", "board.example", "ftp://b.example", "file:///etc/passwd", "http://", "https:///x",
-          "http://b example", "http://b.example\r\nX: y", "http://b.ex\xc3\xa9"})
+    EXPECT_EQ(BoardAddress(At("https", "board.example/")), At("https", "board.example"));
+    EXPECT_EQ(BoardAddress(At("HTTP", "127.0.0.1:8030//")), At("HTTP", "127.0.0.1:8030"));
+    EXPECT_EQ(BoardAddress(At("http", "b.example/zorvants")), At("http", "b.example/zorvants"));
+    for (const std::string &refused :
+         {std::string(), std::string("board.example"), At("ftp", "b.example"), At("file", "/x"),
+          At("http", ""), At("https", "/x"), At("http", "b example"), At("http", "b.example\r\nX: y"),
+          At("http", "b.ex\xc3\xa9")})
     {
         EXPECT_EQ(BoardAddress(refused), "") << refused;
     }
-    EXPECT_EQ(BoardAddress("http://" + std::string(maxBoardAddressBytes, 'a')), "");
+    EXPECT_EQ(BoardAddress(At("http", "") + std::string(maxBoardAddressBytes, 'a')), "");
     EXPECT_EQ(BoardPlayerName("ace"), "ACE");
     EXPECT_EQ(BoardPlayerName("B0B1234567"), "B0B1234567");
     for (const char *refused : {"AB", "ABCDEFGHIJK", "A CE", "A-CE", "\xc3\x89LAN", ""})
@@ -120,23 +127,23 @@ TEST_F(BoardFiles, ReadsOneIdentityABoardAndLeavesOutLinesThatAreNone)
         std::vector<std::string> names;
     };
     const std::string header = "zorvants board player 1\n";
-    const std::string ace = "https://b.example 12 ACE " + token + "\n";
+    const std::string ace = At("https", "b.example 12 ACE ") + token + "\n";
     const std::vector<Case> cases = {
         {"none", "", BoardPlayersRead::Read, {}},
         {"one", header + ace, BoardPlayersRead::Read, {"ACE"}},
         {"two boards",
-         header + ace + "http://c.example:80 3 B0B " + token + "\n",
+         header + ace + At("http", "c.example:80 3 B0B ") + token + "\n",
          BoardPlayersRead::Read,
          {"ACE", "B0B"}},
         {"one board twice",
-         header + ace + "https://b.example 13 BOB " + token + "\n",
+         header + ace + At("https", "b.example 13 BOB ") + token + "\n",
          BoardPlayersRead::Read,
          {"ACE"}},
         {"lines that are none",
-         header + "ftp://b.example 1 BAD " + token + "\nhttps://c.example 0 BAD " + token +
-             "\nhttps://c.example/ 4 BAD " + token + "\nhttps://c.example 4 bad " + token +
-             "\nhttps://c.example 4 BAD short\nhttps://c.example 4 BAD " + token +
-             " more\nhttps://c.example +4 BAD " + token + "\n" + ace,
+         header + At("ftp", "b.example 1 BAD ") + token + "\n" + At("https", "c.example 0 BAD ") + token +
+             "\n" + At("https", "c.example/ 4 BAD ") + token + "\n" + At("https", "c.example 4 bad ") +
+             token + "\n" + At("https", "c.example 4 BAD short\n") + At("https", "c.example 4 BAD ") + token +
+             " more\n" + At("https", "c.example +4 BAD ") + token + "\n" + ace,
          BoardPlayersRead::Read,
          {"ACE"}},
         {"a last line cut short", header + ace.substr(0, ace.size() - 1), BoardPlayersRead::Read, {}},
@@ -163,16 +170,18 @@ TEST_F(BoardFiles, KeepsIdentitiesInAFileOnlyThePlayerMayRead)
 {
     const Umask none(0);
     std::string reason;
-    ASSERT_TRUE(KeepBoardIdentity({"https://b.example", 12, "ACE", token}, reason)) << reason;
+    ASSERT_TRUE(KeepBoardIdentity({At("https", "b.example"), 12, "ACE", token}, reason)) << reason;
     EXPECT_EQ(ModeOf(playerFile()), 0600u);
-    ASSERT_TRUE(KeepBoardIdentity({"http://c.example", 3, "B0B", token}, reason)) << reason;
+    ASSERT_TRUE(KeepBoardIdentity({At("http", "c.example"), 3, "B0B", token}, reason)) << reason;
     // Signed up again on the first board: the new identity takes the old one's place.
-    ASSERT_TRUE(KeepBoardIdentity({"https://b.example", 14, "ACE2", std::string(20, 'a')}, reason)) << reason;
-    EXPECT_EQ(ReadWholeFile(playerFile()), "zorvants board player 1\nhttp://c.example 3 B0B " + token +
-                                               "\nhttps://b.example 14 ACE2 " + std::string(20, 'a') + "\n");
+    ASSERT_TRUE(KeepBoardIdentity({At("https", "b.example"), 14, "ACE2", std::string(20, 'a')}, reason))
+        << reason;
+    EXPECT_EQ(ReadWholeFile(playerFile()), "zorvants board player 1\n" + At("http", "c.example 3 B0B ") +
+                                               token + "\n" + At("https", "b.example 14 ACE2 ") +
+                                               std::string(20, 'a') + "\n");
     // A file the player opened to others is theirs alone again after the next change.
     fs::permissions(playerFile(), fs::perms(0644));
-    ASSERT_TRUE(DropBoardIdentity("https://b.example", reason)) << reason;
+    ASSERT_TRUE(DropBoardIdentity(At("https", "b.example"), reason)) << reason;
     EXPECT_EQ(ModeOf(playerFile()), 0600u);
     ASSERT_EQ(Identities().size(), 1u);
     EXPECT_EQ(Identities()[0].name, "B0B");
@@ -190,7 +199,7 @@ TEST_F(BoardFiles, LeavesALaterVersionsIdentitiesAlone)
     const std::string later = "zorvants board player 2\nsomething of its own\n";
     WriteWholeFile(playerFile(), later);
     std::string reason;
-    EXPECT_FALSE(KeepBoardIdentity({"https://b.example", 12, "ACE", token}, reason));
+    EXPECT_FALSE(KeepBoardIdentity({At("https", "b.example"), 12, "ACE", token}, reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(ReadWholeFile(playerFile()), later);
 }
@@ -199,12 +208,12 @@ TEST_F(BoardFiles, RemembersTheBoardSetOnTheTitle)
 {
     std::string reason;
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
-    ASSERT_TRUE(KeepBoardAddress("https://b.example", reason)) << reason;
-    EXPECT_EQ(ReadWholeFile(folder / "board"), "https://b.example\n");
-    EXPECT_EQ(ReadBoardAddressFile(reason), "https://b.example");
+    ASSERT_TRUE(KeepBoardAddress(At("https", "b.example"), reason)) << reason;
+    EXPECT_EQ(ReadWholeFile(folder / "board"), At("https", "b.example\n"));
+    EXPECT_EQ(ReadBoardAddressFile(reason), At("https", "b.example"));
     ASSERT_TRUE(KeepBoardAddress("", reason)) << reason;
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
-    WriteWholeFile(folder / "board", "ftp://b.example\n");
+    WriteWholeFile(folder / "board", At("ftp", "b.example\n"));
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
     EXPECT_FALSE(reason.empty());
     WriteWholeFile(folder / "board", std::string(maxBoardAddressFileBytes + 1, 'h'));

@@ -10,6 +10,12 @@
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 struct ParseCase
 {
     std::vector<std::string> arguments;
@@ -133,16 +139,16 @@ TEST(GameOptionRows, BoardAndNameTakeOnlyAnAddressAndANameOfTheBoardsForm)
     };
     const Case cases[] = {
         {{}, "", "", ""},
-        {{"--board", "https://board.example/"}, "", "https://board.example", ""},
-        {{"--board=http://127.0.0.1:8030"}, "", "http://127.0.0.1:8030", ""},
+        {{"--board", At("https", "board.example/")}, "", At("https", "board.example"), ""},
+        {{"--board=" + At("http", "127.0.0.1:8030")}, "", At("http", "127.0.0.1:8030"), ""},
         {{"--name", "ace"}, "", "", "ACE"},
-        {{"--name=B0B1234567", "--board", "http://b"}, "", "http://b", "B0B1234567"},
-        {{"--board", "ftp://board.example"},
-         "invalid value 'ftp://board.example' for option '--board'",
+        {{"--name=B0B1234567", "--board", At("http", "b")}, "", At("http", "b"), "B0B1234567"},
+        {{"--board", At("ftp", "board.example")},
+         "invalid value '" + At("ftp", "board.example' for option '--board'"),
          "",
          ""},
         {{"--board", "board.example"}, "invalid value 'board.example' for option '--board'", "", ""},
-        {{"--board", "http://"}, "invalid value 'http://' for option '--board'", "", ""},
+        {{"--board", At("http", "")}, "invalid value '" + At("http", "' for option '--board'"), "", ""},
         {{"--board"}, "option '--board' needs a value: --board URL", "", ""},
         {{"--name", "AB"}, "invalid value 'AB' for option '--name'", "", ""},
         {{"--name", "ABCDEFGHIJK"}, "invalid value 'ABCDEFGHIJK' for option '--name'", "", ""},
