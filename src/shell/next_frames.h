@@ -9,6 +9,6 @@
 // map of a race being started, the next step of the circuits' listing and the title's pictures.
 void PrepareNextFrames(bool raceJustFinished);
 
-// Writes the chosen circuit's records to the save file, when the game keeps one; the shutdown
-// calls it too.
+// Writes the chosen circuit's records to the save file, when the game keeps one, after a race
+// just finished is handed to the board in use and kept as a ghost; the shutdown calls it too.
 void SaveCircuitRecords();

@@ -14,6 +14,8 @@
 #include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
 #include "shell/board_address_entry.h"
+#include "shell/board_session.h"
+#include "shell/board_session_state_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/close_signals_testing.h"
@@ -75,10 +77,11 @@ void ResetGameStores()
     raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
     ResetCircuitScan();
+    StopBoardSession();
+    board = BoardState{};
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
     SetPixelPerfect(false);
-    board = BoardState{};
     ResetNameEntry();
     ResetBoardAddressEntry();
     game = GameState{};
@@ -99,6 +102,7 @@ void RestoreSeams()
     KeepDefault(SetGroundCoverTest(nullptr));
     KeepDefault(SetStepHook(nullptr));
     KeepDefault(SetLockWaitFunction(nullptr));
+    KeepDefault(SetBoardRetryDelays(std::chrono::seconds(5), std::chrono::seconds(60)));
 }
 
 std::vector<std::string> TakeMessages()
