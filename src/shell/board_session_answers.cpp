@@ -23,6 +23,8 @@ void DropIdentity()
     }
     session.identity.reset();
     board.playerName.clear();
+    // A name from the command line is tried again at once; without one the title asks.
+    session.nameToSign = session.commandLineName;
     PushMessage("board did not know the player: name asked again");
 }
 

@@ -297,3 +297,16 @@ TEST_F(BitmapText, ATextDrawnIsReadBackFromThePicture)
         UnloadImage(picture);
     }
 }
+
+TEST_F(BitmapText, ATextOfRaylibsFontIsReadBackFromThePicture)
+{
+    DrawVirtualScreen({20, 40, 20, 255},
+                      [] {
+                          DrawText("RECORD 00:04.12 ACE", 33, 171, 8, {255, 161, 0, 255});
+                      });
+    Image picture = ReadVirtualScreen();
+    EXPECT_TRUE(ShowsRaylibText(picture, "RECORD 00:04.12 ACE", 8));
+    EXPECT_FALSE(ShowsRaylibText(picture, "RECORD 00:04.13 ACE", 8));
+    EXPECT_FALSE(ShowsRaylibText(picture, "RECORD 00:04.12 ACE", 20));
+    UnloadImage(picture);
+}

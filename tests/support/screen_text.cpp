@@ -7,6 +7,7 @@
 #include "sprites/bitmap_text.h"
 #include "sprites/glyph_layout.h"
 #include "state/game_state.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -57,20 +58,65 @@ std::vector<MaskPixel> TextMask(const std::string &text, int scale)
     return mask;
 }
 
+// The pixels of the text as raylib's font draws it in white from the virtual screen's corner.
+std::vector<MaskPixel> RaylibTextMask(const std::string &text, int fontSize)
+{
+    const int width = MeasureText(text.c_str(), fontSize);
+    // raylib draws its own font no smaller than the size it was made at.
+    const int height = std::max(fontSize, 10);
+    DrawVirtualScreen(BLACK, [&] { DrawText(text.c_str(), 0, 0, fontSize, WHITE); });
+    Image drawn = ReadVirtualScreen();
+    std::vector<MaskPixel> mask;
+    for (int y = 0; y < height && y < drawn.height; y++)
+    {
+        for (int x = 0; x < width && x < drawn.width; x++)
+        {
+            mask.push_back({x, y, GetImageColor(drawn, x, y).r > 128});
+        }
+    }
+    UnloadImage(drawn);
+    return mask;
+}
+
 bool ShowsAt(const Image &picture, const std::vector<MaskPixel> &mask, int left, int top)
 {
     const auto firstLit = std::find_if(mask.begin(), mask.end(), [](const MaskPixel &p) { return p.lit; });
+    const auto outside = [&](const MaskPixel &p)
+    { return left + p.x >= picture.width || top + p.y >= picture.height; };
+    if (std::any_of(mask.begin(), mask.end(), outside))
+    {
+        return false;
+    }
     const Color ink = GetImageColor(picture, left + firstLit->x, top + firstLit->y);
     for (const MaskPixel &p : mask)
     {
         const int x = left + p.x;
         const int y = top + p.y;
-        if (x >= picture.width || y >= picture.height || Close(GetImageColor(picture, x, y), ink) != p.lit)
+        if (Close(GetImageColor(picture, x, y), ink) != p.lit)
         {
             return false;
         }
     }
     return true;
+}
+bool ShowsMask(const Image &picture, const std::vector<MaskPixel> &mask)
+{
+    if (picture.data == nullptr ||
+        std::none_of(mask.begin(), mask.end(), [](const MaskPixel &p) { return p.lit; }))
+    {
+        return false;
+    }
+    for (int top = 0; top < picture.height; top++)
+    {
+        for (int left = 0; left < picture.width; left++)
+        {
+            if (ShowsAt(picture, mask, left, top))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -98,21 +144,10 @@ Image VirtualPictureOf(const Image &display)
 
 bool ShowsBitmapText(const Image &picture, const std::string &text, int scale)
 {
-    const std::vector<MaskPixel> mask = TextMask(text, scale);
-    if (picture.data == nullptr ||
-        std::none_of(mask.begin(), mask.end(), [](const MaskPixel &p) { return p.lit; }))
-    {
-        return false;
-    }
-    for (int top = 0; top < picture.height; top++)
-    {
-        for (int left = 0; left < picture.width; left++)
-        {
-            if (ShowsAt(picture, mask, left, top))
-            {
-                return true;
-            }
-        }
-    }
-    return false;
+    return ShowsMask(picture, TextMask(text, scale));
+}
+
+bool ShowsRaylibText(const Image &picture, const std::string &text, int fontSize)
+{
+    return ShowsMask(picture, RaylibTextMask(text, fontSize));
 }

@@ -14,3 +14,7 @@ Image VirtualPictureOf(const Image &display);
 // colour, whatever the colour: every lit pixel of its glyphs (not their black shadow) has it and every other
 // pixel of their cells does not. Characters without a glyph (spaces, '#', ':') are not looked at.
 bool ShowsBitmapText(const Image &picture, const std::string &text, int scale = 1);
+
+// The same for text drawn with raylib's own font (DrawText) at a font size, as the game draws its
+// clock-style lines; the text is drawn on the tests' hidden window to know its pixels.
+bool ShowsRaylibText(const Image &picture, const std::string &text, int fontSize);
