@@ -1,8 +1,9 @@
 // The real game on a board of times: with --board and --name it signs up, finishes the instant
 // circuit and its race is on the board; a board stopped as the race finishes gets it once it is
 // back on its address; and a board that stalls, dribbles or answers garbage costs the game none
-// of its frames, and the game still quits at once when asked. The token is the player's file's
-// alone: it shows in no output and no other file.
+// of its frames, and the game still quits at once when asked. The title shows the circuit's record
+// and the player's rank, and the record of another player is downloaded, chosen and raced. The token is the
+// player's file's alone: it shows in no output and no other file.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -11,12 +12,15 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "board/board_process.h"
 #include "game/game_executable.h"
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
+#include "state/game_state.h"
 #include "support/poll.h"
+#include "support/screen_text.h"
 #include "support/stalling_server.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +40,17 @@ constexpr long keyFrames = 8;
 // would show none over the window.
 constexpr long framesFloor = 12;
 constexpr auto framesWindow = 4s;
+// The size of raylib's font in the circuit's lines on the title.
+constexpr int circuitFontSize = 8;
+
+// A race time in hundredths as the race clock shows it.
+std::string ClockText(int hundredths)
+{
+    char text[16] = {};
+    std::snprintf(text, sizeof(text), "%02d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return text;
+}
 
 class BoardGame : public GameExecutable
 {
@@ -89,6 +104,37 @@ protected:
     void Race()
     {
         ASSERT_TRUE(game.HoldKey("Return", keyFrames));
+    }
+
+    // What the game shows at this moment, in its 256 x 240 pixels (it runs with --pixel-perfect).
+    Image Picture()
+    {
+        Image shot = game.Screenshot();
+        Image picture = VirtualPictureOf(shot);
+        UnloadImage(shot);
+        return picture;
+    }
+
+    bool Shows(const std::function<bool(const Image &)> &check)
+    {
+        Image picture = Picture();
+        const bool shown = check(picture);
+        UnloadImage(picture);
+        return shown;
+    }
+
+    // Whether the game comes to show a text of raylib's font (the clock's lines) or of the pixel font.
+    bool ComesToShow(const std::string &text, bool pixelFont, std::chrono::seconds limit)
+    {
+        return game.CheckEvery(6, limit,
+                               [&]
+                               {
+                                   return Shows(
+                                       [&](const Image &picture) {
+                                           return pixelFont ? ShowsBitmapText(picture, text)
+                                                            : ShowsRaylibText(picture, text, circuitFontSize);
+                                       });
+                               });
     }
 
     fs::path WaitingRace() const
@@ -153,10 +199,17 @@ protected:
 TEST_F(BoardGame, SignsUpAndItsFinishedRaceIsOnTheBoard)
 {
     StartBoard();
-    StartOnBoard(BoardAddress(), {"--name", "ace"});
+    StartOnBoard(BoardAddress(), {"--name", "ace", "--pixel-perfect"});
+    EXPECT_TRUE(ComesToShow("NO RACES YET", false, 30s))
+        << "the title did not show the board's empty circuit";
     Race();
     EXPECT_TRUE(OnTheBoard("ACE", 60s)) << board->Log();
     EXPECT_TRUE(game.CheckEvery(2, 20s, [&] { return !fs::exists(WaitingRace()); }));
+    // Back on the title: the record, its holder and the player's place under the circuit's line,
+    // and the race's rank in the last race's panel.
+    EXPECT_TRUE(ComesToShow("RECORD 00:00.12 ACE", false, 30s));
+    EXPECT_TRUE(ComesToShow("#1 OF 1", false, 10s));
+    EXPECT_TRUE(ComesToShow("BOARD #1 OF 1", false, 10s));
     ASSERT_TRUE(Signal(SIGTERM));
     EXPECT_EQ(WaitForExit(20s), 0);
     // The board was given only to this run: it is not remembered.
@@ -178,6 +231,83 @@ TEST_F(BoardGame, ARaceFinishedWhileTheBoardIsDownGoesOnceItIsBack)
     StartBoard();
     EXPECT_TRUE(OnTheBoard("ACE", 90s)) << board->Log();
     EXPECT_TRUE(game.CheckEvery(2, 20s, [&] { return !fs::exists(WaitingRace()); }));
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    ExpectTokenKept(KeptToken(BoardAddress()));
+}
+
+// The record of another player is downloaded with the standing of the chosen circuit, chosen on
+// the title with Tab, and raced: its name and time in the race's corner, its truck drawn where
+// the player's is not (H hides it and the picture changes off the heads-up display).
+TEST_F(BoardGame, RacesTheRecordsGhostDownloadedFromTheBoard)
+{
+    StartBoard();
+    const TestCircuit longHaul = ShippedCircuit("map1.tmx");
+    ASSERT_FALSE(longHaul.id.empty());
+    int recordTime = 0;
+    {
+        const auto client = board->Client();
+        const std::string token = SignUp(*client, "BOB");
+        ASSERT_FALSE(token.empty());
+        ASSERT_EQ(
+            client
+                ->Put("/api/circuits/" + longHaul.id + "?name=LONG%20HAUL", longHaul.layoutText, "text/plain")
+                ->status,
+            200);
+        const httplib::Result sent =
+            client->Post("/api/circuits/" + longHaul.id + "/races", {{"Authorization", "Bearer " + token}},
+                         RaceOf(longHaul), "text/plain");
+        ASSERT_TRUE(sent);
+        ASSERT_EQ(sent->status, 200) << sent->body;
+        recordTime = nlohmann::json::parse(sent->body).at("time").get<int>();
+    }
+    Launch launch;
+    launch.arguments = {"--board", BoardAddress(), "--name", "ace", "--pixel-perfect"};
+    Start(launch);
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    UnloadImage(title);
+
+    const fs::path kept = folder / "ghosts" / (longHaul.id + ".BOB.ghost");
+    ASSERT_TRUE(game.CheckEvery(6, 60s, [&] { return fs::exists(kept); })) << board->Log();
+    EXPECT_EQ(ReadFile(kept), RaceOf(longHaul));
+    EXPECT_TRUE(ComesToShow("RECORD " + ClockText(recordTime) + " BOB", false, 30s));
+    EXPECT_TRUE(ComesToShow("UNRANKED OF 1", false, 10s));
+
+    // The player has no ghost of their own here: the record is the ghost chosen, and the only one
+    // Tab offers.
+    ASSERT_TRUE(ComesToShow("RECORD BOB", true, 20s)) << "the record's ghost is not the one chosen";
+    ASSERT_TRUE(game.HoldKey("Tab", keyFrames));
+    ASSERT_TRUE(game.WaitForFrames(4));
+    EXPECT_TRUE(Shows([](const Image &picture) { return ShowsBitmapText(picture, "RECORD BOB"); }));
+
+    Race();
+    // The start count and a few frames of the race: the ghost has driven off the start, not yet
+    // out of sight.
+    ASSERT_TRUE(ComesToShow("BOB", true, 30s)) << "the race shows no ghost's name";
+    ASSERT_TRUE(game.WaitForFrames(GameState::startCountLength + 10));
+    Image shown = Picture();
+    ASSERT_NE(shown.data, nullptr);
+    EXPECT_TRUE(ShowsBitmapText(shown, "BOB"));
+    ASSERT_TRUE(game.HoldKey("h", keyFrames));
+    ASSERT_TRUE(game.WaitForFrames(4));
+    Image hidden = Picture();
+    ASSERT_NE(hidden.data, nullptr);
+    EXPECT_FALSE(ShowsBitmapText(hidden, "BOB")) << "H did not hide the ghost's name";
+    // Below the heads-up display only the ghost's truck can change: the player's stands still.
+    int changed = 0;
+    for (int y = 72; y < shown.height; y++)
+    {
+        for (int x = 0; x < shown.width; x++)
+        {
+            const Color a = GetImageColor(shown, x, y);
+            const Color b = GetImageColor(hidden, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(changed, 20) << "no ghost's truck was drawn";
+    UnloadImage(shown);
+    UnloadImage(hidden);
     ASSERT_TRUE(Signal(SIGTERM));
     EXPECT_EQ(WaitForExit(20s), 0);
     ExpectTokenKept(KeptToken(BoardAddress()));
