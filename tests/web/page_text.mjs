@@ -1,0 +1,99 @@
+// Reading the game's pixel-font text off the page's canvas, as a player reads it: the glyphs come
+// from the font's sheet the page loaded and from the game's own table of where each one lies.
+import { readFileSync } from 'node:fs';
+
+// The top-left corner of each character's 8 x 8 cell on the sheet, from the table the game draws
+// by (its small letters; capitals are drawn with them).
+const glyphPlaces = new Map();
+for (const found of readFileSync(new URL('../../src/sprites/glyph_layout.h', import.meta.url), 'utf8')
+    .matchAll(/\{'(.)', *[0-9]+, *([0-9]+), *([0-9]+)\}/g)) {
+    glyphPlaces.set(found[1], { x: Number(found[2]), y: Number(found[3]) });
+}
+
+// The font's sheet as the page has it in its files: { width, height, pixels } with RGBA rows.
+export function FontSheet(page)
+{
+    return page.evaluate(async () => {
+        const file = FS.readFile('/assets/uiset.png');
+        const image = await createImageBitmap(new Blob([file], { type: 'image/png' }),
+            { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, image.width, image.height).data;
+        return { width: image.width, height: image.height, pixels: Array.from(data) };
+    });
+}
+
+// The 256 x 240 screen from a picture of the canvas (page_driver's CanvasPixels): the centre of
+// each whole-pixel block.
+export function VirtualScreen(picture)
+{
+    const stretch = Math.floor(picture.width / 256);
+    const pixels = new Uint8Array(256 * 240 * 3);
+    for (let y = 0; y < 240; y++) {
+        for (let x = 0; x < 256; x++) {
+            const from = ((y * stretch + (stretch >> 1)) * picture.width + x * stretch + (stretch >> 1)) * 4;
+            pixels.set(picture.pixels.slice(from, from + 3), (y * 256 + x) * 3);
+        }
+    }
+    return { width: 256, height: 240, pixels };
+}
+
+// The cells of a text laid out as the game lays it out, one 8 x 8 cell a byte from (0, 0): lit
+// where the sheet's glyph has a visible pixel. A space is a cell with none of the text's colour,
+// so ' ACE ' is the word and not the end of RACE; a space's cell may lie off the screen. Other
+// characters without a glyph ('#', ':') keep their cell and are not looked at.
+function TextMask(sheet, text)
+{
+    const mask = [];
+    [...text].forEach((c, cell) => {
+        const place = glyphPlaces.get(c.toLowerCase());
+        if (!place && c !== ' ') {
+            return;
+        }
+        for (let y = 0; y < 8; y++) {
+            for (let x = 0; x < 8; x++) {
+                const i = place ? ((place.y + y) * sheet.width + place.x + x) * 4 : -1;
+                mask.push({ x: cell * 8 + x, y, lit: place !== undefined && sheet.pixels[i + 3] > 0 && sheet.pixels[i] > 128,
+                    blank: !place });
+            }
+        }
+    });
+    return mask;
+}
+
+function Close(screen, i, ink)
+{
+    return Math.abs(screen.pixels[i] - ink[0]) <= 24 && Math.abs(screen.pixels[i + 1] - ink[1]) <= 24 &&
+        Math.abs(screen.pixels[i + 2] - ink[2]) <= 24;
+}
+
+// Where the screen shows the text in the pixel font at scale 1, in one colour whatever it is
+// (every lit pixel of its glyphs has it, every other pixel of their cells has not): the top-left
+// corner of its first glyph's cell, or null.
+export function FindText(screen, sheet, text)
+{
+    const mask = TextMask(sheet, text);
+    const first = mask.find((p) => p.lit);
+    if (!first) {
+        return null;
+    }
+    const drawn = mask.filter((p) => !p.blank);
+    const from = Math.min(...drawn.map((p) => p.x));
+    const to = Math.max(...drawn.map((p) => p.x)) + 1;
+    const within = (x, y) => x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+    for (let top = 0; top + 8 <= screen.height; top++) {
+        for (let left = -from; left + to <= screen.width; left++) {
+            const start = ((top + first.y) * screen.width + left + first.x) * 3;
+            const ink = screen.pixels.slice(start, start + 3);
+            if (mask.every((p) => (p.blank && !within(left + p.x, top + p.y)) ||
+                Close(screen, ((top + p.y) * screen.width + left + p.x) * 3, ink) === p.lit)) {
+                return { x: left + from, y: top };
+            }
+        }
+    }
+    return null;
+}
