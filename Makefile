@@ -129,7 +129,7 @@ web: configure $(WEB_STAMP)
 # configured again once the page is there, so CTest lists the page's tests.
 test-web: web
 	$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j$(JOBS) --target zorvants-board
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants-board zorvants_default_font_text
 	ctest --test-dir $(BUILD) -R '^web_page(_tabs|_redrive|_board)?$$' --no-tests=error --output-on-failure
 
 # Like make run, it keeps what it writes in the repository's folder: the board in board.sqlite.

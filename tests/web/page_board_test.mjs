@@ -6,34 +6,55 @@
 // from node), the title shows the player's rank, and BOB races ACE's record, chosen with Tab,
 // whose ghost the page keeps under ACE's name and shows in the race. The identity outlasts a
 // reload, and the player's token is never shown, logged, or kept anywhere but board-player.
-//   node page_board_test.mjs <build-web folder> <zorvants-board>
+//   node page_board_test.mjs <build-web folder> <zorvants-board> <zorvants_default_font_text>
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, HoldKey, Check, Finish, OpenPage, Stored,
     PutInstantCircuit, WaitForSettledChoice } from './page_driver.mjs';
 import { StartBoard, CallBoard } from './page_board.mjs';
-import { FontSheet, VirtualScreen, FindText } from './page_text.mjs';
+import { FontSheet, VirtualScreen, FindText, DefaultFontTexts, FindDefaultFontText } from './page_text.mjs';
 
-const [folder, boardProgram] = process.argv.slice(2);
-if (!folder || !boardProgram) {
-    console.error('usage: node page_board_test.mjs <build-web folder> <zorvants-board>');
+const [folder, boardProgram, fontProgram] = process.argv.slice(2);
+if (!folder || !boardProgram || !fontProgram) {
+    console.error('usage: node page_board_test.mjs <build-web folder> <zorvants-board> <zorvants_default_font_text>');
     process.exit(2);
 }
 const playerFile = '/zorvants/board-player';
 
-// Polls the canvas until it shows the text in the pixel font; its place, or null on time-out.
-async function WaitForText(page, sheet, text, seconds = 20)
+// Polls the canvas until find(screen) finds what it looks for; its place, or null on time-out.
+async function WaitForScreen(page, find, seconds = 20)
 {
     const end = Date.now() + seconds * 1000;
     do {
-        const found = FindText(VirtualScreen(await CanvasPixels(page)), sheet, text);
+        const found = find(VirtualScreen(await CanvasPixels(page)));
         if (found) {
             return found;
         }
         await page.waitForTimeout(200);
     } while (Date.now() < end);
     return null;
+}
+
+// The text in the pixel font.
+function WaitForText(page, sheet, text, seconds = 20)
+{
+    return WaitForScreen(page, (screen) => FindText(screen, sheet, text), seconds);
+}
+
+// The texts in raylib's font (the board's lines): all of them at once.
+function WaitForSmallTexts(page, texts, seconds = 20)
+{
+    const masks = DefaultFontTexts(fontProgram, texts);
+    return WaitForScreen(page, (screen) => texts.every((text) => FindDefaultFontText(screen, masks.get(text))),
+        seconds);
+}
+
+// A time as the game writes it: minutes, seconds and hundredths.
+function RaceTime(hundredths)
+{
+    const two = (n) => String(n).padStart(2, '0');
+    return `${two(Math.floor(hundredths / 6000))}:${two(Math.floor(hundredths / 100) % 60)}.${two(hundredths % 100)}`;
 }
 
 // A file of the page's folder as text, or null.
@@ -125,7 +146,7 @@ async function RaceInstant(page, { holdUp = false, look = null } = {})
 // The title asks for the name after the first race on the board: typed, then Enter.
 async function GiveName(page, sheet, name)
 {
-    Check(await WaitForText(page, sheet, 'NAME') !== null, `the title asks for a name before ${name}`);
+    Check(await WaitForText(page, sheet, 'YOUR NAME ON THE BOARD') !== null, `the title asks for a name before ${name}`);
     for (const letter of name) {
         await HoldKey(page, letter.toLowerCase(), 150);
     }
@@ -160,7 +181,9 @@ try {
     const sheet = await FontSheet(page);
     await ChooseInstantCircuit(page, other.url);
     await HoldKey(page, 'b', 300);
+    Check(await WaitForText(page, sheet, 'BOARD ADDRESS') !== null, 'B on the title asks for a board\'s address');
     await page.keyboard.type(board.origin, { delay: 60 });
+    Check(await WaitForSmallTexts(page, [board.origin]) !== null, 'the address is shown as it is typed');
     await HoldKey(page, 'Enter', 300);
     await WaitFrames(page, 12);
     Check((await ReadPageFile(page, '/zorvants/board') || '').trim() === board.origin,
@@ -174,7 +197,9 @@ try {
     Check(instant && instant.name === 'INSTANT', 'the page registered the circuit and its race is ranked on the board',
         circuits.text);
     const circuitId = instant ? instant.id : 'none';
-    Check(await WaitForText(page, sheet, '#1 OF 1 ') !== null, 'the title shows ACE\'s rank: #1 OF 1');
+    const record = `RECORD ${RaceTime(instant ? instant.record : 0)} ACE`;
+    Check(await WaitForSmallTexts(page, [record, '#1 OF 1']) !== null, 'the title shows the record and ACE\'s rank',
+        `${record}  #1 OF 1`);
     const aceLog = board.Log().slice(logBeforeAce);
     Check(/OPTIONS \/api\/circuits\/[^ ]+\/races 204/.test(aceLog),
         'the other origin\'s page asks the board first, which lets it send the token', aceLog.split('\n').slice(-8).join(' | '));
@@ -193,8 +218,8 @@ try {
         (answer) => answer.json && answer.json.entries && answer.json.entries.length === 2);
     const names = standings.json && standings.json.entries ? standings.json.entries.map((e) => `${e.rank} ${e.name}`) : [];
     Check(names.join(', ') === '1 ACE, 2 BOB', 'BOB\'s race is on the board, after ACE\'s of the same time', standings.text);
-    Check(await WaitForText(page, sheet, '#2 OF 2 ') !== null, 'the title shows BOB\'s rank: #2 OF 2');
-    Check(await WaitForText(page, sheet, ' ACE ') !== null, 'the title shows the record\'s holder');
+    Check(await WaitForSmallTexts(page, [record, '#2 OF 2']) !== null, 'the title shows the record and BOB\'s rank',
+        `${record}  #2 OF 2`);
     const bobLog = board.Log().slice(logBeforeBob);
     Check(/POST \/api\/circuits\/[^ ]+\/races 200/.test(bobLog) && !/OPTIONS/.test(bobLog),
         'the board\'s own page calls it with no preflight', bobLog.split('\n').slice(-8).join(' | '));
@@ -231,8 +256,8 @@ try {
     // A reload finds the identity and the remembered standing: no name is asked.
     Check(await OpenPage(page, board.url), 'the reloaded board page runs');
     await WaitFrames(page, 48);
-    Check(await WaitForText(page, sheet, '#2 OF 2 ') !== null, 'after a reload the title shows BOB\'s rank again');
-    Check(await WaitForText(page, sheet, 'NAME', 2) === null, 'after a reload no name is asked');
+    Check(await WaitForSmallTexts(page, [record, '#2 OF 2']) !== null, 'after a reload the title shows BOB\'s rank again');
+    Check(await WaitForText(page, sheet, 'YOUR NAME', 2) === null, 'after a reload no name is asked');
     const files = await page.evaluate(() => {
         const found = [];
         const look = (path) => FS.readdir(path).forEach((name) => {

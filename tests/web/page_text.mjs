@@ -1,5 +1,8 @@
-// Reading the game's pixel-font text off the page's canvas, as a player reads it: the glyphs come
-// from the font's sheet the page loaded and from the game's own table of where each one lies.
+// Reading the game's text off the page's canvas, as a player reads it. The pixel font's glyphs
+// come from the font's sheet the page loaded and from the game's own table of where each one
+// lies; the small lines in raylib's own font are drawn by raylib for the test (on a private
+// display) and looked for as they are.
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 
 // The top-left corner of each character's 8 x 8 cell on the sheet, from the table the game draws
@@ -71,12 +74,10 @@ function Close(screen, i, ink)
         Math.abs(screen.pixels[i + 2] - ink[2]) <= 24;
 }
 
-// Where the screen shows the text in the pixel font at scale 1, in one colour whatever it is
-// (every lit pixel of its glyphs has it, every other pixel of their cells has not): the top-left
-// corner of its first glyph's cell, or null.
-export function FindText(screen, sheet, text)
+// Where the screen shows a mask's pixels in one colour whatever it is (every lit pixel has it,
+// every other pixel of the mask has not): the top-left corner of its first drawn column, or null.
+function FindMask(screen, mask)
 {
-    const mask = TextMask(sheet, text);
     const first = mask.find((p) => p.lit);
     if (!first) {
         return null;
@@ -84,8 +85,9 @@ export function FindText(screen, sheet, text)
     const drawn = mask.filter((p) => !p.blank);
     const from = Math.min(...drawn.map((p) => p.x));
     const to = Math.max(...drawn.map((p) => p.x)) + 1;
+    const height = Math.max(...drawn.map((p) => p.y)) + 1;
     const within = (x, y) => x >= 0 && y >= 0 && x < screen.width && y < screen.height;
-    for (let top = 0; top + 8 <= screen.height; top++) {
+    for (let top = 0; top + height <= screen.height; top++) {
         for (let left = -from; left + to <= screen.width; left++) {
             const start = ((top + first.y) * screen.width + left + first.x) * 3;
             const ink = screen.pixels.slice(start, start + 3);
@@ -96,4 +98,38 @@ export function FindText(screen, sheet, text)
         }
     }
     return null;
+}
+
+// Where the screen shows the text in the pixel font at scale 1: the top-left corner of its first
+// glyph's cell, or null.
+export function FindText(screen, sheet, text)
+{
+    return FindMask(screen, TextMask(sheet, text));
+}
+
+// The texts as raylib's default font draws them (DrawText at 8 or 10), made by the build's
+// zorvants_default_font_text on a private display: text -> mask.
+export function DefaultFontTexts(program, texts)
+{
+    const display = new URL('../../scripts/with-display.sh', import.meta.url).pathname;
+    const lines = execFileSync(display, [program, ...texts], { encoding: 'utf8', timeout: 60000 }).split('\n');
+    const masks = new Map();
+    let line = 0;
+    for (const text of texts) {
+        const [width, height] = lines[line++].split(' ').map(Number);
+        const mask = [];
+        for (let y = 0; y < height; y++, line++) {
+            for (let x = 0; x < width; x++) {
+                mask.push({ x, y, lit: lines[line][x] === '#', blank: false });
+            }
+        }
+        masks.set(text, mask);
+    }
+    return masks;
+}
+
+// Where the screen shows a text of DefaultFontTexts: its mask's top-left corner, or null.
+export function FindDefaultFontText(screen, mask)
+{
+    return FindMask(screen, mask);
 }
