@@ -5,15 +5,19 @@
 // first race the title asks each for a name (typed, Enter); the race is then on the board (read
 // from node), the title shows the player's rank, and BOB races ACE's record, chosen with Tab,
 // whose ghost the page keeps under ACE's name and shows in the race. The identity outlasts a
-// reload, and the player's token is never shown, logged, or kept anywhere but board-player.
+// reload, and the player's token is never shown, logged, or kept anywhere but board-player. A
+// page whose origin answers as a board with more than any board answer stops reading it and
+// plays without a board.
 //   node page_board_test.mjs <build-web folder> <zorvants-board> <zorvants_default_font_text>
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { ServeFolder, LaunchBrowser, WaitFrames, CanvasPixels, HoldKey, Check, Finish, OpenPage, Stored,
-    PutInstantCircuit, WaitForSettledChoice } from './page_driver.mjs';
+import { extname, join, normalize } from 'node:path';
+import { ServeFolder, LaunchBrowser, WaitFrames, HoldKey, Check, Finish, OpenPage, Stored, PutInstantCircuit,
+    WaitForSettledChoice } from './page_driver.mjs';
 import { StartBoard, CallBoard } from './page_board.mjs';
-import { FontSheet, VirtualScreen, FindText, DefaultFontTexts, FindDefaultFontText } from './page_text.mjs';
+import { FontSheet, QuickCanvasPixels, VirtualScreen, FindText, DefaultFontTexts, FindDefaultFontText }
+    from './page_text.mjs';
 
 const [folder, boardProgram, fontProgram] = process.argv.slice(2);
 if (!folder || !boardProgram || !fontProgram) {
@@ -27,7 +31,7 @@ async function WaitForScreen(page, find, seconds = 20)
 {
     const end = Date.now() + seconds * 1000;
     do {
-        const found = find(VirtualScreen(await CanvasPixels(page)));
+        const found = find(VirtualScreen(await QuickCanvasPixels(page)));
         if (found) {
             return found;
         }
@@ -133,7 +137,7 @@ async function RaceInstant(page, { holdUp = false, look = null } = {})
     let seen = false;
     const end = Date.now() + 8000;
     while (Date.now() < end) {
-        const picture = await CanvasPixels(page);
+        const picture = await QuickCanvasPixels(page);
         seen = (look && look(picture)) || seen;
     }
     if (holdUp) {
@@ -151,6 +155,59 @@ async function GiveName(page, sheet, name)
         await HoldKey(page, letter.toLowerCase(), 150);
     }
     await HoldKey(page, 'Enter', 300);
+}
+
+// The page's files, and at /api/circuits a list of circuits, as a board's, 64 MiB long: far more
+// than the game takes of any answer (8 MiB), and more than the connection holds on its way.
+// Resolves to { url, close, requests, cut } where requests are the paths asked under /api/ and
+// cut counts the long answers the page stopped before their end.
+async function ServeLongAnswers()
+{
+    const served = { requests: [], cut: 0 };
+    const server = createServer((request, response) => {
+        const path = normalize(decodeURIComponent(request.url.split(/[?#]/)[0]));
+        if (path.startsWith('/api/')) {
+            served.requests.push(path);
+            response.writeHead(200, { 'Content-Type': 'application/json' });
+            response.write('{"circuits":[');
+            const spaces = Buffer.alloc(1 << 16, ' ');
+            let left = 1024;
+            let finished = false;
+            response.on('close', () => {
+                served.cut += finished ? 0 : 1;
+            });
+            const more = () => {
+                while (left > 0) {
+                    left--;
+                    if (!response.write(spaces)) {
+                        response.once('drain', more);
+                        return;
+                    }
+                }
+                finished = true;
+                response.end(']}');
+            };
+            more();
+            return;
+        }
+        try {
+            const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
+            const body = readFileSync(file);
+            const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+            response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    served.url = `http://127.0.0.1:${server.address().port}/`;
+    served.close = () => new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+    });
+    return served;
 }
 
 const other = await ServeFolder(folder);
@@ -232,9 +289,8 @@ try {
     Check(mode !== null && (mode & 0o777) === 0o600, 'the browser storage keeps board-player, for the player only',
         mode === null ? 'not stored' : (mode & 0o777).toString(8));
 
-    // Tab chooses the record's ghost, which the page downloads under its holder's name, the text
-    // the board has, and the race shows its name.
-    await HoldKey(page, 'Tab', 300);
+    // The page downloads the record's ghost and keeps it under its holder's name, as the board has
+    // it, and offers it; Tab goes to BOB's own best and back to it.
     const ghostPath = `/zorvants/ghosts/${circuitId}.ACE.ghost`;
     const kept = await page.waitForFunction((path) => {
         try {
@@ -244,14 +300,21 @@ try {
         }
     }, ghostPath, { timeout: 20000, polling: 200 }).then((handle) => handle.jsonValue(), () => null);
     const served = await CallBoard(board, 'GET', `/api/circuits/${circuitId}/races/1`);
-    Check(kept !== null && kept === served.text, 'Tab downloads the record\'s ghost as the board has it', ghostPath);
+    Check(kept !== null && kept === served.text, 'the page keeps the record\'s ghost as the board has it', ghostPath);
+    Check(await WaitForText(page, sheet, 'GHOST RECORD ACE') !== null, 'the title offers the record\'s ghost');
+    await HoldKey(page, 'Tab', 300);
+    Check(await WaitForText(page, sheet, 'GHOST BEST') !== null, 'Tab chooses BOB\'s own best instead');
+    await HoldKey(page, 'Tab', 300);
+    Check(await WaitForText(page, sheet, 'GHOST RECORD ACE') !== null, 'Tab chooses the record\'s ghost again');
+    const label = ` ACE ${record.split(' ')[1]} `;
     const shown = await RaceInstant(page, {
         look: (picture) => {
-            const at = FindText(VirtualScreen(picture), sheet, ' ACE ');
-            return at !== null && (at.y < 40 || at.y > 192);
+            // In the top right corner, below the race's own lines.
+            const at = FindText(VirtualScreen(picture), sheet, label);
+            return at !== null && at.x + 8 * (label.length - 2) >= 224 && at.y < 64;
         },
     });
-    Check(shown, 'the race shows the ghost of ACE in a corner');
+    Check(shown, 'the race shows the ghost\'s name and time in its corner', label.trim());
 
     // A reload finds the identity and the remembered standing: no name is asked.
     Check(await OpenPage(page, board.url), 'the reloaded board page runs');
@@ -283,6 +346,23 @@ try {
     Check(tokens.length === 2 && tokens.every((t) => /^[0-9a-f]{16,}$/.test(t)) &&
         !tokens.some((t) => everywhere.some((text) => text.includes(t))),
         'the tokens are neither logged, shown nor written anywhere but board-player');
+    await browser.close();
+    browser = null;
+
+    // A page whose origin answers the board's question at length: the page stops reading it and
+    // takes its origin for no board, so choosing a circuit asks nothing more of it.
+    const long = await ServeLongAnswers();
+    try {
+        page = await OpenBrowser();
+        Check(await OpenPage(page, long.url), 'the page whose origin answers at length runs');
+        await HoldKey(page, 'ArrowRight', 300);
+        await WaitFrames(page, 48);
+        Check(long.cut === 1, 'the page stops reading an answer longer than any board\'s', `${long.cut} cut`);
+        Check(long.requests.join(' ') === '/api/circuits', 'the page takes its origin for no board',
+            long.requests.join(' '));
+    } finally {
+        await long.close();
+    }
     Check(errors.length === 0, 'no error on the pages', errors.join('; '));
 } catch (error) {
     Check(false, 'the test ran to its end', String(error && error.stack || error));

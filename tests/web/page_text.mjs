@@ -4,6 +4,7 @@
 // display) and looked for as they are.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 
 // The top-left corner of each character's 8 x 8 cell on the sheet, from the table the game draws
 // by (its small letters; capitals are drawn with them).
@@ -28,6 +29,76 @@ export function FontSheet(page)
         const data = context.getImageData(0, 0, image.width, image.height).data;
         return { width: image.width, height: image.height, pixels: Array.from(data) };
     });
+}
+
+// The pixels of a PNG as the browser's screenshots write it (8 bits a channel, RGB or RGBA, not
+// interlaced): { width, height, pixels } with RGBA rows.
+function DecodePng(png)
+{
+    let at = 8;
+    let width = 0;
+    let height = 0;
+    let channels = 0;
+    const data = [];
+    while (at < png.length) {
+        const length = png.readUInt32BE(at);
+        const type = png.toString('latin1', at + 4, at + 8);
+        const body = png.subarray(at + 8, at + 8 + length);
+        if (type === 'IHDR') {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+                throw new Error('a screenshot of another kind of PNG');
+            }
+            channels = body[9] === 6 ? 4 : 3;
+        } else if (type === 'IDAT') {
+            data.push(body);
+        }
+        at += 12 + length;
+    }
+    const rows = inflateSync(Buffer.concat(data));
+    const stride = width * channels;
+    const line = new Uint8Array(stride);
+    const above = new Uint8Array(stride);
+    const pixels = new Uint8Array(width * height * 4);
+    for (let y = 0; y < height; y++) {
+        const filter = rows[y * (stride + 1)];
+        const raw = rows.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        for (let i = 0; i < stride; i++) {
+            const left = i >= channels ? line[i - channels] : 0;
+            const up = above[i];
+            const corner = i >= channels ? above[i - channels] : 0;
+            let predicted = 0;
+            if (filter === 1) {
+                predicted = left;
+            } else if (filter === 2) {
+                predicted = up;
+            } else if (filter === 3) {
+                predicted = (left + up) >> 1;
+            } else if (filter === 4) {
+                const p = left + up - corner;
+                const pa = Math.abs(p - left);
+                const pb = Math.abs(p - up);
+                const pc = Math.abs(p - corner);
+                predicted = pa <= pb && pa <= pc ? left : (pb <= pc ? up : corner);
+            }
+            line[i] = (raw[i] + predicted) & 255;
+        }
+        for (let x = 0; x < width; x++) {
+            pixels.set(line.subarray(x * channels, x * channels + 3), (y * width + x) * 4);
+            pixels[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+        }
+        above.set(line);
+    }
+    return { width, height, pixels };
+}
+
+// The canvas as the page shows it, { width, height, pixels } as page_driver's CanvasPixels gives
+// it, but decoded here: quick enough to follow a race of a few frames.
+export async function QuickCanvasPixels(page)
+{
+    const png = await page.screenshot({ clip: await page.locator('#canvas').boundingBox() });
+    return DecodePng(png);
 }
 
 // The 256 x 240 screen from a picture of the canvas (page_driver's CanvasPixels): the centre of
