@@ -261,6 +261,11 @@ try {
     Check(/OPTIONS \/api\/circuits\/[^ ]+\/races 204/.test(aceLog),
         'the other origin\'s page asks the board first, which lets it send the token', aceLog.split('\n').slice(-8).join(' | '));
     tokens.push((await ReadPageFile(page, playerFile) || '').trim().split(/\s+/).pop());
+    // The address and the identity come back from the browser's storage.
+    await page.waitForFunction(() => !Module.storingFiles(), null, { timeout: 10000 }).catch(() => {});
+    Check(await OpenPage(page, other.url), 'the reloaded page of the other origin runs');
+    Check(await WaitForSmallTexts(page, [record, '#1 OF 1']) !== null,
+        'after a reload the other origin\'s page still uses the board, as ACE');
     await browser.close();
     browser = null;
 
