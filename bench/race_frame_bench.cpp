@@ -23,6 +23,7 @@
 #include "shell/frame_drawing.h"
 #include "shell/game_loop_testing.h"
 #include "sprites/sprite_registry.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "state/input_source_testing.h"
 #include "tiled/map_model.h"
@@ -229,12 +230,27 @@ void BM_RaceFrameWithGhost(benchmark::State &state)
                           race.ghost.loaded = true;
                           race.ghost.shown = true;
                           race.ghost.ghost = ghost;
+                          race.ghost.label = "ABCDEFGHIJ 59:59.95";
                       }
                   });
     race.ghost = GhostRace{};
     state.SetLabel("hour-long ghost shown");
 }
 BENCHMARK(BM_RaceFrameWithGhost)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(frameRepetitions);
+
+// As above with a board of times in use: the ghost's name and time drawn in the corner too.
+void BM_RaceFrameWithBoardGhost(benchmark::State &state)
+{
+    board.active = true;
+    BM_RaceFrameWithGhost(state);
+    board = BoardState{};
+    state.SetLabel("hour-long ghost shown with its name");
+}
+BENCHMARK(BM_RaceFrameWithBoardGhost)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

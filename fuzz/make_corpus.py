@@ -136,6 +136,72 @@ def circuit_layout():
         write("circuit_layout", name, text)
 
 
+def board_player_file():
+    # The first byte: even for "board-player", odd for "board"; then the file.
+    header = "zorvants board player 1\n"
+    token = "5f0c" * 16
+    # Addresses composed, so that none is written out whole.
+    web, secure, other = "http" + "://", "https" + "://", "ftp" + "://"
+    for name, text in {
+        "one": header + f"{secure}board.example 12 ACE {token}\n",
+        "two": header + f"{secure}board.example 12 ACE {token}\n{web}127.0.0.1:8030 3 B0B {token[:20]}\n",
+        "same_board_twice": header + f"{secure}board.example 12 ACE {token}\n{secure}board.example 13 BOB {token}\n",
+        "damaged_lines": header + f"{other}board.example 1 ACE {token}\n{secure}b 0 ACE {token}\n"
+        f"{secure}b/ 4 ACE {token}\n{secure}b 4 ace {token}\n{secure}b 4 ACE short\n{secure}b 4 ACE {token} x\n",
+        "other_version": "zorvants board player 2\nanything\n",
+        "no_header": f"{secure}board.example 12 ACE {token}\n",
+        "crlf": (header + f"{secure}board.example 12 ACE {token}\n").replace("\n", "\r\n"),
+    }.items():
+        write("board_player_file", name, b"\0" + text.encode())
+    for name, text in {
+        "address": f"{secure}board.example/\n",
+        "not_an_address": "board.example\n",
+        "empty": "",
+    }.items():
+        write("board_player_file", "board_" + name, b"\1" + text.encode())
+
+
+def board_race_file():
+    # A race of the circuit the target reads for, with a layout and a ghost of version 2.
+    layout = "zorvants layout 1\nstart 114.6 198.4 180\nordered 0\ncheckpoint -292 187\nfinish 88 201\n"
+    ghost = ("zorvants ghost 2\ncircuit 0123456789abcdef\ntime 1040\nlaps 300 340 400\n"
+             "hits 120 300 450 640 800 1040\nstart 0 0\nframes 4\n114.60 198.40 180.00 a\n"
+             "112.60 198.40 180.00 al\n-0.05 7.25 359.99 -\n-1442.00 -188.00 0.00 u\n")
+
+    def race(name, layout_text, ghost_text, circuit="0123456789abcdef"):
+        return (f"zorvants board race 1\ncircuit {circuit}\nname {name}\nlayout {len(layout_text)}\n{layout_text}"
+                f"ghost {len(ghost_text)}\n{ghost_text}")
+
+    whole = race("LONG HAUL", layout, ghost)
+    for name, text in {
+        "whole": whole,
+        "no_name": race("", layout, ghost),
+        "cut_short": whole[:-20],
+        "count_too_large": whole.replace(f"ghost {len(ghost)}", f"ghost {len(ghost) + 9}"),
+        "other_circuit": race("LONG HAUL", layout, ghost, "fedcba9876543210"),
+        "name_with_signs": race("LONG-HAUL", layout, ghost),
+        "ghost_v1": race("A", layout, ghost.replace("ghost 2", "ghost 1")),
+        "trailing": whole + "more\n",
+    }.items():
+        write("board_race_file", name, text)
+
+
+def board_answers():
+    for name, text in {
+        "player": '{"player":1,"token":"' + "5f0c" * 16 + '"}',
+        "race": '{"best":8123,"rank":3,"time":8123}',
+        "standing": '{"above":{"name":"BOB","rank":11,"time":8990},"player":{"name":"ME0","rank":12,"time":9000},'
+        '"ranked":340,"record":{"name":"ACE","rank":1,"time":8123}}',
+        "standing_nulls": '{"above":null,"player":null,"ranked":0,"record":null}',
+        "refusal": '{"error":"the recorded time is not the race\'s \\u00e9 \\ud83d\\ude00"}',
+        "circuits": '{"circuits":[{"holder":"ACE","id":"0f1e2d3c4b5a6978","name":"LONG HAUL","record":8123}]}',
+        "numbers": '[0,-0,1e3,1.5,-12345678901234567890,9223372036854775807,"\\u0041"]',
+        "deep": "[" * 70 + "]" * 70,
+        "bad_names": '{"ranked":2,"record":{"name":"<b>","rank":1,"time":1},"above":{"name":"ab","rank":0,"time":-1}}',
+    }.items():
+        write("board_answers", name, text)
+
+
 def bitmap_text():
     # Box x, box y and scale as three floats, then the text.
     for name, (x, y, scale, text) in {
@@ -179,3 +245,6 @@ if __name__ == "__main__":
     circuit_layout()
     bitmap_text()
     picture_header()
+    board_player_file()
+    board_race_file()
+    board_answers()

@@ -123,7 +123,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Mesa's drivers; on Wayland and the console's KMS/DRM it is EGL of libegl1 beside it. The rest
 # that SDL opens at run time it either needs for something the game does not use (Vulkan, OpenGL
 # ES, sndio) or comes with every Debian system (libudev1, which input on the console needs).
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libgl1, libegl1")
+# libcurl4, through which the game reaches a board of times, is named with them, though
+# dpkg-shlibdeps finds it as well.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libgl1, libegl1, libcurl4")
 # The board's postinst makes its user with adduser.
 set(CPACK_DEBIAN_BOARD_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_BOARD_PACKAGE_CONTROL_EXTRA

@@ -51,3 +51,7 @@ void MeasureBoardReads(BenchRun &run);
 // distinct races of about 90 s sent by several players at once, with the share of a race's time
 // the re-drive alone takes.
 void MeasureBoardRaces(BenchRun &run);
+// Frames a second and CPU on the title screen and the race while a board of times holds the
+// game's requests (one that answers nothing, one that dribbles its answer), against the game
+// without a board.
+void MeasureBoardClient(BenchRun &run);

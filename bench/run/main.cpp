@@ -15,12 +15,15 @@
 //   - every other verdict program of the benchmarks that was built (zorvants_bench_load);
 //   - the board of times' reads under wrk's load against zorvants_board_floor, cpp-httplib
 //     answering a fixed body from memory (the floor alone when the board was not built), and
-//     the races a second it verifies pinned to one core, on SQLite and on PostgreSQL.
+//     the races a second it verifies pinned to one core, on SQLite and on PostgreSQL;
+//   - the game's frames and CPU on the title and the race while a board holds its requests,
+//     against the game without a board.
 // Every program runs in a scratch folder (the game writes its save file there) and is stopped
 // by its pid; the folder is removed however the run ends.
 // ZORVANTS_BENCH_SETTLE, ZORVANTS_BENCH_WINDOW (seconds) and ZORVANTS_BENCH_STARTS (starts of
 // each program) change how long the figures are measured. ZORVANTS_BENCH_ONLY, a list of the
-// parts "benchmarks", "startup", "cpu", "mapcheck", "load" and "board", runs only those.
+// parts "benchmarks", "startup", "cpu", "mapcheck", "load", "board" and "boardclient", runs only
+// those.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -157,6 +160,10 @@ int main(int argc, char **argv)
     {
         MeasureBoardReads(run);
         MeasureBoardRaces(run);
+    }
+    if (PartWanted("boardclient"))
+    {
+        MeasureBoardClient(run);
     }
 
     std::printf("\n== verdicts\n");

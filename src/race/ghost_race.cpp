@@ -1,9 +1,11 @@
 #include "race/ghost_race.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "race/circuit.h"
+#include "race/clock_format.h"
 #include "race/race_recorder.h"
 #include "race/race_state.h"
 #include "race/truck_picture.h"
@@ -27,32 +29,80 @@ void ReadGhostChoice()
     race.ghost.choiceRead = true;
     race.ghost.shown = ReadGhostShown().value_or(race.ghost.shown);
 }
+
+// The board names its ghosts' files after the circuit, "<id>.<NAME>.ghost": a path left over
+// from another circuit's standing is not this circuit's ghost.
+bool NamedForCircuit(const std::string &path, const std::string &circuitId)
+{
+    const std::string file = std::filesystem::path(path).filename().string();
+    return !circuitId.empty() && file.starts_with(circuitId + ".");
+}
+
+// Reads the file as the race's ghost; false, with one line in the log for a file refused, when
+// it does not race.
+bool ReadRaceGhost(const std::string &path, const std::string &name)
+{
+    std::string reason;
+    switch (ReadGhostFile(path, race.circuit.id, race.ghost.ghost, reason))
+    {
+        case GhostRead::Loaded:
+            race.ghost.loaded = true;
+            race.ghost.name = name;
+            race.ghost.label = name + " " + FormatRaceTime(race.ghost.ghost.time);
+            return true;
+        case GhostRead::Refused:
+        case GhostRead::OtherVersion:
+            PushMessage("ghost " + path + " not raced: " + reason);
+            break;
+        case GhostRead::Missing:
+            break;
+    }
+    race.ghost.ghost = Ghost{};
+    return false;
+}
 } // namespace
+
+BoardGhost BoardGhostOf(const std::string &circuitId, GhostChoice choice)
+{
+    if (!board.active || board.chosenCircuit != circuitId)
+    {
+        return {};
+    }
+    BoardGhost ghost;
+    if (choice == GhostChoice::BoardRecord)
+    {
+        ghost = {board.recordGhostPath, board.chosen.record.name};
+    }
+    else if (choice == GhostChoice::RaceAbove)
+    {
+        ghost = {board.aboveGhostPath, board.chosen.above.name};
+    }
+    // Whose race it is shows with it: a ghost without the standing that names it is not offered.
+    if (ghost.path.empty() || ghost.name.empty() || !NamedForCircuit(ghost.path, circuitId))
+    {
+        return {};
+    }
+    return ghost;
+}
 
 void LoadCircuitGhost()
 {
     ReadGhostChoice();
     race.ghost.loaded = false;
     race.ghost.ghost = Ghost{};
+    race.ghost.name.clear();
+    race.ghost.label.clear();
     if (!game.saveEnabled)
     {
         return;
     }
-    const std::string path = GhostFilePath(race.circuit.id);
-    std::string reason;
-    switch (ReadGhostFile(path, race.circuit.id, race.ghost.ghost, reason))
+    const BoardGhost chosen = BoardGhostOf(race.circuit.id, board.ghostChoice);
+    if (!chosen.path.empty() && ReadRaceGhost(chosen.path, chosen.name))
     {
-        case GhostRead::Loaded:
-            race.ghost.loaded = true;
-            break;
-        case GhostRead::Refused:
-        case GhostRead::OtherVersion:
-            PushMessage("ghost " + path + " not raced: " + reason);
-            race.ghost.ghost = Ghost{};
-            break;
-        case GhostRead::Missing:
-            break;
+        return;
     }
+    const std::string own = board.active && !board.playerName.empty() ? board.playerName : "YOU";
+    ReadRaceGhost(GhostFilePath(race.circuit.id), own);
 }
 
 void ToggleGhostShown()

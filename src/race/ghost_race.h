@@ -1,9 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "raylib.h"
 #include "save/ghost_file.h"
+#include "state/board_state.h"
 
 // The ghost of the raced circuit's best race, drawn where that race's truck was at the same race
 // frame, so the player races their best.
@@ -12,6 +14,11 @@ struct GhostRace
     // A ghost of the raced circuit was read at the race's start.
     bool loaded = false;
     Ghost ghost;
+    // Whose race it is, by the board's name for them ("YOU" for the player's own best while the
+    // player has none there), and that with its time, as the race's corner shows it with a board
+    // ("ACE 01:02.30").
+    std::string name;
+    std::string label;
     // The player's choice, kept in the save file; shown until the player hides it.
     bool shown = true;
     // The choice is read from the save file once, at the first race: a save that cannot be
@@ -22,8 +29,23 @@ struct GhostRace
     std::optional<Ghost> finishedRace;
 };
 
-// Race set-up: reads the raced circuit's ghost from its file, if there is one. A file that is no
-// ghost of the circuit is not raced, and one line in the message log says why.
+// A ghost the board of times gave for a circuit, kept in the ghosts' folder: its file and whose
+// race it is.
+struct BoardGhost
+{
+    std::string path;
+    std::string name;
+};
+
+// The board's ghost of the choice for the circuit, when a board is in use and has given one for
+// that circuit with the standing that names its racer; an empty path otherwise, and for the
+// player's own best.
+BoardGhost BoardGhostOf(const std::string &circuitId, GhostChoice choice);
+
+// Race set-up: reads the raced circuit's ghost from its file, if there is one: the board's ghost
+// the title chose, else the player's own best. A file that is no ghost of the circuit is not
+// raced, and one line in the message log says why; a board's ghost gone or refused leaves the
+// player's own best to race.
 void LoadCircuitGhost();
 // Shows the ghost when hidden and hides it when shown, and keeps the choice in the save file.
 void ToggleGhostShown();

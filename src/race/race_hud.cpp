@@ -5,6 +5,7 @@
 
 #include "race/checkpoint_marks.h"
 #include "race/clock_format.h"
+#include "race/ghost_label.h"
 #include "race/number_text.h"
 #include "race/race_rules.h"
 #include "race/race_splits.h"
@@ -77,6 +78,7 @@ void DrawRaceHud()
     DrawRaceNotices();
     DrawStartMedalLine();
     DrawCheckpointCount();
+    DrawGhostLabel();
     DrawNextCheckpointArrow();
 }
 

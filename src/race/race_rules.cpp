@@ -17,8 +17,6 @@ std::vector<Checkpoint> checkpoints;
 
 namespace
 {
-constexpr float endOfRaceSeconds = 2.5f;
-
 void FinishRace()
 {
     int score = ComputeScore();

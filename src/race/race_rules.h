@@ -4,6 +4,9 @@
 
 #include "race/lap_rules.h"
 
+// How long the finish shows before the title screen, in seconds.
+constexpr float endOfRaceSeconds = 2.5f;
+
 // The raced circuit's checkpoints as the race has hit them so far.
 extern std::vector<Checkpoint> checkpoints;
 

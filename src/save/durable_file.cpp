@@ -30,6 +30,8 @@ const char *const temporaryMarker = ".zorvants-save.";
 const int maxLinkHops = 40;
 // New files get whatever the player's umask leaves of this, as any file the game creates would.
 const mode_t newFileMode = 0666;
+// A file holding a secret is its owner's alone.
+const mode_t privateFileMode = 0600;
 // A save holds a few short lines. A file thousands of times larger is no save, and reading it
 // whole could exhaust the memory.
 const off_t maxContentBytes = off_t{64} << 20;
@@ -225,7 +227,7 @@ void ExplainRefusal(const std::string &target, int refusal, WriteResult &result)
 // one locked; otherwise it starts again. False, with the reason in result, when the target is left
 // alone. Whether the player may write the file is the kernel's answer to opening it for writing,
 // not whether a rename in its folder would succeed.
-bool OpenLocked(const std::string &target, LockedTarget &locked, WriteResult &result)
+bool OpenLocked(const std::string &target, LockedTarget &locked, WriteResult &result, bool secret)
 {
     const Clock::time_point deadline = Clock::now() + lockWait;
     const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -235,7 +237,7 @@ bool OpenLocked(const std::string &target, LockedTarget &locked, WriteResult &re
         int fd = open(target.c_str(), flags);
         if (fd < 0 && errno == ENOENT)
         {
-            fd = open(target.c_str(), flags | O_CREAT | O_EXCL, newFileMode);
+            fd = open(target.c_str(), flags | O_CREAT | O_EXCL, secret ? privateFileMode : newFileMode);
             locked.created = fd >= 0;
         }
         if (fd < 0 && errno == EEXIST && Clock::now() < deadline)
@@ -296,7 +298,7 @@ struct ReplaceResult
 // Writes the whole content beside the target and renames it over the target. The temporary file is
 // synced before the rename, so a crash after it cannot leave an empty file in place of the old one.
 ReplaceResult ReplaceBeside(const std::string &target, const std::string &content, const struct stat &old,
-                            int folderFd)
+                            int folderFd, bool secret)
 {
     std::string temporary =
         FolderOf(target) + "/." + fs::path(target).filename().string() + temporaryMarker + "XXXXXX";
@@ -311,7 +313,7 @@ ReplaceResult ReplaceBeside(const std::string &target, const std::string &conten
     {
         // Only root may give a file away; anyone else keeps their own file as it was made.
     }
-    fchmod(file.fd, old.st_mode & 07777);
+    fchmod(file.fd, secret ? privateFileMode : old.st_mode & 07777);
     if (!WriteAll(file.fd, content) || fsync(file.fd) != 0)
     {
         const int error = errno;
@@ -357,8 +359,12 @@ int ReserveSpace(int fd, off_t size)
 // Overwrites the locked file where it is. Space is reserved first, so a full disk fails before the
 // old content is touched; the file is cut to the new length only after the new bytes are in.
 // Returns 0 or errno.
-int RewriteInPlace(int fd, const std::string &content)
+int RewriteInPlace(int fd, const std::string &content, bool secret)
 {
+    if (secret && fchmod(fd, privateFileMode) != 0)
+    {
+        return errno;
+    }
     if (!content.empty() && ReserveSpace(fd, static_cast<off_t>(content.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
     {
@@ -440,7 +446,7 @@ void KeepInBrowserStorage()
 #endif
 }
 
-WriteResult ChangeFile(const std::string &path, const ContentChange &change)
+WriteResult ChangeFile(const std::string &path, const ContentChange &change, bool secret)
 {
     WriteResult result;
     result.target = path;
@@ -457,6 +463,12 @@ WriteResult ChangeFile(const std::string &path, const ContentChange &change)
         result.error = EISDIR;
         return result;
     }
+    if (exists && !S_ISREG(status.st_mode) && secret)
+    {
+        // A secret goes into no pipe or device, where anyone may be reading.
+        result.error = EINVAL;
+        return result;
+    }
     if (exists && !S_ISREG(status.st_mode))
     {
         // A device or a pipe is not read, as it may never end, and not replaced, as it must stay
@@ -467,7 +479,7 @@ WriteResult ChangeFile(const std::string &path, const ContentChange &change)
     }
 
     LockedTarget locked;
-    if (!OpenLocked(target, locked, result))
+    if (!OpenLocked(target, locked, result, secret))
     {
         return result;
     }
@@ -483,7 +495,7 @@ WriteResult ChangeFile(const std::string &path, const ContentChange &change)
     const std::string content = change(old);
 
     const FileDescriptor folder(open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const ReplaceResult replaced = ReplaceBeside(target, content, locked.status, folder.fd);
+    const ReplaceResult replaced = ReplaceBeside(target, content, locked.status, folder.fd, secret);
     if (replaced.failed == ReplaceStep::Done)
     {
         result.outcome = WriteOutcome::Replaced;
@@ -494,7 +506,7 @@ WriteResult ChangeFile(const std::string &path, const ContentChange &change)
     int error = replaced.error;
     if (replaced.failed != ReplaceStep::WriteTemporary)
     {
-        error = RewriteInPlace(file.fd, content);
+        error = RewriteInPlace(file.fd, content, secret);
     }
     if (error == 0)
     {
@@ -514,7 +526,17 @@ WriteResult ChangeFile(const std::string &path, const ContentChange &change)
 
 WriteResult ChangeFileDurably(const std::string &path, const ContentChange &change)
 {
-    const WriteResult result = ChangeFile(path, change);
+    const WriteResult result = ChangeFile(path, change, false);
+    if (result.outcome == WriteOutcome::Replaced || result.outcome == WriteOutcome::RewrittenInPlace)
+    {
+        KeepInBrowserStorage();
+    }
+    return result;
+}
+
+WriteResult ChangePrivateFileDurably(const std::string &path, const ContentChange &change)
+{
+    const WriteResult result = ChangeFile(path, change, true);
     if (result.outcome == WriteOutcome::Replaced || result.outcome == WriteOutcome::RewrittenInPlace)
     {
         KeepInBrowserStorage();

@@ -60,3 +60,6 @@ using ContentChange = std::function<std::string(const std::string &old)>;
 // a link: the file it leads to is changed. A file that cannot be read whole or may not be written
 // is never touched.
 WriteResult ChangeFileDurably(const std::string &path, const ContentChange &change);
+// The same for a file that holds a secret: only its owner may read or write it, from the moment
+// it is made (mode 0600, whatever the umask) and after every change, whatever its mode was.
+WriteResult ChangePrivateFileDurably(const std::string &path, const ContentChange &change);

@@ -10,7 +10,10 @@
 // target time, the next medal to win and its time, in the race clock's form and size. Once every
 // medal is held, that row shows the author's medal, the target time, in green. A refused
 // circuit's name is drawn grey, and under it why it is refused, in one or two lines of the pixel
-// font.
+// font. With a board of times a row more under them: the circuit's record on the board, its time
+// and holder, and the player's rank there, "RECORD 01:02.30 ACE  #12 OF 340" ("UNRANKED OF 340"
+// before the player's first race is ranked, "NO RACES YET" on a circuit the board has none of),
+// once the board has answered for the circuit.
 
 struct CircuitLine
 {
@@ -23,7 +26,10 @@ struct CircuitLine
     std::string medal;
     Medal medalShown = Medal::None; // the medal that row names
     bool allHeld = false;
-    std::string refusal; // ShortRefusal of a refused circuit, whose line shows no times; else empty
+    std::string refusal;     // ShortRefusal of a refused circuit, whose line shows no times; else empty
+    bool board = false;      // a board is in use: the line is laid out with its row
+    std::string boardRecord; // "RECORD 01:02.30 ACE" or "NO RACES YET"; empty until the board answers
+    std::string boardRank;   // "#12 OF 340" or "UNRANKED OF 340"; empty without a record
 
     bool operator==(const CircuitLine &) const = default;
 };

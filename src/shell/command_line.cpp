@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "save/board_values.h"
 #include "state/controls.h"
 
 namespace
@@ -116,6 +117,18 @@ const std::vector<OptionRow> gameOptionRows = {
      {
          parsed.options.circuitPath = path;
          return !path.empty();
+     }},
+    {"--board", "URL", "send races to the board of times at URL (http:// or https://) for this run",
+     [](ParsedArguments &parsed, const std::string &address)
+     {
+         parsed.options.boardAddress = BoardAddress(address);
+         return !parsed.options.boardAddress.empty();
+     }},
+    {"--name", "NAME", "sign up on the board as NAME, 3 to 10 letters A-Z and digits",
+     [](ParsedArguments &parsed, const std::string &name)
+     {
+         parsed.options.playerName = BoardPlayerName(name);
+         return !parsed.options.playerName.empty();
      }},
 };
 

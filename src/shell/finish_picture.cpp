@@ -2,13 +2,16 @@
 
 #include "race/clock_format.h"
 #include "race/medal_picture.h"
+#include "race/number_text.h"
 #include "race/race_hud.h"
 #include "race/race_recorder.h"
+#include "race/race_rules.h"
 #include "race/race_state.h"
 #include "raylib.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/bitmap_time.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 
 namespace
@@ -33,6 +36,12 @@ constexpr float lapY = 118.0f;
 constexpr float medalY = 142.0f;
 constexpr float newBestY = 166.0f;
 constexpr int medalGap = 6;
+// With a board's line the band reaches below it.
+constexpr int boardY = 190;
+constexpr int boardFontSize = 10;
+constexpr int bandHeightWithBoard = 134;
+// A board nearby answers within the frames of the finish; past this, the answer is late.
+constexpr float sendingSeconds = 1.0f;
 
 float TextWidth(const std::string &text, float scale)
 {
@@ -92,6 +101,21 @@ FinishLines CurrentFinishLines()
         lines.medal = last.medal;
         lines.medalName = last.medal == Medal::None ? "NO MEDAL" : MedalName(last.medal);
     }
+    if (board.active && board.lastRaceSent)
+    {
+        // An answer of another time is of an earlier race.
+        if (board.lastRaceAnswered && board.lastRaceTime == last.time)
+        {
+            lines.board =
+                "BOARD #" + IntToText(board.lastRaceRank) + " OF " + IntToText(board.lastRaceRanked);
+        }
+        else
+        {
+            const bool late =
+                game.transitionActive && endOfRaceSeconds - game.transitionTimeLeft >= sendingSeconds;
+            lines.board = late ? "WAITING FOR THE BOARD" : "SENDING...";
+        }
+    }
     return lines;
 }
 
@@ -103,7 +127,8 @@ void DrawFinishPicture()
     }
     const FinishLines lines = CurrentFinishLines();
     DrawRectangle(0, 0, GameState::virtualWidth, GameState::virtualHeight, dimColor);
-    DrawRectangle(0, bandY, GameState::virtualWidth, bandHeight, bandColor);
+    DrawRectangle(0, bandY, GameState::virtualWidth, lines.board.empty() ? bandHeight : bandHeightWithBoard,
+                  bandColor);
     DrawCentredText("RACE TIME", timeLabelY, 1.0f, labelColor);
     DrawCentredTime(lines.time, timeY);
     if (!lines.bestLap.empty())
@@ -118,5 +143,11 @@ void DrawFinishPicture()
     if (lines.newBest)
     {
         DrawCentredText("NEW BEST", newBestY, large, titleOrange);
+    }
+    if (!lines.board.empty())
+    {
+        const int width = MeasureText(lines.board.c_str(), boardFontSize);
+        DrawText(lines.board.c_str(), CentredTextX(width), boardY, boardFontSize,
+                 board.lastRaceAnswered ? valueColor : labelColor);
     }
 }

@@ -6,7 +6,9 @@
 
 // The finish, for the change back to the title: over the race dimmed, centred in the game's font
 // at twice its size, the race's time, its best lap, the medal it earned on a circuit with medals
-// and NEW BEST when it beat the circuit's best.
+// and NEW BEST when it beat the circuit's best. With a board of times, under them the race's rank
+// there once the board has answered, "BOARD #3 OF 12" in raylib's font, which has the '#' the
+// pixel font lacks; "SENDING..." until then, and "WAITING FOR THE BOARD" once the answer is late.
 
 struct FinishLines
 {
@@ -15,6 +17,7 @@ struct FinishLines
     Medal medal = Medal::None;
     std::string medalName; // "GOLD", "NO MEDAL"; empty on a circuit without medals
     bool newBest = false;
+    std::string board; // "BOARD #3 OF 12", "SENDING..."; empty without a board or a race sent
 };
 
 // The finish as the race just finished stands: the last race's, or the race clock alone when the

@@ -11,6 +11,7 @@
 #include "race/race_rules.h"
 #include "race/start_count.h"
 #include "raylib.h"
+#include "shell/board_session.h"
 #include "shell/circuit_option.h"
 #include "shell/close_signals.h"
 #include "shell/display_choices.h"
@@ -112,6 +113,7 @@ int RunGame(const GameOptions &options)
     {
         return -1;
     }
+    StartBoardSession(options.boardAddress, options.playerName);
     game.camera = {{0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, 1.0f};
 
 #if defined(__EMSCRIPTEN__)
@@ -211,13 +213,16 @@ void RunFrame()
     EndDrawing();
     StepDone("frame");
 
-    // Work for the frames to come, done once this frame is on screen.
+    // Work for the frames to come, done once this frame is on screen; then the board's answers,
+    // and the race just finished sent.
     PrepareNextFrames(raceFinished);
+    PumpBoardSession();
 }
 
 void ShutDown()
 {
     SaveCircuitRecords();
+    StopBoardSession();
     RayTiled::UnloadMap();
     UnloadTitlePictures();
     UnloadCheckpointMarks();

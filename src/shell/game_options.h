@@ -14,4 +14,8 @@ struct GameOptions
     std::optional<bool> pixelPerfect;
     // The Tiled map whose circuit is raced instead of the shipped one; empty for the shipped one.
     std::string circuitPath;
+    // The board of times of this run, instead of the one the title remembers; empty for that one.
+    std::string boardAddress;
+    // The player's name to sign up with on the board, in capitals; empty to be asked on the title.
+    std::string playerName;
 };

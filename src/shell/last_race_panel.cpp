@@ -2,12 +2,14 @@
 
 #include "race/clock_format.h"
 #include "race/medal_picture.h"
+#include "race/number_text.h"
 #include "race/race_splits.h"
 #include "race/race_state.h"
 #include "raylib.h"
 #include "shell/circuit_list.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_time.h"
+#include "state/board_state.h"
 
 namespace
 {
@@ -27,6 +29,10 @@ constexpr float firstLapY = 116.0f;
 constexpr float lapStep = 10.0f;
 constexpr float newBestY = 150.0f;
 constexpr float newMedalY = 160.0f;
+// The board's line takes the row after the last one drawn, and the band grows by it: with NEW MEDAL
+// down to y 179, where the circuit's line with a board begins.
+constexpr int boardFontSize = 8;
+constexpr int boardRowHeight = 8;
 // Right of the time's eight cells.
 constexpr int medalX = 72;
 constexpr Color textColor = {255, 255, 255, 255};
@@ -52,6 +58,12 @@ LastRacePanel CurrentLastRacePanel()
     panel.newBest = race.last.newBest;
     panel.medal = race.last.medal;
     panel.newMedal = race.last.newMedal;
+    // An answer of another time is of an earlier race.
+    if (board.active && board.lastRaceAnswered && board.lastRaceTime == race.last.time)
+    {
+        panel.boardRank = board.lastRaceRank;
+        panel.boardRanked = board.lastRaceRanked;
+    }
     return panel;
 }
 
@@ -70,6 +82,10 @@ LastRaceLines LastRaceText(const LastRacePanel &panel)
     }
     lines.newBest = panel.newBest ? "NEW BEST" : "";
     lines.newMedal = panel.newMedal ? "NEW MEDAL" : "";
+    if (panel.boardRank > 0)
+    {
+        lines.board = "BOARD #" + IntToText(panel.boardRank) + " OF " + IntToText(panel.boardRanked);
+    }
     return lines;
 }
 
@@ -83,7 +99,8 @@ void DrawLastRacePanel(const LastRacePanel &panel)
     const int height = panel.newMedal  ? bandHeightWithNewMedal
                        : panel.newBest ? bandHeight
                                        : bandHeightWithoutNewBest;
-    DrawRectangle(bandX, bandY, bandWidth, height, titleBandColor);
+    const bool withBoard = !lines.board.empty();
+    DrawRectangle(bandX, bandY, bandWidth, height + (withBoard ? boardRowHeight : 0), titleBandColor);
     DrawLine(lines.heading, headingY, textColor);
     DrawLine(lines.time, timeY, textColor);
     DrawMedalPicture(panel.medal, medalX, static_cast<int>(timeY), 1);
@@ -94,6 +111,15 @@ void DrawLastRacePanel(const LastRacePanel &panel)
     }
     DrawLine(lines.newBest, newBestY, titleOrange);
     DrawLine(lines.newMedal, newMedalY, MedalColor(panel.medal));
+    if (withBoard)
+    {
+        // A long rank leaves the word BOARD out, so the line stays left of the leaderboard.
+        const size_t rank = lines.board.find('#');
+        const bool fits =
+            MeasureText(lines.board.c_str(), boardFontSize) <= bandWidth - 2 * static_cast<int>(textX);
+        const std::string text = fits ? lines.board : lines.board.substr(rank);
+        DrawText(text.c_str(), static_cast<int>(textX), bandY + height - 1, boardFontSize, textColor);
+    }
 }
 
 void ForgetLastRace()

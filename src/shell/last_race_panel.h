@@ -9,7 +9,8 @@
 // The last finished race on the title screen, left of the leaderboard, for as long as the circuit
 // it was raced on stays chosen: its time with the medal it earned, its three lap times with the
 // fastest marked, "NEW BEST" when it beat the circuit's best and "NEW MEDAL" when its medal is
-// better than the one the circuit's best held before.
+// better than the one the circuit's best held before. With a board of times, once the board has
+// ranked it, under them its rank there, "BOARD #3 OF 12", in raylib's font.
 
 // What the panel shows, in numbers: the title's pictures are drawn anew when it changes, and
 // comparing it costs no text each frame.
@@ -22,6 +23,8 @@ struct LastRacePanel
     bool newBest = false;
     Medal medal = Medal::None;
     bool newMedal = false;
+    int32_t boardRank = 0; // 0 until the board has ranked the race
+    int32_t boardRanked = 0;
 
     bool operator==(const LastRacePanel &) const = default;
 };
@@ -34,6 +37,7 @@ struct LastRaceLines
     std::array<std::string, 3> laps; // "1 00:21.05", the fastest with "<" after it
     std::string newBest;             // "NEW BEST", or empty
     std::string newMedal;            // "NEW MEDAL", or empty
+    std::string board;               // "BOARD #3 OF 12", or empty
 };
 
 // The last race as the title shows it at this moment: hidden before any finished race, and once

@@ -2,9 +2,12 @@
 
 #include "race/noise_ground.h"
 #include "race/race_rules.h"
+#include "shell/board_address_entry.h"
 #include "shell/circuit_choice.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
+#include "shell/ghost_choice.h"
+#include "shell/name_entry.h"
 #include "shell/title_picture.h"
 #include "state/controls.h"
 #include "state/input_source.h"
@@ -34,13 +37,31 @@ void SetUpRace()
     }
 }
 
+// The board's entries over the title take the keys while they are up: the address's, once B
+// opened it, over the name's; B opens the address's only while neither is up.
+bool HandleTitleEntries()
+{
+    return HandleBoardAddressEntry() || HandleNameEntry() || OpenBoardAddressEntry();
+}
+
 void DrawTitleScreen(Vector2 pointer)
 {
     // Play goes by the pointer of the previous frame, Quit by the pointer of this one.
     const TitleLook look = {PointerOn(playButton, game.virtualMouse), PointerOn(quitButton, pointer)};
     DrawTitlePicture(look);
-    // The circuit is chosen before Play acts, so Play races the circuit chosen in its frame.
+    const bool entryUp = HandleTitleEntries();
+    DrawNameEntry();
+    DrawBoardAddressEntry();
+    if (entryUp)
+    {
+        FollowTitleChoice();
+        return;
+    }
+    // The circuit is chosen before Play acts, so Play races the circuit chosen in its frame, and
+    // the ghost the race loads follows it.
     HandleCircuitChoice(pointer);
+    FollowTitleChoice();
+    HandleGhostChoice();
     // Enter and the gamepad's south button stand for a click on Play. Play races the circuit the
     // title shows: while it shows none, the choice the save file remembers still being listed, a
     // press is dropped rather than race the shipped circuit in its place. A listing cut short

@@ -1,16 +1,13 @@
 #include "shell/title_hints.h"
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
-#include "race/race_state.h"
 #include "raylib.h"
-#include "save/circuit_records.h"
-#include "save/ghost_file.h"
 #include "shell/circuit_list.h"
+#include "shell/ghost_choice.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
+#include "state/board_state.h"
 #include "state/controls.h"
 #include "state/game_state.h"
 
@@ -20,23 +17,15 @@ constexpr float glyphSize = 8.0f;
 // Below the circuit's line, on a band of its own at the bottom of the screen.
 constexpr int keysBandY = 222;
 constexpr float keysY = 227.0f;
+// With a board the circuit's line is a row taller: the band starts lower, with room for two
+// lines of keys.
+constexpr int boardKeysBandY = 221;
+constexpr float boardFirstKeysY = 222.0f;
+constexpr float boardSecondKeysY = 231.0f;
 // Right of Play, level with it.
 constexpr float ghostX = 95.0f;
 constexpr float ghostY = 50.0f;
 constexpr Color keysColor = {255, 255, 255, 255};
-
-// What the chosen circuit's ghost file looked like when it was last read.
-struct GhostLook
-{
-    bool looked = false;
-    std::string path;
-    bool exists = false;
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool raceable = false;
-    bool savedShown = true;
-};
-GhostLook ghostLook;
 
 std::string Capitals(std::string text)
 {
@@ -71,80 +60,112 @@ std::string ShortName(const ActionControlNames &names, InputDevice device)
     return Capitals(name);
 }
 
-std::string KeysText(InputDevice device)
+std::string ShortNameOf(Action action, InputDevice device)
 {
-    std::string play;
-    std::string previous;
-    std::string next;
     for (const ActionControlNames &names : NameControls())
     {
-        if (names.action == Action::Play)
+        if (names.action == action)
         {
-            play = ShortName(names, device);
-        }
-        else if (names.action == Action::PreviousCircuit)
-        {
-            previous = ShortName(names, device);
-        }
-        else if (names.action == Action::NextCircuit)
-        {
-            next = ShortName(names, device);
+            return ShortName(names, device);
         }
     }
+    return "";
+}
+
+std::string KeysText(InputDevice device)
+{
+    const std::string play = ShortNameOf(Action::Play, device);
+    const std::string previous = ShortNameOf(Action::PreviousCircuit, device);
+    const std::string next = ShortNameOf(Action::NextCircuit, device);
     const std::string choice = previous == next ? previous : previous + " " + next;
     return play + " PLAY  " + choice + " CIRCUIT";
 }
 
-// Whether the ghost the race would read for the circuit is there and races. A file's size and
-// time are looked at each time; the file itself is read only when they have changed.
-bool GhostWaits(const std::string &circuitId)
+// The line as wide as the band allows: the longest board name leaves the word GHOST out.
+std::string GhostText(GhostChoice choice)
 {
-    if (!game.saveEnabled)
+    std::string text;
+    switch (choice)
     {
-        return false;
+        case GhostChoice::PlayerBest:
+            text = "BEST";
+            break;
+        case GhostChoice::BoardRecord:
+            text = "RECORD " + board.chosen.record.name;
+            break;
+        case GhostChoice::RaceAbove:
+            text = "ABOVE " + board.chosen.above.name;
+            break;
     }
-    const std::string path = GhostFilePath(circuitId);
-    std::error_code error;
-    const bool exists = std::filesystem::is_regular_file(path, error);
-    const std::filesystem::file_time_type time =
-        exists ? std::filesystem::last_write_time(path, error) : std::filesystem::file_time_type{};
-    const std::uintmax_t size = exists ? std::filesystem::file_size(path, error) : 0;
-    if (!ghostLook.looked || ghostLook.path != path || ghostLook.exists != exists || ghostLook.time != time ||
-        ghostLook.size != size)
-    {
-        Ghost ghost;
-        std::string reason;
-        const bool raceable = exists && ReadGhostFile(path, circuitId, ghost, reason) == GhostRead::Loaded;
-        // The save's choice is read with the file: it changes only with H in a race, and the
-        // race's own choice counts from then on.
-        ghostLook = {true, path, exists, time, size, raceable, ReadGhostShown().value_or(true)};
-    }
-    const bool shown = race.ghost.choiceRead ? race.ghost.shown : ghostLook.savedShown;
-    return ghostLook.raceable && shown;
+    const size_t cells =
+        static_cast<size_t>((static_cast<float>(GameState::virtualWidth) - ghostX) / glyphSize);
+    return text.size() + 6 <= cells ? "GHOST " + text : text;
 }
 } // namespace
 
 TitleHints CurrentTitleHints()
 {
     TitleHints hints;
-    hints.keys = KeysText(game.lastInputDevice);
+    const InputDevice device = game.lastInputDevice;
+    hints.keys = KeysText(device);
+    hints.board = board.active;
+    bool choosing = false;
     if (CircuitChoiceShown())
     {
         const ListedCircuit &chosen = circuitList.entries[circuitList.chosen];
-        hints.ghostReady = chosen.refusal.empty() && GhostWaits(chosen.circuit.id);
+        const OfferedGhosts offered =
+            chosen.refusal.empty() ? OfferGhosts(chosen.circuit.id) : OfferedGhosts{};
+        const bool shown = GhostShownInRaces();
+        if (!board.active)
+        {
+            hints.ghostReady = offered.best && shown;
+            hints.ghost = hints.ghostReady ? "GHOST READY" : "";
+        }
+        else
+        {
+            hints.ghostReady = OfferedCount(offered) > 0 && shown;
+            hints.ghost = hints.ghostReady ? GhostText(SettledGhostChoice(offered, board.ghostChoice)) : "";
+            choosing = hints.ghostReady && OfferedCount(offered) >= 2;
+        }
+    }
+    if (!board.active)
+    {
+        return hints;
+    }
+    const std::string ghostKey = choosing ? ShortNameOf(Action::ChooseGhost, device) + " GHOST" : "";
+    if (device == InputDevice::Keyboard)
+    {
+        const std::string boardKey = ShortNameOf(Action::BoardAddress, device) + " BOARD";
+        hints.moreKeys = ghostKey.empty() ? boardKey : ghostKey + "  " + boardKey;
+    }
+    else if (!ghostKey.empty())
+    {
+        hints.keys += "  " + ghostKey;
     }
     return hints;
 }
 
 void DrawTitleHints(const TitleHints &hints)
 {
-    DrawRectangle(0, keysBandY, GameState::virtualWidth, GameState::virtualHeight - keysBandY,
-                  titleBandColor);
-    const float keysX = static_cast<float>(GameState::virtualWidth) / 2.0f -
-                        static_cast<float>(hints.keys.size()) * glyphSize / 2.0f;
-    DrawBitmapText(hints.keys, {keysX, keysY, 0.0f, 0.0f}, 1.0f, keysColor);
-    if (hints.ghostReady)
+    const int bandY = hints.board ? boardKeysBandY : keysBandY;
+    DrawRectangle(0, bandY, GameState::virtualWidth, GameState::virtualHeight - bandY, titleBandColor);
+    const auto drawCentred = [](const std::string &text, float y)
     {
-        DrawBitmapText("GHOST READY", {ghostX, ghostY, 0.0f, 0.0f}, 1.0f, titleGreen);
+        const float x = static_cast<float>(GameState::virtualWidth) / 2.0f -
+                        static_cast<float>(text.size()) * glyphSize / 2.0f;
+        DrawBitmapText(text, {x, y, 0.0f, 0.0f}, 1.0f, keysColor);
+    };
+    if (hints.moreKeys.empty())
+    {
+        drawCentred(hints.keys, hints.board ? boardSecondKeysY - 4.0f : keysY);
+    }
+    else
+    {
+        drawCentred(hints.keys, boardFirstKeysY);
+        drawCentred(hints.moreKeys, boardSecondKeysY);
+    }
+    if (!hints.ghost.empty())
+    {
+        DrawBitmapText(hints.ghost, {ghostX, ghostY, 0.0f, 0.0f}, 1.0f, titleGreen);
     }
 }

@@ -116,6 +116,13 @@ const std::vector<Binding> bindings = {
      {},
      When::Paused},
     {Action::ToggleGhost, "show or hide the ghost", {{KEY_H}}, {GAMEPAD_BUTTON_LEFT_TRIGGER_1}, {}},
+    // The horn's button while driving: the title has no horn.
+    {Action::ChooseGhost,
+     "choose the ghost to race on the title screen",
+     {{KEY_TAB}},
+     {GAMEPAD_BUTTON_RIGHT_FACE_UP},
+     {}},
+    {Action::BoardAddress, "enter the board's address on the title screen", {{KEY_B}}, {}, {}},
 };
 
 const Binding &BindingOf(Action action)
@@ -160,6 +167,8 @@ const std::vector<ControlName> keyNames = {
     {KEY_R, "R"},
     {KEY_Q, "Q"},
     {KEY_H, "H"},
+    {KEY_TAB, "Tab"},
+    {KEY_B, "B"},
 };
 
 const std::vector<ControlName> buttonNames = {
@@ -303,6 +312,17 @@ bool IsActionDown(Action action)
 bool IsActionPressed(Action action)
 {
     return AnyControlOn(action, Input().isKeyPressed, Input().isGamepadButtonPressed, false);
+}
+
+bool IsPlayerButtonPressed(int button)
+{
+    const int gamepad = PlayerGamepad();
+    if (gamepad < 0 || !Input().isGamepadButtonPressed(gamepad, button))
+    {
+        return false;
+    }
+    game.lastInputDevice = InputDevice::Gamepad;
+    return true;
 }
 
 bool IsActionTilted(Action action)

@@ -31,6 +31,11 @@ enum class Action
     LeaveRace,
     // Shows or hides the ghost of the circuit's best race.
     ToggleGhost,
+    // On the title screen with a board of times: the next of the ghosts to race (the player's
+    // best, the board's record, the race above the player's).
+    ChooseGhost,
+    // On the title screen: the entry of the board of times' address.
+    BoardAddress,
 };
 
 // The controls of one action as a player reads them in the help, the README and the manual,
@@ -59,3 +64,7 @@ bool IsActionPressed(Action action);
 // True while the left stick or a trigger of the action is past its threshold, whatever the keys
 // and buttons do; a step for each tilt is the caller's to count.
 bool IsActionTilted(Action action);
+
+// True on the frame the button of the player's gamepad goes down, for the title's entries, which
+// read the pad letter by letter rather than by action.
+bool IsPlayerButtonPressed(int button);

@@ -7,7 +7,8 @@ InputSource RaylibInput()
 {
     return {IsKeyDown,          IsKeyPressed,        IsMouseButtonPressed,   GetMouseX,
             GetMouseY,          GetMousePosition,    IsWindowFocused,        GetFrameTime,
-            IsGamepadAvailable, IsGamepadButtonDown, IsGamepadButtonPressed, GetGamepadAxisMovement};
+            IsGamepadAvailable, IsGamepadButtonDown, IsGamepadButtonPressed, GetGamepadAxisMovement,
+            IsKeyPressedRepeat, GetCharPressed,      GetClipboardText};
 }
 
 InputSource input = RaylibInput();
@@ -38,5 +39,8 @@ SeamGuard SetInputSource(const InputSource &source)
     SetOrDefault(input.isGamepadButtonDown, source.isGamepadButtonDown, raylib.isGamepadButtonDown);
     SetOrDefault(input.isGamepadButtonPressed, source.isGamepadButtonPressed, raylib.isGamepadButtonPressed);
     SetOrDefault(input.getGamepadAxisMovement, source.getGamepadAxisMovement, raylib.getGamepadAxisMovement);
+    SetOrDefault(input.isKeyPressedRepeat, source.isKeyPressedRepeat, raylib.isKeyPressedRepeat);
+    SetOrDefault(input.getCharPressed, source.getCharPressed, raylib.getCharPressed);
+    SetOrDefault(input.getClipboardText, source.getClipboardText, raylib.getClipboardText);
     return SeamGuard([] { input = RaylibInput(); });
 }

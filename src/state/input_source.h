@@ -20,6 +20,12 @@ struct InputSource
     bool (*isGamepadButtonDown)(int gamepad, int button) = nullptr;
     bool (*isGamepadButtonPressed)(int gamepad, int button) = nullptr;
     float (*getGamepadAxisMovement)(int gamepad, int axis) = nullptr;
+    // A key held long enough to repeat, as a text field deletes on.
+    bool (*isKeyPressedRepeat)(int key) = nullptr;
+    // The characters typed, one a call, 0 once this frame's are taken.
+    int (*getCharPressed)(void) = nullptr;
+    // The clipboard's text; may be null.
+    const char *(*getClipboardText)(void) = nullptr;
 };
 
 // The input source the frame steps read; every function is set.

@@ -234,6 +234,106 @@ TEST_F(BoardApi, RanksARaceItReDroveAndKeepsItOnce)
     EXPECT_EQ(Json(client->Get("/api/circuits/" + first.id + "/board"))["entries"].size(), 1u);
 }
 
+// The standing the title shows: how many players are ranked, the record, the player's own best
+// and the race just above it, for the first and the middle of three ranked players, for one who
+// sent nothing (the race above is the last one ranked), and on a circuit without races.
+TEST_F(BoardApi, GivesACircuitsStandingForAPlayer)
+{
+    struct Player
+    {
+        int64_t id = 0;
+        std::string token;
+    };
+    const auto signUp = [&](const std::string &name)
+    {
+        const nlohmann::json answer =
+            Json(client->Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json"));
+        return Player{answer.value("player", int64_t{0}), answer.value("token", std::string())};
+    };
+    std::vector<Player> racers = {signUp("BOB"), signUp("CAT"), signUp("DAN")};
+    const Player idle = signUp("EVE");
+    for (size_t i = 0; i < racers.size(); i++)
+    {
+        const httplib::Result race =
+            SendRace(first.id, RaceOf(first, static_cast<int>(i) * 3), racers[i].token);
+        ASSERT_TRUE(race);
+        ASSERT_EQ(race->status, 200) << race->body;
+    }
+    // The board's own order of them.
+    const nlohmann::json entries = Json(client->Get("/api/circuits/" + first.id + "/board"))["entries"];
+    ASSERT_EQ(entries.size(), 3u) << entries.dump();
+    const auto racer = [&](size_t rank)
+    {
+        const nlohmann::json &entry = entries[rank - 1];
+        return nlohmann::json({{"rank", rank}, {"name", entry["name"]}, {"time", entry["time"]}});
+    };
+    const auto idOf = [&](size_t rank)
+    {
+        const std::vector<std::string> names = {"BOB", "CAT", "DAN"};
+        const size_t index = static_cast<size_t>(
+            std::find(names.begin(), names.end(), entries[rank - 1]["name"].get<std::string>()) -
+            names.begin());
+        return std::to_string(racers.at(index).id);
+    };
+    const nlohmann::json none;
+    struct Case
+    {
+        const char *what;
+        std::string path;
+        int status;
+        nlohmann::json standing;
+    };
+    const std::string standing = "/api/circuits/" + first.id + "/standing";
+    const std::vector<Case> cases = {
+        {"the record holder",
+         standing + "?player=" + idOf(1),
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", racer(1)}, {"above", none}}},
+        {"a player in the middle",
+         standing + "?player=" + idOf(2),
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", racer(2)}, {"above", racer(1)}}},
+        {"the last ranked",
+         standing + "?player=" + idOf(3),
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", racer(3)}, {"above", racer(2)}}},
+        {"a player unranked",
+         standing + "?player=" + std::to_string(idle.id),
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", none}, {"above", racer(3)}}},
+        {"no player",
+         standing,
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", none}, {"above", racer(3)}}},
+        {"a player the board does not know",
+         standing + "?player=999999",
+         200,
+         {{"ranked", 3}, {"record", racer(1)}, {"player", none}, {"above", racer(3)}}},
+        {"a circuit without races",
+         "/api/circuits/" + second.id + "/standing?player=" + idOf(1),
+         200,
+         {{"ranked", 0}, {"record", none}, {"player", none}, {"above", none}}},
+        {"an unknown circuit", "/api/circuits/00ff/standing", 404, {}},
+        {"a player that is no id", standing + "?player=BOB", 400, {}},
+        {"a player of 0", standing + "?player=0", 400, {}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const httplib::Result answer = client->Get(c.path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status) << answer->body;
+        if (c.status == 200)
+        {
+            EXPECT_EQ(Json(answer), c.standing) << answer->body;
+        }
+        else
+        {
+            EXPECT_TRUE(Json(answer).contains("error")) << answer->body;
+        }
+    }
+}
+
 TEST_F(BoardApi, RefusesRacesItCannotReDrive)
 {
     const std::string ghost = RaceOf(first);

@@ -237,20 +237,23 @@ TEST_F(BoardPowerCut, KeepsEveryAnsweredPlayerAndRaceThroughCutsAtRandomMoments)
 }
 
 // The record tells a lost sync: on a disk that drops the syncs of SQLite's log, as a drive that
-// lies about its cache would, the answers since the last copy into the database are gone.
+// lies about its cache would, the answers since the last copy into the database are gone. A cut
+// that falls just after SQLite copied its log into the database loses nothing, so a few cuts are
+// made, and one of them must show the loss.
 TEST_F(BoardPowerCut, FindsTheLossWhenTheDiskDropsTheLogsSyncs)
 {
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    ScratchFolder folder("board_power_cut");
-    const Round round{folder.path / "data", folder.path / "shadow"};
-    fs::create_directories(round.data);
-    fs::create_directories(round.shadow);
-    const Answered answered = StreamAndCut(round, "-wal", random, 0);
-    ASSERT_GT(PlayersOf(answered), 10u) << "the stream was too short to show anything";
     bool lost = false;
+    for (int number = 0; number < 3 && !lost; number++)
     {
+        ScratchFolder folder("board_power_cut");
+        const Round round{folder.path / "data", folder.path / "shadow"};
+        fs::create_directories(round.data);
+        fs::create_directories(round.shadow);
+        const Answered answered = StreamAndCut(round, "-wal", random, number);
+        ASSERT_GT(PlayersOf(answered), 10u) << "the stream was too short to show anything";
         BoardProcess again(folder.path, {"--database", (round.data / "board.sqlite").string(),
                                          "--requests-per-minute", "1000000"});
         ASSERT_TRUE(again.Listening()) << again.Log();
@@ -259,14 +262,14 @@ TEST_F(BoardPowerCut, FindsTheLossWhenTheDiskDropsTheLogsSyncs)
         {
             for (size_t i = 0; i < names.size() && !lost; i++)
             {
-                const std::string &name = names[i];
-                const httplib::Result answer =
-                    client->Post("/api/players", nlohmann::json({{"name", name}}).dump(), "application/json");
+                const httplib::Result answer = client->Post(
+                    "/api/players", nlohmann::json({{"name", names[i]}}).dump(), "application/json");
                 ASSERT_TRUE(answer);
                 lost = lost || answer->status != 409;
             }
         }
     }
-    EXPECT_TRUE(lost) << "every answered player survived a disk that kept none of the log's syncs";
+    EXPECT_TRUE(lost)
+        << "every answered player survived three cuts of a disk that kept none of the log's syncs";
 }
 } // namespace

@@ -123,6 +123,34 @@ TEST_P(BoardStoreOrder, KeepsNamesUniqueAndCountsRacesInTheHour)
     EXPECT_TRUE(store->CountRace(players[1], hourAgo, "2027-01-02T09:50:00Z", 2));
 }
 
+// The standing on both databases: the player's rank among equal times, the race above it, and
+// the last ranked race for a player without one.
+TEST_P(BoardStoreOrder, GivesThePlayersStandingWithTheRaceAbove)
+{
+    const auto shown = [](const std::optional<BoardEntry> &entry)
+    {
+        return entry ? entry->name + " " + std::to_string(entry->rank) + " " +
+                           std::to_string(entry->timeHundredths)
+                     : std::string("none");
+    };
+    const CircuitStanding empty = store->Standing(circuit, players[0]);
+    EXPECT_EQ(empty.ranked, 0);
+    EXPECT_EQ(shown(empty.record) + shown(empty.player) + shown(empty.above), "nonenonenone");
+    Keep(0, 5000, "a1");
+    Keep(1, 4000, "b1");
+    Keep(2, 4000, "c1");
+    const CircuitStanding tied = store->Standing(circuit, players[2]);
+    EXPECT_EQ(tied.ranked, 3);
+    EXPECT_EQ(shown(tied.record), "BBB 1 4000");
+    EXPECT_EQ(shown(tied.player), "CCC 2 4000");
+    EXPECT_EQ(shown(tied.above), "BBB 1 4000");
+    const CircuitStanding unranked = store->Standing(circuit, players[4]);
+    EXPECT_EQ(shown(unranked.player), "none");
+    EXPECT_EQ(shown(unranked.above), "AAA 3 5000");
+    EXPECT_EQ(shown(store->Standing(circuit, players[1]).above), "none");
+    EXPECT_EQ(shown(store->Standing(circuit, std::nullopt).above), "AAA 3 5000");
+}
+
 TEST_P(BoardStoreOrder, OpensItsOwnDatabaseAgainWithEverythingKept)
 {
     Keep(0, 5000, "a1");

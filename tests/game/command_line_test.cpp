@@ -18,6 +18,12 @@ using namespace std::chrono_literals;
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 const char *const usageLine = "Usage: zorvants [OPTION]...\n";
 
 struct CommandLineCase
@@ -111,9 +117,9 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         {{"--help"},
          0,
          StartThenInOrder(usageLine,
-                          {"--windowed", "--pixel-perfect", "--stretch", "--circuit PATH",
-                           "Circuits:", "\"circuits\"", "\"name\"", "\"targetTime\"", "\"goldTime\"",
-                           "\"bronzeTime\"", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
+                          {"--windowed", "--pixel-perfect", "--stretch", "--circuit PATH", "--board URL",
+                           "--name NAME", "Circuits:", "\"circuits\"", "\"name\"", "\"targetTime\"",
+                           "\"goldTime\"", "\"bronzeTime\"", "Controls:", "Keyboard", "Mouse", "Gamepad"}),
          ""},
         {{"--version"}, 0, Literally(std::string("zorvants ") + ZORVANTS_VERSION + "\n"), ""},
         {{"--windowed", "--help"}, 0, StartThenInOrder(usageLine, {"Controls:"}), ""},
@@ -130,6 +136,11 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         {{"--circuit"}, 2, "", "zorvants: option '--circuit' needs a value: --circuit PATH"},
         {{"--circuit", "--windowed"}, 2, "", "zorvants: option '--circuit' needs a value: --circuit PATH"},
         {{"--circuit="}, 2, "", "zorvants: invalid value '' for option '--circuit'"},
+        {{"--board", At("ftp", "board.example")},
+         2,
+         "",
+         "zorvants: invalid value '" + At("ftp", "board.example' for option '--board'")},
+        {{"--name", "X"}, 2, "", "zorvants: invalid value 'X' for option '--name'"},
     };
     const std::string before = "player||1\nscore||52,158,0,0\n";
     for (const CommandLineCase &c : cases)

@@ -13,6 +13,7 @@
 #include "race/circuit.h"
 #include "race/circuit_reader.h"
 #include "save/ghost_file.h"
+#include "support/raceable_ghost.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -119,5 +120,53 @@ TEST_F(GhostGame, TheGhostOfARaceOnTheGamesOwnClockIsOneItRaces)
                                                                                           << ReadFile(ghost);
     EXPECT_EQ(read.frames.size(), 3u);
     RecordProperty("ghostTime", read.time);
+}
+
+// A ghost a board gave, kept in the folder under the board's name for its racer, is the board's:
+// without a board in use the title offers no choice of it (Tab changes nothing), and a finished
+// race is kept as the player's own ghost beside it, never over it.
+TEST_F(GhostGame, ABoardsGhostInTheFolderIsNeverWrittenOver)
+{
+    LinkAssets();
+    const fs::path circuit = folder / "instant" / "instant.tmx";
+    fs::create_directories(circuit.parent_path());
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", circuit);
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
+                  circuit.parent_path() / "map_road.png");
+    Circuit instant;
+    std::string reason;
+    ASSERT_TRUE(ReadCircuitFile(circuit.string(), "", instant, reason)) << reason;
+    const fs::path own = folder / "ghosts" / (instant.id + ".ghost");
+    const fs::path boards = folder / "ghosts" / (instant.id + ".ACE.ghost");
+    fs::create_directories(boards.parent_path());
+    // Slower than any race of the instant circuit, which a faster one would replace were it the
+    // player's own.
+    Ghost slow = RaceableGhost(instant.id);
+    const std::string text = GhostText(slow);
+    std::ofstream(boards, std::ios::binary) << text;
+
+    Launch launch;
+    launch.arguments = {"--circuit", circuit.string()};
+    Start(launch);
+    Image title = WaitForTitleScreen();
+    ASSERT_NE(title.data, nullptr);
+    ASSERT_TRUE(game.HoldKey("Tab", keyFrames));
+    ASSERT_TRUE(game.WaitForFrames(4));
+    Image afterTab = Screenshot();
+    ASSERT_NE(afterTab.data, nullptr);
+    // Beside Play, and the bottom line of keys.
+    EXPECT_LT(AreaChangedShare(title, afterTab, OnDisplay({95.0f, 50.0f, 160.0f, 8.0f})), 0.01f);
+    EXPECT_LT(AreaChangedShare(title, afterTab, OnDisplay({0.0f, 222.0f, 256.0f, 18.0f})), 0.01f);
+    UnloadImage(title);
+    UnloadImage(afterTab);
+
+    ASSERT_TRUE(game.HoldKey("Return", keyFrames));
+    EXPECT_TRUE(game.CheckEvery(2, 30s, [&] { return fs::exists(own); })) << "no ghost was written";
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    EXPECT_EQ(ReadFile(boards), text);
+    Ghost read;
+    ASSERT_EQ(ReadGhostFile(own.string(), instant.id, read, reason), GhostRead::Loaded) << reason;
+    EXPECT_LT(read.time, slow.time);
 }
 } // namespace

@@ -32,7 +32,7 @@ field()
 depends=$(field Depends)
 # One name a line: alternatives split like the list, versions and architectures dropped.
 dependency_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/^ *//; s/[ :].*//')
-for library in libc6 libsdl2-2.0-0 libstdc++6 libgl1 libegl1; do
+for library in libc6 libsdl2-2.0-0 libstdc++6 libgl1 libegl1 libcurl4; do
     grep -qx "$library" <<<"$dependency_names" || fail "Depends lacks $library: $depends"
 done
 ! grep -q raylib <<<"$dependency_names" || fail "Depends names raylib: $depends"

@@ -22,6 +22,7 @@
 #include "race/race_state.h"
 #include "save/ghost_file.h"
 #include "save/save_file.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "support/game_stores.h"
 #include "support/raceable_ghost.h"
@@ -273,6 +274,136 @@ TEST_F(GhostRaceTest, ADamagedGhostIsNotRacedSaysWhyAndIsLeftAlone)
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
+}
+
+// The same race, slower by a whole factor: another ghost of the circuit that races.
+Ghost SlowerGhost(const std::string &circuitId, int32_t factor)
+{
+    Ghost ghost = RaceableGhost(circuitId);
+    ghost.time *= factor;
+    for (int32_t &lap : ghost.laps)
+    {
+        lap *= factor;
+    }
+    for (int32_t &hit : ghost.hits)
+    {
+        hit *= factor;
+    }
+    return ghost;
+}
+
+enum class BoardFile
+{
+    Good,
+    Damaged,
+    OtherCircuits,
+    Gone,
+};
+
+struct BoardGhostCase
+{
+    const char *name;
+    bool active;
+    GhostChoice choice;
+    BoardFile recordFile;
+    bool standingOfThisCircuit;
+    std::string playerName;
+    bool ownBest;
+    int32_t time; // of the ghost raced; 0: none
+    std::string label;
+    bool logged; // one line: the board's ghost was refused
+};
+
+// With a board, the ghost the title chose is read from the file the board's session kept, with
+// the reader of every ghost; gone or refused, the player's own best races in its place.
+TEST_F(GhostRaceTest, TheBoardsGhostChosenOnTheTitleRacesElseThePlayersOwnBest)
+{
+    const std::string id = race.circuit.id;
+    const fs::path recordPath = scratch.path / "ghosts" / (id + ".ACE.ghost");
+    const fs::path abovePath = scratch.path / "ghosts" / (id + ".BOB.ghost");
+    const std::string recordText = GhostText(SlowerGhost(id, 2));
+    const std::vector<BoardGhostCase> cases = {
+        {"the record", true, GhostChoice::BoardRecord, BoardFile::Good, true, "", true, 2080, "ACE 00:20.80",
+         false},
+        {"the race above", true, GhostChoice::RaceAbove, BoardFile::Good, true, "", true, 3120,
+         "BOB 00:31.20", false},
+        {"the player's best", true, GhostChoice::PlayerBest, BoardFile::Good, true, "", true, 1040,
+         "YOU 00:10.40", false},
+        {"the player's best, by the board's name", true, GhostChoice::PlayerBest, BoardFile::Good, true, "ME",
+         true, 1040, "ME 00:10.40", false},
+        {"the record damaged", true, GhostChoice::BoardRecord, BoardFile::Damaged, true, "ME", true, 1040,
+         "ME 00:10.40", true},
+        {"the record another circuit's", true, GhostChoice::BoardRecord, BoardFile::OtherCircuits, true, "",
+         true, 1040, "YOU 00:10.40", true},
+        {"the record gone", true, GhostChoice::BoardRecord, BoardFile::Gone, true, "", true, 1040,
+         "YOU 00:10.40", false},
+        {"the record damaged, no best of the player's", true, GhostChoice::BoardRecord, BoardFile::Damaged,
+         true, "", false, 0, "", true},
+        {"no board", false, GhostChoice::BoardRecord, BoardFile::Good, true, "", true, 1040, "YOU 00:10.40",
+         false},
+        {"the board's standing of another circuit", true, GhostChoice::BoardRecord, BoardFile::Good, false,
+         "", true, 1040, "YOU 00:10.40", false},
+    };
+    for (const BoardGhostCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch.path / "ghosts");
+        if (c.ownBest)
+        {
+            WriteWholeFile(ghostPath, GhostText(RaceableGhost(id)));
+        }
+        WriteWholeFile(abovePath, GhostText(SlowerGhost(id, 3)));
+        switch (c.recordFile)
+        {
+            case BoardFile::Good:
+                WriteWholeFile(recordPath, recordText);
+                break;
+            case BoardFile::Damaged:
+                WriteWholeFile(recordPath, recordText.substr(0, recordText.size() / 2));
+                break;
+            case BoardFile::OtherCircuits:
+                WriteWholeFile(recordPath, GhostText(RaceableGhost("fedcba9876543210")));
+                break;
+            case BoardFile::Gone:
+                break;
+        }
+        board = BoardState{};
+        board.active = c.active;
+        board.playerName = c.playerName;
+        board.chosenCircuit = c.standingOfThisCircuit ? id : "fedcba9876543210";
+        board.chosen.answered = true;
+        board.chosen.record = {1, "ACE", 2080};
+        board.chosen.above = {2, "BOB", 3120};
+        board.recordGhostPath = recordPath.string();
+        board.aboveGhostPath = abovePath.string();
+        board.ghostChoice = c.choice;
+
+        const std::vector<std::string> log = StartWithGhost();
+        EXPECT_EQ(race.ghost.loaded, c.time != 0);
+        EXPECT_EQ(race.ghost.ghost.time, c.time);
+        EXPECT_EQ(race.ghost.label, c.label);
+        ASSERT_EQ(log.size(), c.logged ? 1u : 0u);
+        if (c.logged)
+        {
+            EXPECT_EQ(log[0].rfind("ghost " + recordPath.string() + " not raced: ", 0), 0u) << log[0];
+        }
+    }
+
+    // A race faster than all of them is kept as the player's own ghost, and the board's are left
+    // as they were.
+    fs::remove_all(scratch.path / "ghosts");
+    WriteWholeFile(recordPath, recordText);
+    board.active = true;
+    board.chosenCircuit = id;
+    board.ghostChoice = GhostChoice::BoardRecord;
+    StartWithGhost();
+    ASSERT_EQ(race.ghost.ghost.time, 2080);
+    EXPECT_TRUE(FinishLaps({72, 144, 240}).empty());
+    Ghost kept;
+    std::string reason;
+    ASSERT_EQ(ReadGhostFile(ghostPath, id, kept, reason), GhostRead::Loaded) << reason;
+    EXPECT_EQ(kept.time, 1000);
+    EXPECT_EQ(ReadWholeFile(recordPath), recordText);
 }
 
 TEST_F(GhostRaceTest, HidingTheGhostIsRememberedInTheSave)

@@ -10,6 +10,7 @@
 #include "race/checkpoint_marks_testing.h"
 #include "race/circuit.h"
 #include "race/clock_format.h"
+#include "race/ghost_label_testing.h"
 #include "race/medal_picture.h"
 #include "race/medals.h"
 #include "race/number_text.h"
@@ -22,6 +23,7 @@
 #include "raylib.h"
 #include "sprites/bitmap_text.h"
 #include "sprites/sprite_registry.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/virtual_screen.h"
@@ -421,5 +423,58 @@ TEST_F(CheckpointHud, AnArrowAtTheScreensEdgePointsAtTheNextCheckpointOffTheScre
     Image hud = Hud();
     EXPECT_EQ(FindColour(hud, arrowColor, 0, 240).count, 0);
     UnloadImage(hud);
+}
+
+struct LabelCase
+{
+    const char *name;
+    bool active;
+    bool loaded;
+    bool shown;
+    bool shows;
+};
+
+// With a board, the ghost's name and time at the top right, right-aligned under the checkpoints'
+// count and above the clock, while the ghost races and is shown: the only pixels it changes are
+// in its cells.
+TEST_F(CheckpointHud, TheGhostsNameAndTimeShowAtTheTopRightWithABoard)
+{
+    const std::string label = "ABCDEFGHIJ 01:21.23";
+    const int left = ghostLabelRight - ghostLabelCell * static_cast<int>(label.size());
+    const Rectangle cells = {static_cast<float>(left), static_cast<float>(ghostLabelY),
+                             static_cast<float>(ghostLabelRight - left), 8.0f};
+    const std::vector<LabelCase> cases = {
+        {"a board's ghost shown", true, true, true, true},
+        {"hidden with H", true, true, false, false},
+        {"no ghost raced", true, false, true, false},
+        {"no board", false, true, true, false},
+    };
+    Race({{9000.0f, 9000.0f}}, false);
+    const Image without = Hud();
+    for (const LabelCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        board.active = c.active;
+        race.ghost.loaded = c.loaded;
+        race.ghost.shown = c.shown;
+        race.ghost.ghost.frames = {{114.6f, 198.4f, 180.0f}};
+        race.ghost.label = label;
+        Image hud = Hud();
+        EXPECT_EQ(SamePixels(hud, without, cells), !c.shows);
+        EXPECT_TRUE(SamePixels(hud, without, {0.0f, 0.0f, 256.0f, cells.y}));
+        EXPECT_TRUE(SamePixels(hud, without, {0.0f, cells.y, cells.x, 8.0f}));
+        EXPECT_TRUE(SamePixels(hud, without, {cells.x + cells.width, cells.y, 256.0f, 8.0f}));
+        EXPECT_TRUE(SamePixels(hud, without, {0.0f, cells.y + 8.0f, 256.0f, 240.0f - cells.y - 8.0f}));
+        UnloadImage(hud);
+    }
+    UnloadImage(without);
+    // The longest label starts right of the screen's edge and below the lap counter, and ends
+    // above the clock.
+    EXPECT_GE(left, 0);
+    EXPECT_GT(ghostLabelY, 20 + 24);
+    EXPECT_LT(ghostLabelY + 8, game.virtualHeight / 4);
+    EXPECT_GT(ghostLabelY, checkpointCountY + 8);
+    race = RaceState{};
+    board = BoardState{};
 }
 } // namespace

@@ -10,6 +10,12 @@
 
 namespace
 {
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
 struct ParseCase
 {
     std::vector<std::string> arguments;
@@ -119,5 +125,46 @@ TEST(GameOptionRows, PixelPerfectAndStretchChooseThePictureTheLastOneCounting)
     }
     EXPECT_EQ(ParseArguments(GameOptionRows(), {"--pixel-perfect=yes"}).error,
               "option '--pixel-perfect' takes no value");
+}
+// The board of times of a run and the player's name there: only an http or https address, and a
+// name of 3 to 10 letters and digits, in capitals.
+TEST(GameOptionRows, BoardAndNameTakeOnlyAnAddressAndANameOfTheBoardsForm)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+        std::string address;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{}, "", "", ""},
+        {{"--board", At("https", "board.example/")}, "", At("https", "board.example"), ""},
+        {{"--board=" + At("http", "127.0.0.1:8030")}, "", At("http", "127.0.0.1:8030"), ""},
+        {{"--name", "ace"}, "", "", "ACE"},
+        {{"--name=B0B1234567", "--board", At("http", "b")}, "", At("http", "b"), "B0B1234567"},
+        {{"--board", At("ftp", "board.example")},
+         "invalid value '" + At("ftp", "board.example' for option '--board'"),
+         "",
+         ""},
+        {{"--board", "board.example"}, "invalid value 'board.example' for option '--board'", "", ""},
+        {{"--board", At("http", "")}, "invalid value '" + At("http", "' for option '--board'"), "", ""},
+        {{"--board"}, "option '--board' needs a value: --board URL", "", ""},
+        {{"--name", "AB"}, "invalid value 'AB' for option '--name'", "", ""},
+        {{"--name", "ABCDEFGHIJK"}, "invalid value 'ABCDEFGHIJK' for option '--name'", "", ""},
+        {{"--name", "A-B"}, "invalid value 'A-B' for option '--name'", "", ""},
+        {{"--name="}, "invalid value '' for option '--name'", "", ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ParsedArguments parsed = ParseArguments(GameOptionRows(), c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        if (c.error.empty())
+        {
+            EXPECT_EQ(parsed.options.boardAddress, c.address);
+            EXPECT_EQ(parsed.options.playerName, c.name);
+        }
+    }
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "shell/finish_picture.h"
 #include "shell/title_pixels.h"
 #include "shell/title_sprites.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/virtual_screen.h"
@@ -141,6 +142,68 @@ TEST_F(FinishPictureTest, TheTimeTheBestLapTheMedalAndANewBestShowLargeOverTheDi
         UnloadImage(picture);
     }
     race = RaceState{};
+    game.transitionActive = false;
+}
+
+struct BoardLineCase
+{
+    const char *name;
+    bool active;
+    bool sent;
+    bool answered;
+    int32_t answeredTime;
+    float finishShownFor; // seconds since the finish
+    std::string line;
+};
+
+// With a board, under the times, the race's rank there once the board has answered for it, and
+// until then that it is on its way, or late; without a board or a race sent, nothing.
+TEST_F(FinishPictureTest, TheRacesRankOnTheBoardShowsUnderItsTimes)
+{
+    const std::vector<BoardLineCase> cases = {
+        {"answered", true, true, true, 6433, 0.5f, "BOARD #3 OF 12"},
+        {"sending", true, true, false, 0, 0.5f, "SENDING..."},
+        {"late", true, true, false, 0, 1.5f, "WAITING FOR THE BOARD"},
+        {"an answer of an earlier race", true, true, true, 7000, 0.5f, "SENDING..."},
+        {"not sent", true, false, false, 0, 0.5f, ""},
+        {"no board", false, true, true, 6433, 0.5f, ""},
+    };
+    for (const BoardLineCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        race = RaceState{};
+        race.last = {true, race.circuit.id, 6433, {2105, 2010, 2318}, 1, true, Medal::None, false};
+        race.record.lapEnds = {2105, 4115, 6433};
+        game.transitionActive = true;
+        game.transitionTarget = ScreenState::Title;
+        game.transitionTimeLeft = 2.5f - c.finishShownFor;
+        board = BoardState{};
+        board.active = c.active;
+        board.lastRaceSent = c.sent;
+        board.lastRaceAnswered = c.answered;
+        board.lastRaceTime = c.answeredTime;
+        board.lastRaceRank = 3;
+        board.lastRaceRanked = 12;
+        const FinishLines lines = CurrentFinishLines();
+        EXPECT_EQ(lines.board, c.line);
+
+        // The line in raylib's font below NEW BEST, on the band, which reaches below it.
+        DrawVirtualScreen(raceGround, [] { DrawFinishPicture(); });
+        Image picture = ReadVirtualScreen();
+        int bright = 0;
+        for (int y = 188; y < 202; y++)
+        {
+            for (int x = 0; x < 256; x++)
+            {
+                bright += GetImageColor(picture, x, y).r > 190 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bright > 20, !c.line.empty());
+        EXPECT_TRUE(PixelIs(picture, 5, 195, c.line.empty() ? dimmedGround : bandGround, 2));
+        UnloadImage(picture);
+    }
+    race = RaceState{};
+    board = BoardState{};
     game.transitionActive = false;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "shell/title_picture_testing.h"
 #include "shell/title_pixels.h"
 #include "shell/title_sprites.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "support/gl_context.h"
 #include "support/virtual_screen.h"
@@ -198,5 +199,62 @@ TEST_F(LastRacePanelTest, OnlyAStepToAnotherCircuitPutsTheLastRaceAway)
     StepCircuitChoice(-1);
     ASSERT_EQ(circuitList.entries[circuitList.chosen].circuit.id, raced);
     EXPECT_FALSE(CurrentLastRacePanel().shown) << "back on the raced circuit";
+}
+
+// With a board, once the board has ranked the race, its rank there under the panel's last line;
+// an answer of another race's time is not this one's.
+TEST_F(LastRacePanelTest, TheRacesRankOnTheBoardShowsOnceAnswered)
+{
+    const struct
+    {
+        const char *name;
+        bool active;
+        bool answered;
+        int32_t answeredTime;
+        bool newBest;
+        std::string line;
+    } cases[] = {
+        {"answered", true, true, 6433, false, "BOARD #3 OF 12"},
+        {"answered, under NEW BEST", true, true, 6433, true, "BOARD #3 OF 12"},
+        {"not answered", true, false, 6433, false, ""},
+        {"an answer of another race", true, true, 7000, false, ""},
+        {"no board", false, true, 6433, false, ""},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        race = RaceState{};
+        race.last = {true,        circuitList.entries[circuitList.chosen].circuit.id,
+                     6433,        {2105, 2010, 2318},
+                     1,           c.newBest,
+                     Medal::None, false};
+        board = BoardState{};
+        board.active = c.active;
+        board.lastRaceSent = true;
+        board.lastRaceAnswered = c.answered;
+        board.lastRaceTime = c.answeredTime;
+        board.lastRaceRank = 3;
+        board.lastRaceRanked = 12;
+        const LastRacePanel panel = CurrentLastRacePanel();
+        ASSERT_TRUE(panel.shown);
+        EXPECT_EQ(LastRaceText(panel).board, c.line);
+
+        // In the row after the last one drawn, inside the panel's band.
+        const int rowY = c.newBest ? newBestY + 10 : newBestY;
+        Image picture = Title();
+        int lit = 0;
+        for (int y = rowY; y < rowY + 8; y++)
+        {
+            for (int x = 0; x < 94; x++)
+            {
+                const Color pixel = GetImageColor(picture, x, y);
+                lit += pixel.r == 255 && pixel.g == 255 && pixel.b == 255 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(lit > 20, !c.line.empty());
+        UnloadImage(picture);
+    }
+    race = RaceState{};
+    board = BoardState{};
 }
 } // namespace

@@ -10,6 +10,8 @@
 #include "sprites/sprite_fixtures.h"
 #include "sprites/sprite_registry.h"
 #include "support/gl_context.h"
+#include "support/screen_text.h"
+#include "support/virtual_screen.h"
 
 namespace
 {
@@ -262,3 +264,49 @@ TEST_F(BitmapText, AGlyphWithoutARegistryEntryLeavesItsCellBlank)
 }
 
 } // namespace
+
+// The tests of the real game read its texts off screenshots this way, so it must find a text
+// drawn in any colour and nothing that merely shares its letters.
+TEST_F(BitmapText, ATextDrawnIsReadBackFromThePicture)
+{
+    struct Case
+    {
+        const char *drawn;
+        const char *looked;
+        float scale;
+        Color tint;
+        bool found;
+    };
+    const Case cases[] = {
+        {"#12 OF 340", "12 OF 340", 1.0f, {255, 161, 0, 255}, true},
+        {"RECORD ACE", "RECORD ACE", 1.0f, {0, 228, 48, 255}, true},
+        {"RECORD ACE", "RECORD BOB", 1.0f, WHITE, false},
+        {"#12 OF 340", "#13 OF 340", 1.0f, WHITE, false},
+        {"GOLD", "GOLD", 2.0f, {255, 203, 0, 255}, true},
+        {"GOLD", "SILVER", 2.0f, WHITE, false},
+    };
+    for (const Case &c : cases)
+    {
+        DrawVirtualScreen({20, 40, 20, 255},
+                          [&] {
+                              DrawBitmapText(c.drawn, {37.0f, 101.0f, 0.0f, 0.0f}, c.scale, c.tint);
+                          });
+        Image picture = ReadVirtualScreen();
+        EXPECT_EQ(ShowsBitmapText(picture, c.looked, static_cast<int>(c.scale)), c.found)
+            << c.drawn << " looked for as " << c.looked << " at " << c.scale;
+        UnloadImage(picture);
+    }
+}
+
+TEST_F(BitmapText, ATextOfRaylibsFontIsReadBackFromThePicture)
+{
+    DrawVirtualScreen({20, 40, 20, 255},
+                      [] {
+                          DrawText("RECORD 00:04.12 ACE", 33, 171, 8, {255, 161, 0, 255});
+                      });
+    Image picture = ReadVirtualScreen();
+    EXPECT_TRUE(ShowsRaylibText(picture, "RECORD 00:04.12 ACE", 8));
+    EXPECT_FALSE(ShowsRaylibText(picture, "RECORD 00:04.13 ACE", 8));
+    EXPECT_FALSE(ShowsRaylibText(picture, "RECORD 00:04.12 ACE", 20));
+    UnloadImage(picture);
+}

@@ -13,11 +13,15 @@
 #include "raylib.h"
 #include "save/circuit_records.h"
 #include "save/durable_file_testing.h"
+#include "shell/board_address_entry.h"
+#include "shell/board_session.h"
+#include "shell/board_session_state_testing.h"
 #include "shell/circuit_list.h"
 #include "shell/circuit_scan.h"
 #include "shell/close_signals_testing.h"
 #include "shell/frame_drawing.h"
 #include "shell/game_loading_testing.h"
+#include "shell/name_entry.h"
 #include "shell/race_map_testing.h"
 #include "shell/step_hook_testing.h"
 #include "shell/title_picture.h"
@@ -25,6 +29,7 @@
 #include "sprites/game_audio_testing.h"
 #include "sprites/sprite_registry.h"
 #include "sprites/sprite_registry_testing.h"
+#include "state/board_state.h"
 #include "state/game_state.h"
 #include "state/input_source_testing.h"
 #include "state/message_log.h"
@@ -72,9 +77,13 @@ void ResetGameStores()
     raceKeys = CircuitKeys{};
     circuitList = FreshCircuitList();
     ResetCircuitScan();
+    StopBoardSession();
+    board = BoardState{};
     messageLog = MessageLog{};
     SetDisplayArea(DisplayArea::Monitor);
     SetPixelPerfect(false);
+    ResetNameEntry();
+    ResetBoardAddressEntry();
     game = GameState{};
 }
 
@@ -93,6 +102,7 @@ void RestoreSeams()
     KeepDefault(SetGroundCoverTest(nullptr));
     KeepDefault(SetStepHook(nullptr));
     KeepDefault(SetLockWaitFunction(nullptr));
+    KeepDefault(SetBoardRetryDelays(std::chrono::seconds(5), std::chrono::seconds(60)));
 }
 
 std::vector<std::string> TakeMessages()

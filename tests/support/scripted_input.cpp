@@ -51,6 +51,18 @@ InputSource Script()
         const auto value = pad->axes.find(axis);
         return (value == pad->axes.end()) ? AxisAtRest(axis) : value->second;
     };
+    script.isKeyPressedRepeat = [](int key) { return active->repeated.count(key) > 0; };
+    script.getCharPressed = []
+    {
+        if (active->typed.empty())
+        {
+            return 0;
+        }
+        const int codepoint = active->typed.front();
+        active->typed.pop_front();
+        return codepoint;
+    };
+    script.getClipboardText = [] { return active->clipboard.c_str(); };
     return script;
 }
 } // namespace
@@ -76,10 +88,20 @@ void ScriptedInput::Release(int key)
     held.erase(key);
 }
 
+void ScriptedInput::Type(const std::string &text)
+{
+    for (const char c : text)
+    {
+        typed.push_back(static_cast<unsigned char>(c));
+    }
+}
+
 void ScriptedInput::EndFrame()
 {
     pressed.clear();
     buttonsPressed.clear();
+    repeated.clear();
+    typed.clear();
     for (ScriptedGamepad &gamepad : gamepads)
     {
         gamepad.pressed.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
+#include <string>
 
 #include "raylib.h"
 #include "state/game_state.h"
@@ -27,6 +29,11 @@ struct ScriptedInput
     std::set<int> held;
     std::set<int> pressed;
     std::set<int> buttonsPressed;
+    // Keys held long enough to repeat this frame.
+    std::set<int> repeated;
+    // The characters typed this frame, taken one a call as raylib gives them.
+    std::deque<int> typed;
+    std::string clipboard;
     Vector2 mouse = {0.0f, 0.0f};
     bool focused = true;
     float frameTime = 1.0f / GameState::framesPerSecond;
@@ -43,6 +50,9 @@ struct ScriptedInput
     // Holds a key from this frame on: it reads as held and, this frame only, as pressed.
     void Press(int key);
     void Release(int key);
-    // Call after each frame: what went down this frame is no longer "pressed".
+    // Types the text this frame, one character each.
+    void Type(const std::string &text);
+    // Call after each frame: what went down this frame is no longer "pressed", and what was typed
+    // and not taken is gone, as raylib forgets it.
     void EndFrame();
 };

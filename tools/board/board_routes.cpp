@@ -238,6 +238,28 @@ void ShowGhost(Board &board, const httplib::Request &request, httplib::Response 
     response.set_content(*ghost, "text/plain; charset=utf-8");
 }
 
+// Where the circuit's races stand for a player: the title screen shows the record, the player's
+// rank and the race just above it, whose ghost the player may race.
+void ShowStanding(Board &board, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string id = request.matches[1];
+    std::optional<int64_t> player;
+    if (request.has_param("player"))
+    {
+        int64_t number = 0;
+        if (!ReadCount(request.get_param_value("player"), number) || number < 1)
+        {
+            return Refuse(response, 400, "player is a player's id, from 1");
+        }
+        player = number;
+    }
+    if (!board.Layout(id))
+    {
+        return Refuse(response, 404, "no circuit " + id + " on this board");
+    }
+    Answer(response, 200, StandingAnswer(board.store.Standing(id, player)));
+}
+
 // Lets the pages of the origins given call the board from a browser; any other origin gets no
 // such header, so browsers keep its pages from reading the answers.
 bool AllowOrigin(const BoardOptions &options, const httplib::Request &request, httplib::Response &response)
@@ -313,6 +335,9 @@ void SetBoardRoutes(httplib::Server &server, BoardStore &store, const BoardOptio
     server.Get(circuitPattern + "/board",
                [board](const httplib::Request &request, httplib::Response &response)
                { ShowBoard(*board, request, response); });
+    server.Get(circuitPattern + "/standing",
+               [board](const httplib::Request &request, httplib::Response &response)
+               { ShowStanding(*board, request, response); });
     server.Get(circuitPattern + "/races/([0-9]{1,12})",
                [board](const httplib::Request &request, httplib::Response &response)
                { ShowGhost(*board, request, response); });

@@ -63,6 +63,10 @@ const std::array statements = {
         "LEFT JOIN best_races b ON b.circuit_id = c.id AND b.race_id = (SELECT f.race_id FROM best_races f "
         "WHERE f.circuit_id = c.id ORDER BY f.time_hundredths, f.race_id LIMIT 1) "
         "LEFT JOIN players p ON p.id = b.player_id ORDER BY c.name, c.id"},
+    Statement{Sql::RankedCount, "SELECT COUNT(*) FROM best_races WHERE circuit_id = ?"},
+    Statement{Sql::PlayerBest, "SELECT b.race_id, b.time_hundredths, p.name, r.driven_at FROM best_races b "
+                               "JOIN players p ON p.id = b.player_id JOIN races r ON r.id = b.race_id "
+                               "WHERE b.circuit_id = ? AND b.player_id = ?"},
 };
 
 // Migration 1: the players (a token is kept as its hash only), the circuits with their layout

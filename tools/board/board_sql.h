@@ -42,6 +42,8 @@ enum class Sql
     Board,
     Ghost,
     Circuits,
+    RankedCount,
+    PlayerBest,
 };
 
 using SqlValue = std::variant<int64_t, std::string>;

@@ -53,6 +53,17 @@ struct RaceStanding
     bool copied = false;
 };
 
+// Where a circuit's races stand for one player: how many players are ranked, the record, the
+// player's best when ranked, and the race just above it (the last ranked race while the player
+// is unranked; none while the player holds the record).
+struct CircuitStanding
+{
+    int64_t ranked = 0;
+    std::optional<BoardEntry> record;
+    std::optional<BoardEntry> player;
+    std::optional<BoardEntry> above;
+};
+
 // The board's storage. Every call is one transaction, safe to make from several threads, and
 // from several boards on one database.
 class BoardStore
@@ -88,6 +99,8 @@ public:
     // The ghost of the race at that rank.
     virtual std::optional<std::string> Ghost(const std::string &circuitId, int64_t rank) = 0;
     virtual std::vector<CircuitSummary> Circuits() = 0;
+    // The circuit's standing for the player, or for no one.
+    virtual CircuitStanding Standing(const std::string &circuitId, std::optional<int64_t> player) = 0;
 };
 
 // The store of the database option: a SQLite file, or a PostgreSQL server. Its schema is made or

@@ -70,6 +70,11 @@ public:
         return Lent([&](BoardStore &store) { return store.Circuits(); });
     }
 
+    CircuitStanding Standing(const std::string &circuitId, std::optional<int64_t> player) override
+    {
+        return Lent([&](BoardStore &store) { return store.Standing(circuitId, player); });
+    }
+
 private:
     // Gives the store back however the call ends, a database out of reach included.
     struct Loan

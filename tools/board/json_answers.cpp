@@ -9,6 +9,15 @@ std::string Dump(const nlohmann::json &answer)
 {
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+nlohmann::json Racer(const std::optional<BoardEntry> &entry)
+{
+    if (!entry)
+    {
+        return nullptr;
+    }
+    return {{"rank", entry->rank}, {"name", entry->name}, {"time", entry->timeHundredths}};
+}
 } // namespace
 
 std::string ErrorAnswer(const std::string &reason)
@@ -59,4 +68,12 @@ std::string CircuitsAnswer(const std::vector<CircuitSummary> &circuits)
         list.push_back(item);
     }
     return Dump({{"circuits", list}});
+}
+
+std::string StandingAnswer(const CircuitStanding &standing)
+{
+    return Dump({{"ranked", standing.ranked},
+                 {"record", Racer(standing.record)},
+                 {"player", Racer(standing.player)},
+                 {"above", Racer(standing.above)}});
 }

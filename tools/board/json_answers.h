@@ -13,3 +13,4 @@ std::string CircuitAnswer(const std::string &id, const std::string &name);
 std::string RaceAnswer(int32_t timeHundredths, const RaceStanding &standing);
 std::string BoardAnswer(const std::vector<BoardEntry> &entries);
 std::string CircuitsAnswer(const std::vector<CircuitSummary> &circuits);
+std::string StandingAnswer(const CircuitStanding &standing);

@@ -154,7 +154,57 @@ public:
         return circuits;
     }
 
+    CircuitStanding Standing(const std::string &circuitId, std::optional<int64_t> player) override
+    {
+        CircuitStanding standing;
+        // One transaction, so the figures are of one moment of the board.
+        Transaction(
+            [&]
+            {
+                standing.ranked = Number(Run(Sql::RankedCount, {circuitId})[0][0]);
+                standing.record = EntryAt(circuitId, 1);
+                int64_t aboveRank = standing.ranked;
+                if (player)
+                {
+                    const std::vector<SqlRow> best = Run(Sql::PlayerBest, {circuitId, *player});
+                    if (!best.empty())
+                    {
+                        const int64_t time = Number(best[0][1]);
+                        BoardEntry own;
+                        own.rank =
+                            Number(Run(Sql::RankOfRace, {circuitId, time, time, Number(best[0][0])})[0][0]);
+                        own.timeHundredths = static_cast<int32_t>(time);
+                        own.name = best[0][2].value_or("");
+                        own.date = best[0][3].value_or("");
+                        aboveRank = own.rank - 1;
+                        standing.player = own;
+                    }
+                }
+                if (aboveRank >= 1)
+                {
+                    standing.above = EntryAt(circuitId, aboveRank);
+                }
+            });
+        return standing;
+    }
+
 private:
+    // The ranked race at that rank, from 1.
+    std::optional<BoardEntry> EntryAt(const std::string &circuitId, int64_t rank)
+    {
+        const std::vector<SqlRow> rows = Run(Sql::Board, {circuitId, int64_t{1}, rank - 1});
+        if (rows.empty())
+        {
+            return std::nullopt;
+        }
+        BoardEntry entry;
+        entry.rank = rank;
+        entry.name = rows[0][0].value_or("");
+        entry.timeHundredths = static_cast<int32_t>(Number(rows[0][1]));
+        entry.date = rows[0][2].value_or("");
+        return entry;
+    }
+
     std::vector<SqlRow> Run(Sql statement, const std::vector<SqlValue> &values)
     {
         return connection->Run(SqlText(statement, connection->Dialect()), values);

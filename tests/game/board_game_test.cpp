@@ -1,0 +1,226 @@
+// The real game on a board of times: with --board and --name it signs up, finishes the instant
+// circuit and its race is on the board; a board stopped as the race finishes gets it once it is
+// back on its address; and a board that stalls, dribbles or answers garbage costs the game none
+// of its frames, and the game still quits at once when asked. The token is the player's file's
+// alone: it shows in no output and no other file.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "board/board_process.h"
+#include "game/game_executable.h"
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
+#include "support/poll.h"
+#include "support/stalling_server.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace
+{
+// An address of a scheme and what follows it, composed so that none is written out whole.
+std::string At(const std::string &scheme, const std::string &rest)
+{
+    return scheme + "://" + rest;
+}
+
+// Frames a key is held: longer than the harness's least, as a player's press is.
+constexpr long keyFrames = 8;
+// Frames the game must show while a board holds its requests: a game that waited on the board
+// would show none over the window.
+constexpr long framesFloor = 12;
+constexpr auto framesWindow = 4s;
+
+class BoardGame : public GameExecutable
+{
+protected:
+    void SetUp() override
+    {
+        GameExecutable::SetUp();
+        LinkAssets();
+        const fs::path map = folder / "instant" / "instant.tmx";
+        fs::create_directories(map.parent_path());
+        fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", map);
+        fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
+                      map.parent_path() / "map_road.png");
+        circuitPath = map.string();
+        Circuit instant;
+        std::string reason;
+        ASSERT_TRUE(ReadCircuitFile(circuitPath, "", instant, reason)) << reason;
+        circuitId = instant.id;
+        fs::create_directories(boardFolder.path);
+    }
+
+    void StartBoard()
+    {
+        std::vector<std::string> options;
+        if (boardPort != 0)
+        {
+            options = {"--listen", "127.0.0.1:" + std::to_string(boardPort)};
+        }
+        board = std::make_unique<BoardProcess>(boardFolder.path, options);
+        ASSERT_TRUE(board->Listening()) << board->Log();
+        boardPort = board->Port();
+    }
+
+    std::string BoardAddress() const
+    {
+        return At("http", "127.0.0.1:") + std::to_string(boardPort);
+    }
+
+    void StartOnBoard(const std::string &address, const std::vector<std::string> &more = {})
+    {
+        Launch launch;
+        launch.arguments = {"--circuit", circuitPath, "--board", address};
+        launch.arguments.insert(launch.arguments.end(), more.begin(), more.end());
+        Start(launch);
+        Image title = WaitForTitleScreen();
+        ASSERT_NE(title.data, nullptr);
+        UnloadImage(title);
+    }
+
+    // Races the instant circuit, which ends three frames after GO.
+    void Race()
+    {
+        ASSERT_TRUE(game.HoldKey("Return", keyFrames));
+    }
+
+    fs::path WaitingRace() const
+    {
+        return folder / "board-races" / (circuitId + ".race");
+    }
+
+    std::vector<std::string> Names()
+    {
+        const auto client = board->Client();
+        return BoardNames(*client, circuitId);
+    }
+
+    bool OnTheBoard(const std::string &name, std::chrono::seconds limit)
+    {
+        return game.CheckEvery(12, limit,
+                               [&]
+                               {
+                                   const std::vector<std::string> names = Names();
+                                   return std::find(names.begin(), names.end(), name) != names.end();
+                               });
+    }
+
+    // The token the player's file keeps for the board, or empty.
+    std::string KeptToken(const std::string &address) const
+    {
+        const std::string file = ReadFile(folder / "board-player");
+        const size_t line = file.find(address + " ");
+        const size_t end = file.find('\n', line);
+        if (line == std::string::npos || end == std::string::npos)
+        {
+            return {};
+        }
+        return file.substr(file.rfind(' ', end) + 1, end - file.rfind(' ', end) - 1);
+    }
+
+    // The token shows in nothing the game wrote but the player's file.
+    void ExpectTokenKept(const std::string &token)
+    {
+        ASSERT_GE(token.size(), 16u) << ReadFile(folder / "board-player");
+        struct stat status = {};
+        ASSERT_EQ(stat((folder / "board-player").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_EQ(game.Output().find(token), std::string::npos);
+        EXPECT_EQ(game.Errors().find(token), std::string::npos);
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        {
+            if (!entry.is_symlink() && entry.is_regular_file() && entry.path().filename() != "board-player")
+            {
+                EXPECT_EQ(ReadFile(entry.path()).find(token), std::string::npos) << entry.path();
+            }
+        }
+    }
+
+    ScratchFolder boardFolder{"board_game"};
+    std::unique_ptr<BoardProcess> board;
+    int boardPort = 0;
+    std::string circuitPath;
+    std::string circuitId;
+};
+
+TEST_F(BoardGame, SignsUpAndItsFinishedRaceIsOnTheBoard)
+{
+    StartBoard();
+    StartOnBoard(BoardAddress(), {"--name", "ace"});
+    Race();
+    EXPECT_TRUE(OnTheBoard("ACE", 60s)) << board->Log();
+    EXPECT_TRUE(game.CheckEvery(2, 20s, [&] { return !fs::exists(WaitingRace()); }));
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    // The board was given only to this run: it is not remembered.
+    EXPECT_FALSE(fs::exists(folder / "board"));
+    ExpectTokenKept(KeptToken(BoardAddress()));
+}
+
+TEST_F(BoardGame, ARaceFinishedWhileTheBoardIsDownGoesOnceItIsBack)
+{
+    StartBoard();
+    StartOnBoard(BoardAddress(), {"--name", "ace"});
+    ASSERT_TRUE(game.CheckEvery(2, 30s, [&] { return !KeptToken(BoardAddress()).empty(); })) << board->Log();
+    ASSERT_EQ(board->Stop(), 0);
+    Race();
+    ASSERT_TRUE(game.CheckEvery(2, 30s, [&] { return fs::exists(WaitingRace()); }));
+    // Tried, and failed, at least once before the board is back on its address.
+    ASSERT_TRUE(game.WaitForFrames(48));
+    EXPECT_TRUE(fs::exists(WaitingRace()));
+    StartBoard();
+    EXPECT_TRUE(OnTheBoard("ACE", 90s)) << board->Log();
+    EXPECT_TRUE(game.CheckEvery(2, 20s, [&] { return !fs::exists(WaitingRace()); }));
+    ASSERT_TRUE(Signal(SIGTERM));
+    EXPECT_EQ(WaitForExit(20s), 0);
+    ExpectTokenKept(KeptToken(BoardAddress()));
+}
+
+TEST_F(BoardGame, ABoardThatStallsOrAnswersGarbageCostsNoFrames)
+{
+    const std::vector<std::pair<const char *, StallingServer::Kind>> kinds = {
+        {"silent", StallingServer::Kind::Silent},
+        {"dribbling", StallingServer::Kind::Dribble},
+        {"garbage", StallingServer::Kind::Garbage},
+    };
+    for (const auto &[what, kind] : kinds)
+    {
+        SCOPED_TRACE(what);
+        StallingServer server(kind);
+        ASSERT_NE(server.Port(), 0);
+        const std::string address = At("http", "127.0.0.1:") + std::to_string(server.Port());
+        // A player signed up there already, so the race goes as soon as it is finished.
+        const std::string token(64, 'c');
+        fs::remove_all(folder / "board-races");
+        std::ofstream(folder / "board-player", std::ios::binary)
+            << "zorvants board player 1\n" + address + " 4 ACE " + token + "\n";
+        fs::permissions(folder / "board-player", fs::perms(0600));
+        StartOnBoard(address);
+        Race();
+        // The race is sent in the frame it is kept in, and the window starts as it is kept, by
+        // the clock: a game waiting on the board would show no frame to count by.
+        ASSERT_TRUE(PollUntil(
+            30s, [&] { return fs::exists(WaitingRace()); }, 5ms));
+        const long before = game.Frames();
+        std::this_thread::sleep_for(framesWindow);
+        const long shown = game.Frames() - before;
+        EXPECT_GE(shown, framesFloor)
+            << "frames in " << framesWindow.count() << " s while the board held the race";
+        EXPECT_GT(server.Connections(), 0) << "the race was never sent";
+        RecordProperty(std::string(what) + "Frames", static_cast<int>(shown));
+        ASSERT_TRUE(Signal(SIGTERM));
+        EXPECT_EQ(WaitForExit(20s), 0);
+        // The race waits for the next start.
+        EXPECT_TRUE(fs::exists(WaitingRace()));
+        ExpectTokenKept(token);
+        Kill();
+    }
+}
+} // namespace
