@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "race/circuit_id.h"
@@ -24,23 +25,29 @@ constexpr size_t maxDigits = 10;
 
 void AppendFloat(std::string &text, float value)
 {
-    char buffer[32];
+    char buffer[64];
 #if defined(__cpp_lib_to_chars)
     const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof(buffer), value);
     text.append(buffer, written.ptr);
 #else
-    // The page's standard library has no to_chars for floating point: the fewest significant
-    // digits that read back as the same float, by its printf, in the C locale the page has only.
-    int length = 0;
-    for (int digits = 1; digits <= std::numeric_limits<float>::max_digits10; digits++)
+    // The page's standard library has no to_chars for floating point: the same text by its printf
+    // (the page has only the C locale), the fewest significant digits that read back as the same
+    // float, written fixed unless scientific is shorter.
+    char scientific[32];
+    int digits = 1;
+    for (; digits < std::numeric_limits<float>::max_digits10; digits++)
     {
-        length = std::snprintf(buffer, sizeof(buffer), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer, nullptr) == value)
+        std::snprintf(scientific, sizeof(scientific), "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(scientific, nullptr) == value)
         {
             break;
         }
     }
-    text.append(buffer, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof(buffer)) - 1)));
+    std::snprintf(scientific, sizeof(scientific), "%.*e", digits - 1, static_cast<double>(value));
+    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    std::snprintf(buffer, sizeof(buffer), "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
+    text += std::strlen(buffer) <= std::strlen(scientific) ? buffer : scientific;
 #endif
 }
 
