@@ -124,12 +124,13 @@ web: configure $(WEB_STAMP)
 		-DZORVANTS_NOISE_GRID_TOOL=$(abspath $(BUILD))/zorvants-noisegrid >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
-# The browser tests alone: the page built, then played in headless chromium. make test plays them
-# too once the page is built. The build folder is configured again once the page is there, so
-# CTest lists the page's tests.
+# The browser tests alone: the page built, then played in headless chromium, one of them on the
+# build's board of times. make test plays them too once the page is built. The build folder is
+# configured again once the page is there, so CTest lists the page's tests.
 test-web: web
 	$(MAKE) --no-print-directory configure
-	ctest --test-dir $(BUILD) -R '^web_page(_tabs|_redrive)?$$' --no-tests=error --output-on-failure
+	cmake --build $(BUILD) -j$(JOBS) --target zorvants-board zorvants_default_font_text
+	ctest --test-dir $(BUILD) -R '^web_page(_tabs|_redrive|_board)?$$' --no-tests=error --output-on-failure
 
 # Like make run, it keeps what it writes in the repository's folder: the board in board.sqlite.
 board: configure

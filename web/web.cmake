@@ -21,12 +21,13 @@ add_custom_command(OUTPUT "${NOISE_TABLE}"
     COMMENT "The ground's shades from the native build")
 
 # The game's sources but those that need what a page has not: the display check (SDL), libnoise,
-# and the desktop's window placement; the page's own files stand in for them. The circuit's layout
-# and the race driven again from a ghost are a board's, which the game does not call.
+# the desktop's window placement and its HTTP through libcurl; the page's own files stand in for
+# them (the browser's fetch talks to the board). The race driven again from a ghost is a board's,
+# which the game does not call; the circuit's layout it sends to one.
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp")
 list(REMOVE_ITEM GAME_SOURCES "${CMAKE_SOURCE_DIR}/src/shell/display_check.cpp"
     "${CMAKE_SOURCE_DIR}/src/race/noise_sampling.cpp" "${CMAKE_SOURCE_DIR}/src/shell/window_mode.cpp"
-    "${CMAKE_SOURCE_DIR}/src/race/circuit_layout.cpp" "${CMAKE_SOURCE_DIR}/src/race/race_redrive.cpp")
+    "${CMAKE_SOURCE_DIR}/src/shell/board_transport_curl.cpp" "${CMAKE_SOURCE_DIR}/src/race/race_redrive.cpp")
 
 add_executable(zorvants ${GAME_SOURCES} "${NOISE_TABLE}")
 set_target_properties(zorvants PROPERTIES OUTPUT_NAME index SUFFIX ".html")
@@ -37,8 +38,10 @@ target_compile_options(zorvants PRIVATE -Wall -Wextra -fexceptions)
 # The storage's script comes first: the game's lock starts it.
 set(WEB_FILES "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/storage.js"
     "${CMAKE_SOURCE_DIR}/web/game_lock.js")
+# The board is reached with emscripten's fetch, which keeps nothing in the browser's storage: its
+# IndexedDB side, which would open a database of its own before the game starts, is left out.
 target_link_options(zorvants PRIVATE -fexceptions -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-    -sMINIFY_HTML=0 "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sMINIFY_HTML=0 "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
     "--pre-js=${CMAKE_SOURCE_DIR}/web/game_lock.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" -sEXPORTED_RUNTIME_METHODS=ccall)
 set_property(TARGET zorvants APPEND PROPERTY LINK_DEPENDS ${WEB_FILES})

@@ -1,9 +1,13 @@
 #include "race/circuit_layout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "race/circuit_id.h"
@@ -21,9 +25,30 @@ constexpr size_t maxDigits = 10;
 
 void AppendFloat(std::string &text, float value)
 {
-    char buffer[32];
+    char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof(buffer), value);
     text.append(buffer, written.ptr);
+#else
+    // The page's standard library has no to_chars for floating point: the same text by its printf
+    // (the page has only the C locale), the fewest significant digits that read back as the same
+    // float, written fixed unless scientific is shorter.
+    char scientific[32];
+    int digits = 1;
+    for (; digits < std::numeric_limits<float>::max_digits10; digits++)
+    {
+        std::snprintf(scientific, sizeof(scientific), "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(scientific, nullptr) == value)
+        {
+            break;
+        }
+    }
+    std::snprintf(scientific, sizeof(scientific), "%.*e", digits - 1, static_cast<double>(value));
+    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    std::snprintf(buffer, sizeof(buffer), "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
+    text += std::strlen(buffer) <= std::strlen(scientific) ? buffer : scientific;
+#endif
 }
 
 void AppendPoint(std::string &text, Vector2 point)
@@ -61,8 +86,22 @@ bool SplitLine(std::string_view line, std::string_view *pieces, size_t most, siz
 
 bool ReadFloat(std::string_view text, float &value)
 {
+#if defined(__cpp_lib_to_chars)
     const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
     return read.ec == std::errc() && read.ptr == text.data() + text.size() && std::isfinite(value);
+#else
+    // strtof where from_chars is missing, held to what from_chars takes: no sign but a minus, no
+    // spaces, no hexadecimal; a piece of a line is short, so the copy it needs is too.
+    if (text.empty() || text.size() >= 64 || text.find_first_of("xX+ \t") != std::string_view::npos)
+    {
+        return false;
+    }
+    const std::string piece(text);
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtof(piece.c_str(), &end);
+    return errno == 0 && end == piece.c_str() + piece.size() && std::isfinite(value);
+#endif
 }
 
 bool ReadCount(std::string_view text, int64_t &value)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
@@ -478,6 +479,65 @@ TEST(BoardWeb, ServesThePagesFolderAndNothingOutsideIt)
     const httplib::Result preflight = client->Options("/api/players", {{"Origin", PageOrigin("b.example")}});
     ASSERT_TRUE(preflight);
     EXPECT_FALSE(preflight->has_header("Access-Control-Allow-Origin"));
+}
+
+// The game's page served from another origin sends the player's token, which a browser first asks
+// the board about (its preflight); then it must be let read every answer, refusals and the
+// request limit's included, to act on them. Another origin's page is told nothing.
+TEST(BoardWeb, LetsPagesOfTheGivenOriginsSendTokensAndReadEveryAnswer)
+{
+    ScratchFolder folder("board_cors");
+    BoardProcess board(folder.path, {"--cors", PageOrigin("a.example"), "--requests-per-minute", "8"});
+    ASSERT_TRUE(board.Listening()) << board.Log();
+    auto client = board.Client();
+    const auto contains = [](std::string list, const std::string &word)
+    {
+        std::transform(list.begin(), list.end(), list.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return list.find(word) != std::string::npos;
+    };
+    for (const bool allowed : {true, false})
+    {
+        const std::string origin = PageOrigin(allowed ? "a.example" : "b.example");
+        SCOPED_TRACE(origin);
+        const httplib::Result preflight =
+            client->Options("/api/circuits/abc/races", {{"Origin", origin},
+                                                        {"Access-Control-Request-Method", "POST"},
+                                                        {"Access-Control-Request-Headers", "authorization"}});
+        ASSERT_TRUE(preflight);
+        EXPECT_EQ(preflight->status, allowed ? 204 : 403);
+        EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), allowed ? origin : "");
+        EXPECT_EQ(contains(preflight->get_header_value("Access-Control-Allow-Headers"), "authorization"),
+                  allowed);
+        for (const char *method : {"post", "put"})
+        {
+            EXPECT_EQ(contains(preflight->get_header_value("Access-Control-Allow-Methods"), method), allowed)
+                << method;
+        }
+    }
+    const httplib::Headers fromThePage = {{"Origin", PageOrigin("a.example")}};
+    httplib::Headers withToken = fromThePage;
+    withToken.emplace("Authorization", "Bearer 00");
+    const httplib::Result unknownPlayer =
+        client->Post("/api/circuits/abc/races", withToken, "race", "text/plain");
+    const httplib::Result noGhost = client->Get("/api/circuits/abc/races/1", fromThePage);
+    for (const httplib::Result *refused : {&unknownPlayer, &noGhost})
+    {
+        ASSERT_TRUE(*refused);
+        EXPECT_GE((*refused)->status, 400);
+        EXPECT_EQ((*refused)->get_header_value("Access-Control-Allow-Origin"), PageOrigin("a.example"));
+    }
+    int limitedStatus = 0;
+    std::string limitedOrigin;
+    for (int i = 0; i < 12 && limitedStatus != 429; i++)
+    {
+        const httplib::Result answer = client->Get("/api/circuits", fromThePage);
+        ASSERT_TRUE(answer);
+        limitedStatus = answer->status;
+        limitedOrigin = answer->get_header_value("Access-Control-Allow-Origin");
+    }
+    EXPECT_EQ(limitedStatus, 429);
+    EXPECT_EQ(limitedOrigin, PageOrigin("a.example"));
 }
 
 // A client that sends its request's headers and then nothing more is cut off: the board does
