@@ -93,12 +93,14 @@ void StallingServer::Serve()
                 const int taken = ++connections;
                 if (kind == Kind::Garbage)
                 {
+                    // A TLS record's start where HTTP was expected, and bytes no text holds.
+                    static constexpr char garbage[] = "\x16\x03\x01\xff garbage\r\n\r\n\x00\x01";
                     // Read the request first, so the client has sent it whole.
                     pollfd request{fd, POLLIN, 0};
                     poll(&request, 1, 1000);
                     Drain(fd);
                     SendAll(fd, taken % 2 == 1
-                                    ? std::string("\x16\x03\x01\xff garbage\r\n\r\n\x00\x01", 20)
+                                    ? std::string(garbage, sizeof(garbage) - 1)
                                     : "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n{\"player\":[");
                     close(fd);
                 }
