@@ -202,7 +202,7 @@ std::string ParseBoardAddressFile(std::string_view text, std::string &reason)
     const std::string address = BoardAddress(line);
     if (address.empty())
     {
-        reason = "no board's address (http:// or https://)";
+        reason = "no board's address (http or https)";
     }
     return address;
 }

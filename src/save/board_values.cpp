@@ -30,6 +30,18 @@ bool StartsWithScheme(std::string_view text, std::string_view scheme)
 }
 } // namespace
 
+size_t BoardSchemeLength(std::string_view text)
+{
+    for (const std::string_view scheme : boardSchemes)
+    {
+        if (StartsWithScheme(text, scheme) && text.substr(scheme.size()).starts_with("://"))
+        {
+            return scheme.size() + 3;
+        }
+    }
+    return 0;
+}
+
 std::string BoardAddress(std::string_view text)
 {
     while (!text.empty() && text.back() == '/')
@@ -40,13 +52,11 @@ std::string BoardAddress(std::string_view text)
     {
         return {};
     }
-    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
+    // A host at the least: something after the scheme that is no path.
+    const size_t scheme = BoardSchemeLength(text);
+    if (scheme > 0 && text.size() > scheme && text[scheme] != '/')
     {
-        // A host at the least: something after the scheme that is no path.
-        if (StartsWithScheme(text, scheme) && text.size() > scheme.size() && text[scheme.size()] != '/')
-        {
-            return std::string(text);
-        }
+        return std::string(text);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,12 @@
 // there. Each becomes part of a file of the player's folder, a request or a file name, so each
 // is held to a form that cannot break any of them.
 
-// A board's address as it is used: http:// or https:// and a host, in visible ASCII without
+// The schemes a board is spoken to in; its address starts with one of them and "://".
+constexpr std::array<std::string_view, 2> boardSchemes = {"http", "https"};
+// The length of the scheme and its "://" that text starts with, whatever their case; 0 for none.
+size_t BoardSchemeLength(std::string_view text);
+
+// A board's address as it is used: an http or https scheme and a host, in visible ASCII without
 // spaces, at most maxBoardAddressBytes, any slashes at its end left off (the same board with a
 // slash or without); empty when the text is no such address.
 constexpr size_t maxBoardAddressBytes = 2000;

@@ -1,10 +1,10 @@
 #include "shell/board_address_entry.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "race/race_hud.h"
 #include "raylib.h"
+#include "save/board_values.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
 #include "state/board_state.h"
@@ -58,27 +58,11 @@ void Add(int codepoint)
     }
 }
 
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // A scheme the board's session speaks and something after it.
 bool IsBoardAddress(const std::string &text)
 {
-    const std::string lower = Lower(text);
-    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
-    {
-        if (lower.starts_with(scheme) && lower.size() > scheme.size())
-        {
-            return true;
-        }
-    }
-    return false;
+    const size_t scheme = BoardSchemeLength(text);
+    return scheme > 0 && text.size() > scheme;
 }
 
 bool Down(int left, int right)

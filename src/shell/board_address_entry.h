@@ -5,7 +5,7 @@
 // The board of times' address, entered on the title: B opens the entry "BOARD ADDRESS" with the
 // address in use in it. Typed characters are added, Ctrl+V adds the clipboard's text, Backspace
 // takes the last away, Enter keeps it for the board's session and Escape leaves it as it was. Only
-// an http:// or https:// address is kept ("NOT AN ADDRESS" under any other); an empty one leaves
+// an http or https address is kept ("NOT AN ADDRESS" under any other); an empty one leaves
 // the board. The address is drawn in raylib's font, which has the ':', '/' and '.' the pixel font
 // lacks. While the entry is open, the title's own controls do nothing.
 

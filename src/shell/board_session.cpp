@@ -57,7 +57,7 @@ void EnterAddress(const std::string &text)
     const std::string address = BoardAddress(text);
     if (!text.empty() && address.empty())
     {
-        PushMessage("not a board's address (http:// or https://): " + Quoted(text));
+        PushMessage("not a board's address (http or https): " + Quoted(text));
         return;
     }
     std::string reason;

@@ -12,7 +12,7 @@ struct BoardRequest
 {
     uint64_t id = 0;    // the caller's, given back with the answer
     std::string method; // GET, POST or PUT
-    std::string url;    // the whole address, http:// or https://
+    std::string url;    // the whole address, of the http or https scheme
     std::string body;   // sent as it is, for POST and PUT
     std::string token;  // sent as a bearer token when not empty; never logged
 };

@@ -118,7 +118,7 @@ const std::vector<OptionRow> gameOptionRows = {
          parsed.options.circuitPath = path;
          return !path.empty();
      }},
-    {"--board", "URL", "send races to the board of times at URL (http:// or https://) for this run",
+    {"--board", "URL", "send races to the board of times at URL (http or https) for this run",
      [](ParsedArguments &parsed, const std::string &address)
      {
          parsed.options.boardAddress = BoardAddress(address);

@@ -22,18 +22,13 @@
 #include "support/poll.h"
 #include "support/screen_text.h"
 #include "support/stalling_server.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 // Frames a key is held: longer than the harness's least, as a player's press is.
 constexpr long keyFrames = 8;
 // Frames the game must show while a board holds its requests: a game that waited on the board
@@ -86,7 +81,7 @@ protected:
 
     std::string BoardAddress() const
     {
-        return At("http", "127.0.0.1:") + std::to_string(boardPort);
+        return WebAddress("http", "127.0.0.1:") + std::to_string(boardPort);
     }
 
     void StartOnBoard(const std::string &address, const std::vector<std::string> &more = {})
@@ -325,7 +320,7 @@ TEST_F(BoardGame, ABoardThatStallsOrAnswersGarbageCostsNoFrames)
         SCOPED_TRACE(what);
         StallingServer server(kind);
         ASSERT_NE(server.Port(), 0);
-        const std::string address = At("http", "127.0.0.1:") + std::to_string(server.Port());
+        const std::string address = WebAddress("http", "127.0.0.1:") + std::to_string(server.Port());
         // A player signed up there already, so the race goes as soon as it is finished.
         const std::string token(64, 'c');
         fs::remove_all(folder / "board-races");

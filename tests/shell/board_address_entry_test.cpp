@@ -1,5 +1,5 @@
 // The board's address entered on the title: B opens it with the address in use, what is typed and
-// pasted goes in, only http:// and https:// addresses are kept and an empty one leaves the board,
+// pasted goes in, only http and https addresses are kept and an empty one leaves the board,
 // Escape changes nothing, and the title's own controls wait while it is open.
 #include <functional>
 #include <optional>
@@ -20,6 +20,7 @@
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "support/virtual_screen.h"
+#include "support/web_address.h"
 
 namespace
 {
@@ -99,56 +100,61 @@ struct AddressCase
 
 TEST_F(BoardAddressEntryTest, EnterKeepsAnHttpOrHttpsAddressOrAnEmptyOne)
 {
-    const std::string in = "https://board.example.org";
+    const std::string in = WebAddress("https", "board.example.org");
     const std::vector<AddressCase> cases = {
         {"the address in use, as it is", in, {}, in, in},
         {"typed after the one in use", in, {Typed(":8030")}, in + ":8030", in + ":8030"},
         {"typed into an empty entry",
          "",
-         {Typed("http://127.0.0.1:8030")},
-         "http://127.0.0.1:8030",
-         "http://127.0.0.1:8030"},
+         {Typed(WebAddress("http", "127.0.0.1:8030"))},
+         WebAddress("http", "127.0.0.1:8030"),
+         WebAddress("http", "127.0.0.1:8030")},
         {"the scheme in capitals",
          "",
-         {Typed("HTTPS://BOARD.EXAMPLE.ORG")},
-         "HTTPS://BOARD.EXAMPLE.ORG",
-         "HTTPS://BOARD.EXAMPLE.ORG"},
+         {Typed(WebAddress("HTTPS", "BOARD.EXAMPLE.ORG"))},
+         WebAddress("HTTPS", "BOARD.EXAMPLE.ORG"),
+         WebAddress("HTTPS", "BOARD.EXAMPLE.ORG")},
         {"pasted",
          "",
-         {Paste("https://b.example.org/x?y=1")},
-         "https://b.example.org/x?y=1",
-         "https://b.example.org/x?y=1"},
+         {Paste(WebAddress("https", "b.example.org/x?y=1"))},
+         WebAddress("https", "b.example.org/x?y=1"),
+         WebAddress("https", "b.example.org/x?y=1")},
         {"pasted: the first line only",
          "",
-         {Paste("http://b.example.org\nrm -rf /\n")},
-         "http://b.example.org",
-         "http://b.example.org"},
+         {Paste(WebAddress("http", "b.example.org\nrm -rf /\n"))},
+         WebAddress("http", "b.example.org"),
+         WebAddress("http", "b.example.org")},
         {"pasted, then typed",
          "",
-         {Paste("http://b.example"), LetGoOfControl(), Typed(".org")},
-         "http://b.example.org",
-         "http://b.example.org"},
+         {Paste(WebAddress("http", "b.example")), LetGoOfControl(), Typed(".org")},
+         WebAddress("http", "b.example.org"),
+         WebAddress("http", "b.example.org")},
         {"spaces and other characters are not an address's",
          "",
-         {Typed("http://b. ex\tample\xc3\xa9.org")},
-         "http://b.example.org",
-         "http://b.example.org"},
+         {Typed(WebAddress("http", "b. ex\tample\xc3\xa9.org"))},
+         WebAddress("http", "b.example.org"),
+         WebAddress("http", "b.example.org")},
         {"Backspace",
          in,
          {Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Typed("net")},
-         "https://board.example.net",
-         "https://board.example.net"},
-        {"all taken away: leave the board", "http://a", std::vector<Step>(9, Key(KEY_BACKSPACE)), "", ""},
+         WebAddress("https", "board.example.net"),
+         WebAddress("https", "board.example.net")},
+        {"all taken away: leave the board", WebAddress("http", "a"), std::vector<Step>(9, Key(KEY_BACKSPACE)),
+         "", ""},
         {"empty: leave the board", "", {}, "", ""},
         {"no scheme", "", {Typed("board.example.org")}, "board.example.org", std::nullopt},
         {"another scheme", "", {Typed("ftp://board.example.org")}, "ftp://board.example.org", std::nullopt},
-        {"a scheme alone", "", {Typed("https://")}, "https://", std::nullopt},
-        {"the scheme not first", "", {Typed("xhttp://b")}, "xhttp://b", std::nullopt},
+        {"a scheme alone", "", {Typed(WebAddress("https", ""))}, WebAddress("https", ""), std::nullopt},
+        {"the scheme not first",
+         "",
+         {Typed("x" + WebAddress("http", "b"))},
+         "x" + WebAddress("http", "b"),
+         std::nullopt},
         {"past the longest address",
          "",
-         {Typed("http://" + std::string(300, 'a'))},
-         "http://" + std::string(longestBoardAddress - 7, 'a'),
-         "http://" + std::string(longestBoardAddress - 7, 'a')},
+         {Typed(WebAddress("http", "") + std::string(300, 'a'))},
+         WebAddress("http", "") + std::string(longestBoardAddress - 7, 'a'),
+         WebAddress("http", "") + std::string(longestBoardAddress - 7, 'a')},
     };
     for (const AddressCase &c : cases)
     {
@@ -185,15 +191,15 @@ TEST_F(BoardAddressEntryTest, ARefusedAddressStaysToBeMended)
         Frame(Key(KEY_BACKSPACE));
     }
     EXPECT_FALSE(CurrentBoardAddressEntry().refused);
-    Frame(Typed("https://board.example.org"));
+    Frame(Typed(WebAddress("https", "board.example.org")));
     Frame(Key(KEY_ENTER));
-    EXPECT_EQ(board.enteredAddress, "https://board.example.org");
+    EXPECT_EQ(board.enteredAddress, WebAddress("https", "board.example.org"));
     EXPECT_FALSE(CurrentBoardAddressEntry().open);
 }
 
 TEST_F(BoardAddressEntryTest, EscapeLeavesTheAddressAsItWas)
 {
-    board.address = "https://board.example.org";
+    board.address = WebAddress("https", "board.example.org");
     Open();
     Frame(Typed("/more"));
     Frame(Key(KEY_ESCAPE));
@@ -201,7 +207,7 @@ TEST_F(BoardAddressEntryTest, EscapeLeavesTheAddressAsItWas)
     EXPECT_FALSE(board.enteredAddress.has_value());
     // Open again, it starts from the address in use.
     Open();
-    EXPECT_EQ(CurrentBoardAddressEntry().text, "https://board.example.org");
+    EXPECT_EQ(CurrentBoardAddressEntry().text, WebAddress("https", "board.example.org"));
     // Alt+Enter switches the screen, and keeps nothing.
     Frame(
         [](ScriptedInput &script)
@@ -246,12 +252,12 @@ TEST_F(BoardAddressEntryTest, TheTitlesControlsWaitWhileTheEntryIsOpen)
         [](ScriptedInput &script)
         {
             script.pressed = {KEY_D, KEY_RIGHT, KEY_TAB, KEY_B};
-            script.Type("http://bd");
+            script.Type(WebAddress("http", "bd"));
         });
     EXPECT_EQ(circuitList.chosen, chosen);
-    EXPECT_EQ(CurrentBoardAddressEntry().text, "http://bd");
+    EXPECT_EQ(CurrentBoardAddressEntry().text, WebAddress("http", "bd"));
     frame(Key(KEY_ENTER));
-    EXPECT_EQ(board.enteredAddress, "http://bd");
+    EXPECT_EQ(board.enteredAddress, WebAddress("http", "bd"));
     EXPECT_FALSE(CurrentBoardAddressEntry().open);
     EXPECT_FALSE(game.transitionActive) << "the Enter that kept the address raced";
     frame(Key(KEY_D));

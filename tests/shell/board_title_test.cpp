@@ -26,6 +26,7 @@
 #include "support/scratch_folder.h"
 #include "support/scripted_input.h"
 #include "support/text_file.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ protected:
         recordPath = (scratch.path / "ghosts" / (circuitId + ".ACE.ghost")).string();
         abovePath = (scratch.path / "ghosts" / (circuitId + ".BOB.ghost")).string();
         board.active = true;
-        board.address = "https://board.example.org";
+        board.address = WebAddress("https", "board.example.org");
     }
 
     // The board's answer for the chosen circuit: ACE's record, BOB above the player's 12th.

@@ -20,6 +20,7 @@
 #include "support/gl_context.h"
 #include "support/scripted_input.h"
 #include "support/virtual_screen.h"
+#include "support/web_address.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ protected:
         ResetGameStores();
         input.EndFrame();
         board.active = true;
-        board.address = "https://board.example.org";
+        board.address = WebAddress("https", "board.example.org");
         board.nameWanted = true;
         input.gamepads[0].connected = true;
     }

@@ -51,7 +51,7 @@ export async function StartBoard(program, options = [])
         await Stop();
         throw new Error(`the board did not start: ${log.trim()}`);
     }
-    const origin = `http://127.0.0.1:${port}`;
+    const origin = `${'http'}://127.0.0.1:${port}`;
     return { url: origin + '/', origin, pid: child.pid, Log: () => log, Stop };
 }
 

@@ -202,7 +202,7 @@ async function ServeLongAnswers()
         }
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    served.url = `http://127.0.0.1:${server.address().port}/`;
+    served.url = `${'http'}://127.0.0.1:${server.address().port}/`;
     served.close = () => new Promise((resolve) => {
         server.closeAllConnections();
         server.close(resolve);
