@@ -5,18 +5,13 @@
 
 #include "bench_run.h"
 #include "support/stalling_server.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 // The middle of the Play button, a little to its left, on the virtual screen.
 const Vector2 playButton = {60.0f, 53.0f};
 constexpr int playClicks = 3;
@@ -104,7 +99,7 @@ void MeasureBoardClient(BenchRun &run)
         for (const auto &[what, kind] : boards)
         {
             StallingServer server(kind);
-            const std::string address = At("http", "127.0.0.1:") + std::to_string(server.Port());
+            const std::string address = WebAddress("http", "127.0.0.1:") + std::to_string(server.Port());
             const FramesAndCpu held = MeasureGame(run, {"--board", address, "--name", "ACE"}, race);
             std::printf("%s, a board that %s: %.1f frames a second, %.2f%% of a core\n", screen, what,
                         held.frames, held.cpu);

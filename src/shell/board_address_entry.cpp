@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "race/race_hud.h"
 #include "raylib.h"
 #include "save/board_values.h"
 #include "shell/title_colors.h"
@@ -14,7 +13,6 @@
 
 namespace
 {
-constexpr float glyphSize = 8.0f;
 // Over the leaderboard and the last race, below Play and Quit, as the name's entry.
 constexpr int panelY = 92;
 constexpr int panelHeight = 72;
@@ -127,13 +125,6 @@ void HandleKeys()
     }
 }
 
-void DrawCentred(const std::string &text, float y, Color color)
-{
-    const float x =
-        static_cast<float>(CentredTextX(static_cast<int>(static_cast<float>(text.size()) * glyphSize)));
-    DrawBitmapText(text, {x, y, 0.0f, 0.0f}, 1.0f, color);
-}
-
 // The end of a long address, where the typing is: as many of its last characters as the field
 // holds, the cursor after them.
 void DrawField(const BoardAddressLook &look)
@@ -205,17 +196,17 @@ void DrawBoardAddressEntry()
     }
     DrawRectangle(0, panelY - 1, GameState::virtualWidth, panelHeight + 2, frameColor);
     DrawRectangle(0, panelY, GameState::virtualWidth, panelHeight, panelColor);
-    DrawCentred("BOARD ADDRESS", headingY, titleOrange);
+    DrawCentredBitmapText("BOARD ADDRESS", headingY, titleOrange);
     DrawField(look);
     if (look.refused)
     {
-        DrawCentred("NOT AN ADDRESS", noteY, refusalColor);
+        DrawCentredBitmapText("NOT AN ADDRESS", noteY, refusalColor);
     }
     else if (look.text.empty())
     {
-        DrawCentred("EMPTY LEAVES THE BOARD", noteY, noteColor);
+        DrawCentredBitmapText("EMPTY LEAVES THE BOARD", noteY, noteColor);
     }
-    DrawCentred("ENTER KEEP  ESCAPE CANCEL", keysY, textColor);
+    DrawCentredBitmapText("ENTER KEEP  ESCAPE CANCEL", keysY, textColor);
 }
 
 void ResetBoardAddressEntry()

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "race/race_hud.h"
 #include "raylib.h"
 #include "shell/title_colors.h"
 #include "sprites/bitmap_text.h"
@@ -139,13 +138,6 @@ void HandleKeys()
     }
 }
 
-void DrawCentred(const std::string &text, float y, Color color)
-{
-    const float x =
-        static_cast<float>(CentredTextX(static_cast<int>(static_cast<float>(text.size()) * glyphSize)));
-    DrawBitmapText(text, {x, y, 0.0f, 0.0f}, 1.0f, color);
-}
-
 // Under the place the next letter goes on the keyboard; under the current letter on a gamepad,
 // which changes it.
 void DrawCursor(const NameEntryLook &look)
@@ -208,7 +200,7 @@ void DrawNameEntry()
     }
     DrawRectangle(0, panelY - 1, GameState::virtualWidth, panelHeight + 2, frameColor);
     DrawRectangle(0, panelY, GameState::virtualWidth, panelHeight, panelColor);
-    DrawCentred("YOUR NAME ON THE BOARD", headingY, titleOrange);
+    DrawCentredBitmapText("YOUR NAME ON THE BOARD", headingY, titleOrange);
     const int cells = static_cast<int>(glyphSize * large) * static_cast<int>(longestBoardName);
     DrawRectangle(static_cast<int>(lettersX) - fieldMargin, static_cast<int>(lettersY) - fieldMargin,
                   cells + 2 * fieldMargin, cursorY + 2 - static_cast<int>(lettersY) + 2 * fieldMargin,
@@ -217,19 +209,19 @@ void DrawNameEntry()
     DrawCursor(look);
     if (look.waiting)
     {
-        DrawCentred("WAITING FOR THE BOARD", noteY, noteColor);
+        DrawCentredBitmapText("WAITING FOR THE BOARD", noteY, noteColor);
     }
     else if (!look.refusal.empty())
     {
-        DrawCentred(look.refusal, noteY, refusalColor);
+        DrawCentredBitmapText(look.refusal, noteY, refusalColor);
     }
     else
     {
-        DrawCentred("3 TO 10 LETTERS OR DIGITS", noteY, noteColor);
+        DrawCentredBitmapText("3 TO 10 LETTERS OR DIGITS", noteY, noteColor);
     }
-    DrawCentred(game.lastInputDevice == InputDevice::Gamepad ? "DPAD LETTERS  A KEEP  B LATER"
-                                                             : "ENTER KEEP  ESCAPE LATER",
-                keysY, textColor);
+    DrawCentredBitmapText(game.lastInputDevice == InputDevice::Gamepad ? "DPAD LETTERS  A KEEP  B LATER"
+                                                                       : "ENTER KEEP  ESCAPE LATER",
+                          keysY, textColor);
 }
 
 void OfferNameEntryAgain()

@@ -2,6 +2,7 @@
 
 #include "sprites/glyph_layout.h"
 #include "sprites/sprite_atlas.h"
+#include "state/game_state.h"
 
 namespace
 {
@@ -52,4 +53,11 @@ void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint)
                            Vector2{0.0f, 0.0f}, 0.0f, tint);
         }
     }
+}
+
+void DrawCentredBitmapText(const std::string &text, float y, Color tint)
+{
+    const int width = static_cast<int>(static_cast<float>(text.size()) * glyphSize);
+    const float x = static_cast<float>(GameState::virtualWidth / 2 - width / 2);
+    DrawBitmapText(text, {x, y, 0.0f, 0.0f}, 1.0f, tint);
 }

@@ -23,3 +23,5 @@ std::vector<PlacedGlyph> LayOutBitmapText(const std::string &text, Rectangle box
 
 // Draws text in the game's 8 x 8 pixel font where LayOutBitmapText places it.
 void DrawBitmapText(std::string text, Rectangle box, float scale, Color tint);
+// Draws one line of it at scale 1, centred on the virtual screen, its top at y.
+void DrawCentredBitmapText(const std::string &text, float y, Color tint);

@@ -10,6 +10,7 @@
 #include "board/board_process.h"
 #include "support/scratch_folder.h"
 #include "support/text_file.h"
+#include "support/web_address.h"
 
 namespace
 {
@@ -437,8 +438,7 @@ TEST(BoardLimits, RefusesAPlayerTheirRacesOverTheLimitAndAnAddressItsRequests)
 // The origin a browser sends for a page served over HTTPS from the host.
 std::string PageOrigin(const std::string &host)
 {
-    const std::string scheme = "https";
-    return scheme + "://" + host;
+    return WebAddress("https", host);
 }
 
 TEST(BoardWeb, ServesThePagesFolderAndNothingOutsideIt)

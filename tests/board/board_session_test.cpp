@@ -22,18 +22,13 @@
 #include "support/game_stores.h"
 #include "support/scratch_folder.h"
 #include "support/text_file.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 // Well past what any answer takes; a session that needs it has hung.
 constexpr auto pumpLimit = 60s;
 
@@ -73,7 +68,7 @@ protected:
 
     std::string Address() const
     {
-        return At("http", "127.0.0.1:") + std::to_string(port);
+        return WebAddress("http", "127.0.0.1:") + std::to_string(port);
     }
 
     // Pumps the session once a few milliseconds, as frames would, until the check holds: the
@@ -369,9 +364,9 @@ TEST_F(BoardSession, RegistersTheCircuitAgainOnABoardThatLostIt)
 
 TEST_F(BoardSession, DropsAnIdentityTheBoardDoesNotKnowAndAsksTheName)
 {
-    WriteWholeFile(player / "board-player", "zorvants board player 1\n" +
-                                                At("https", "other.example 5 OLD ") + std::string(64, 'a') +
-                                                "\n" + Address() + " 5 GONE " + std::string(64, 'b') + "\n");
+    WriteWholeFile(player / "board-player",
+                   "zorvants board player 1\n" + WebAddress("https", "other.example 5 OLD ") +
+                       std::string(64, 'a') + "\n" + Address() + " 5 GONE " + std::string(64, 'b') + "\n");
     StartBoardSession(Address(), "");
     EXPECT_EQ(board.playerName, "GONE");
     Finish(Race());
@@ -379,7 +374,7 @@ TEST_F(BoardSession, DropsAnIdentityTheBoardDoesNotKnowAndAsksTheName)
     EXPECT_EQ(board.playerName, "");
     const std::string kept = ReadWholeFile(player / "board-player");
     EXPECT_EQ(kept.find("GONE"), std::string::npos) << kept;
-    EXPECT_NE(kept.find(At("https", "other.example 5 OLD")), std::string::npos) << kept;
+    EXPECT_NE(kept.find(WebAddress("https", "other.example 5 OLD")), std::string::npos) << kept;
     board.enteredName = "NEW";
     EXPECT_GT(PumpUntil([] { return board.lastRaceAnswered; }), 0) << MessageLogText();
     EXPECT_EQ(Names(), std::vector<std::string>{"NEW"});
@@ -481,7 +476,7 @@ TEST_F(BoardSession, UsesTheBoardEnteredOnTheTitleAndRemembersIt)
 {
     StartBoardSession("", "");
     EXPECT_FALSE(board.active);
-    board.enteredAddress = At("ftp", "nowhere");
+    board.enteredAddress = WebAddress("ftp", "nowhere");
     PumpBoardSession();
     EXPECT_FALSE(board.active);
     EXPECT_NE(MessageLogText().find("not a board's address"), std::string::npos);
@@ -495,8 +490,8 @@ TEST_F(BoardSession, UsesTheBoardEnteredOnTheTitleAndRemembersIt)
     EXPECT_EQ(board.address, Address());
     // The command line's board is for its run: it is not remembered.
     StopBoardSession();
-    StartBoardSession(At("http", "127.0.0.1:1"), "");
-    EXPECT_EQ(board.address, At("http", "127.0.0.1:1"));
+    StartBoardSession(WebAddress("http", "127.0.0.1:1"), "");
+    EXPECT_EQ(board.address, WebAddress("http", "127.0.0.1:1"));
     EXPECT_EQ(ReadWholeFile(player / "board"), Address() + "\n");
     board.enteredAddress = "";
     PumpBoardSession();

@@ -12,17 +12,12 @@
 #include "shell/board_transport.h"
 #include "support/poll.h"
 #include "support/stalling_server.h"
+#include "support/web_address.h"
 
 using namespace std::chrono_literals;
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 const std::string token = "0123456789abcdef0123456789abcdef";
 
 class BoardTransport : public testing::Test
@@ -79,7 +74,7 @@ protected:
 
     std::string Url(const std::string &path) const
     {
-        return At("http", "127.0.0.1:") + std::to_string(port) + path;
+        return WebAddress("http", "127.0.0.1:") + std::to_string(port) + path;
     }
 
     // Sends the requests and waits for all their answers, by their ids.
@@ -132,10 +127,10 @@ TEST_F(BoardTransport, AnswersEachRequestAsTheServerDidOrAsNoAnswer)
         {"an answer past the bound", {7, "GET", Url("/larger"), "", token}, 0, ""},
         {"a stream past the bound", {8, "GET", Url("/streamed"), "", token}, 0, ""},
         {"another scheme",
-         {9, "GET", At("ftp", "127.0.0.1:") + std::to_string(port) + "/echo", "", token},
+         {9, "GET", WebAddress("ftp", "127.0.0.1:") + std::to_string(port) + "/echo", "", token},
          0,
          ""},
-        {"a closed port", {10, "POST", At("http", "127.0.0.1:1/echo"), "body", token}, 0, ""},
+        {"a closed port", {10, "POST", WebAddress("http", "127.0.0.1:1/echo"), "body", token}, 0, ""},
     };
     std::vector<BoardRequest> requests;
     for (const Case &c : cases)
@@ -168,7 +163,8 @@ TEST_F(BoardTransport, StopsWithARequestHeldAndStartsAgainAtTheNext)
 {
     StallingServer silent(StallingServer::Kind::Silent);
     ASSERT_NE(silent.Port(), 0);
-    SendBoardRequest({1, "GET", At("http", "127.0.0.1:") + std::to_string(silent.Port()) + "/", "", token});
+    SendBoardRequest(
+        {1, "GET", WebAddress("http", "127.0.0.1:") + std::to_string(silent.Port()) + "/", "", token});
     ASSERT_TRUE(PollUntil(20s, [&] { return silent.Connections() > 0; }));
     // Ends with the request still held: no answer will come for it.
     StopBoardTransport();

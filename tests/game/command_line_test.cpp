@@ -12,18 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "game/game_executable.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 const char *const usageLine = "Usage: zorvants [OPTION]...\n";
 
 struct CommandLineCase
@@ -136,10 +131,10 @@ TEST_F(CommandLine, AnswersAtOnceAndLeavesTheSaveAlone)
         {{"--circuit"}, 2, "", "zorvants: option '--circuit' needs a value: --circuit PATH"},
         {{"--circuit", "--windowed"}, 2, "", "zorvants: option '--circuit' needs a value: --circuit PATH"},
         {{"--circuit="}, 2, "", "zorvants: invalid value '' for option '--circuit'"},
-        {{"--board", At("ftp", "board.example")},
+        {{"--board", WebAddress("ftp", "board.example")},
          2,
          "",
-         "zorvants: invalid value '" + At("ftp", "board.example' for option '--board'")},
+         "zorvants: invalid value '" + WebAddress("ftp", "board.example' for option '--board'")},
         {{"--name", "X"}, 2, "", "zorvants: invalid value 'X' for option '--name'"},
     };
     const std::string before = "player||1\nscore||52,158,0,0\n";

@@ -12,6 +12,7 @@
 #include "save/board_values.h"
 #include "save/save_folder.h"
 #include "support/text_file.h"
+#include "support/web_address.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,6 @@ namespace
 {
 const std::string circuitId = "0123456789abcdef";
 const std::string token = std::string(64, 'f');
-
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
 
 // A ghost of version 2 of the circuit, of the given time, as a finished race leaves one.
 Ghost RaceOfTime(int32_t time, const std::string &circuit = circuitId)
@@ -89,17 +84,19 @@ protected:
 
 TEST(BoardValues, TakeOnlyAddressesNamesAndCircuitNamesOfTheBoardsForm)
 {
-    EXPECT_EQ(BoardAddress(At("https", "board.example/")), At("https", "board.example"));
-    EXPECT_EQ(BoardAddress(At("HTTP", "127.0.0.1:8030//")), At("HTTP", "127.0.0.1:8030"));
-    EXPECT_EQ(BoardAddress(At("http", "b.example/zorvants")), At("http", "b.example/zorvants"));
+    EXPECT_EQ(BoardAddress(WebAddress("https", "board.example/")), WebAddress("https", "board.example"));
+    EXPECT_EQ(BoardAddress(WebAddress("HTTP", "127.0.0.1:8030//")), WebAddress("HTTP", "127.0.0.1:8030"));
+    EXPECT_EQ(BoardAddress(WebAddress("http", "b.example/zorvants")),
+              WebAddress("http", "b.example/zorvants"));
     for (const std::string &refused :
-         {std::string(), std::string("board.example"), At("ftp", "b.example"), At("file", "/x"),
-          At("http", ""), At("https", "/x"), At("http", "b example"), At("http", "b.example\r\nX: y"),
-          At("http", "b.ex\xc3\xa9")})
+         {std::string(), std::string("board.example"), WebAddress("ftp", "b.example"),
+          WebAddress("file", "/x"), WebAddress("http", ""), WebAddress("https", "/x"),
+          WebAddress("http", "b example"), WebAddress("http", "b.example\r\nX: y"),
+          WebAddress("http", "b.ex\xc3\xa9")})
     {
         EXPECT_EQ(BoardAddress(refused), "") << refused;
     }
-    EXPECT_EQ(BoardAddress(At("http", "") + std::string(maxBoardAddressBytes, 'a')), "");
+    EXPECT_EQ(BoardAddress(WebAddress("http", "") + std::string(maxBoardAddressBytes, 'a')), "");
     EXPECT_EQ(BoardPlayerName("ace"), "ACE");
     EXPECT_EQ(BoardPlayerName("B0B1234567"), "B0B1234567");
     for (const char *refused : {"AB", "ABCDEFGHIJK", "A CE", "A-CE", "\xc3\x89LAN", ""})
@@ -127,23 +124,25 @@ TEST_F(BoardFiles, ReadsOneIdentityABoardAndLeavesOutLinesThatAreNone)
         std::vector<std::string> names;
     };
     const std::string header = "zorvants board player 1\n";
-    const std::string ace = At("https", "b.example 12 ACE ") + token + "\n";
+    const std::string ace = WebAddress("https", "b.example 12 ACE ") + token + "\n";
     const std::vector<Case> cases = {
         {"none", "", BoardPlayersRead::Read, {}},
         {"one", header + ace, BoardPlayersRead::Read, {"ACE"}},
         {"two boards",
-         header + ace + At("http", "c.example:80 3 B0B ") + token + "\n",
+         header + ace + WebAddress("http", "c.example:80 3 B0B ") + token + "\n",
          BoardPlayersRead::Read,
          {"ACE", "B0B"}},
         {"one board twice",
-         header + ace + At("https", "b.example 13 BOB ") + token + "\n",
+         header + ace + WebAddress("https", "b.example 13 BOB ") + token + "\n",
          BoardPlayersRead::Read,
          {"ACE"}},
         {"lines that are none",
-         header + At("ftp", "b.example 1 BAD ") + token + "\n" + At("https", "c.example 0 BAD ") + token +
-             "\n" + At("https", "c.example/ 4 BAD ") + token + "\n" + At("https", "c.example 4 bad ") +
-             token + "\n" + At("https", "c.example 4 BAD short\n") + At("https", "c.example 4 BAD ") + token +
-             " more\n" + At("https", "c.example +4 BAD ") + token + "\n" + ace,
+         header + WebAddress("ftp", "b.example 1 BAD ") + token + "\n" +
+             WebAddress("https", "c.example 0 BAD ") + token + "\n" +
+             WebAddress("https", "c.example/ 4 BAD ") + token + "\n" +
+             WebAddress("https", "c.example 4 bad ") + token + "\n" +
+             WebAddress("https", "c.example 4 BAD short\n") + WebAddress("https", "c.example 4 BAD ") +
+             token + " more\n" + WebAddress("https", "c.example +4 BAD ") + token + "\n" + ace,
          BoardPlayersRead::Read,
          {"ACE"}},
         {"a last line cut short", header + ace.substr(0, ace.size() - 1), BoardPlayersRead::Read, {}},
@@ -170,18 +169,19 @@ TEST_F(BoardFiles, KeepsIdentitiesInAFileOnlyThePlayerMayRead)
 {
     const Umask none(0);
     std::string reason;
-    ASSERT_TRUE(KeepBoardIdentity({At("https", "b.example"), 12, "ACE", token}, reason)) << reason;
+    ASSERT_TRUE(KeepBoardIdentity({WebAddress("https", "b.example"), 12, "ACE", token}, reason)) << reason;
     EXPECT_EQ(ModeOf(playerFile()), 0600u);
-    ASSERT_TRUE(KeepBoardIdentity({At("http", "c.example"), 3, "B0B", token}, reason)) << reason;
+    ASSERT_TRUE(KeepBoardIdentity({WebAddress("http", "c.example"), 3, "B0B", token}, reason)) << reason;
     // Signed up again on the first board: the new identity takes the old one's place.
-    ASSERT_TRUE(KeepBoardIdentity({At("https", "b.example"), 14, "ACE2", std::string(20, 'a')}, reason))
+    ASSERT_TRUE(
+        KeepBoardIdentity({WebAddress("https", "b.example"), 14, "ACE2", std::string(20, 'a')}, reason))
         << reason;
-    EXPECT_EQ(ReadWholeFile(playerFile()), "zorvants board player 1\n" + At("http", "c.example 3 B0B ") +
-                                               token + "\n" + At("https", "b.example 14 ACE2 ") +
-                                               std::string(20, 'a') + "\n");
+    EXPECT_EQ(ReadWholeFile(playerFile()),
+              "zorvants board player 1\n" + WebAddress("http", "c.example 3 B0B ") + token + "\n" +
+                  WebAddress("https", "b.example 14 ACE2 ") + std::string(20, 'a') + "\n");
     // A file the player opened to others is theirs alone again after the next change.
     fs::permissions(playerFile(), fs::perms(0644));
-    ASSERT_TRUE(DropBoardIdentity(At("https", "b.example"), reason)) << reason;
+    ASSERT_TRUE(DropBoardIdentity(WebAddress("https", "b.example"), reason)) << reason;
     EXPECT_EQ(ModeOf(playerFile()), 0600u);
     ASSERT_EQ(Identities().size(), 1u);
     EXPECT_EQ(Identities()[0].name, "B0B");
@@ -199,7 +199,7 @@ TEST_F(BoardFiles, LeavesALaterVersionsIdentitiesAlone)
     const std::string later = "zorvants board player 2\nsomething of its own\n";
     WriteWholeFile(playerFile(), later);
     std::string reason;
-    EXPECT_FALSE(KeepBoardIdentity({At("https", "b.example"), 12, "ACE", token}, reason));
+    EXPECT_FALSE(KeepBoardIdentity({WebAddress("https", "b.example"), 12, "ACE", token}, reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(ReadWholeFile(playerFile()), later);
 }
@@ -208,12 +208,12 @@ TEST_F(BoardFiles, RemembersTheBoardSetOnTheTitle)
 {
     std::string reason;
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
-    ASSERT_TRUE(KeepBoardAddress(At("https", "b.example"), reason)) << reason;
-    EXPECT_EQ(ReadWholeFile(folder / "board"), At("https", "b.example\n"));
-    EXPECT_EQ(ReadBoardAddressFile(reason), At("https", "b.example"));
+    ASSERT_TRUE(KeepBoardAddress(WebAddress("https", "b.example"), reason)) << reason;
+    EXPECT_EQ(ReadWholeFile(folder / "board"), WebAddress("https", "b.example\n"));
+    EXPECT_EQ(ReadBoardAddressFile(reason), WebAddress("https", "b.example"));
     ASSERT_TRUE(KeepBoardAddress("", reason)) << reason;
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
-    WriteWholeFile(folder / "board", At("ftp", "b.example\n"));
+    WriteWholeFile(folder / "board", WebAddress("ftp", "b.example\n"));
     EXPECT_EQ(ReadBoardAddressFile(reason), "");
     EXPECT_FALSE(reason.empty());
     WriteWholeFile(folder / "board", std::string(maxBoardAddressFileBytes + 1, 'h'));

@@ -7,15 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_line_testing.h"
+#include "support/web_address.h"
 
 namespace
 {
-// An address of a scheme and what follows it, composed so that none is written out whole.
-std::string At(const std::string &scheme, const std::string &rest)
-{
-    return scheme + "://" + rest;
-}
-
 struct ParseCase
 {
     std::vector<std::string> arguments;
@@ -139,16 +134,22 @@ TEST(GameOptionRows, BoardAndNameTakeOnlyAnAddressAndANameOfTheBoardsForm)
     };
     const Case cases[] = {
         {{}, "", "", ""},
-        {{"--board", At("https", "board.example/")}, "", At("https", "board.example"), ""},
-        {{"--board=" + At("http", "127.0.0.1:8030")}, "", At("http", "127.0.0.1:8030"), ""},
+        {{"--board", WebAddress("https", "board.example/")}, "", WebAddress("https", "board.example"), ""},
+        {{"--board=" + WebAddress("http", "127.0.0.1:8030")}, "", WebAddress("http", "127.0.0.1:8030"), ""},
         {{"--name", "ace"}, "", "", "ACE"},
-        {{"--name=B0B1234567", "--board", At("http", "b")}, "", At("http", "b"), "B0B1234567"},
-        {{"--board", At("ftp", "board.example")},
-         "invalid value '" + At("ftp", "board.example' for option '--board'"),
+        {{"--name=B0B1234567", "--board", WebAddress("http", "b")},
+         "",
+         WebAddress("http", "b"),
+         "B0B1234567"},
+        {{"--board", WebAddress("ftp", "board.example")},
+         "invalid value '" + WebAddress("ftp", "board.example' for option '--board'"),
          "",
          ""},
         {{"--board", "board.example"}, "invalid value 'board.example' for option '--board'", "", ""},
-        {{"--board", At("http", "")}, "invalid value '" + At("http", "' for option '--board'"), "", ""},
+        {{"--board", WebAddress("http", "")},
+         "invalid value '" + WebAddress("http", "' for option '--board'"),
+         "",
+         ""},
         {{"--board"}, "option '--board' needs a value: --board URL", "", ""},
         {{"--name", "AB"}, "invalid value 'AB' for option '--name'", "", ""},
         {{"--name", "ABCDEFGHIJK"}, "invalid value 'ABCDEFGHIJK' for option '--name'", "", ""},
