@@ -5,6 +5,7 @@
 #include "raylib.h"
 #include "save/board_values.h"
 #include "shell/title_colors.h"
+#include "shell/title_panel.h"
 #include "sprites/bitmap_text.h"
 #include "state/board_state.h"
 #include "state/controls.h"
@@ -14,11 +15,6 @@
 namespace
 {
 // Over the leaderboard and the last race, below Play and Quit, as the name's entry.
-constexpr int panelY = 92;
-constexpr int panelHeight = 72;
-constexpr Color panelColor = {16, 16, 16, 255};
-constexpr Color frameColor = {90, 90, 90, 255};
-constexpr float headingY = 97.0f;
 constexpr int fieldX = 6;
 constexpr int fieldY = 110;
 constexpr int fieldWidth = GameState::virtualWidth - 2 * fieldX;
@@ -194,9 +190,7 @@ void DrawBoardAddressEntry()
     {
         return;
     }
-    DrawRectangle(0, panelY - 1, GameState::virtualWidth, panelHeight + 2, frameColor);
-    DrawRectangle(0, panelY, GameState::virtualWidth, panelHeight, panelColor);
-    DrawCentredBitmapText("BOARD ADDRESS", headingY, titleOrange);
+    DrawTitlePanel("BOARD ADDRESS");
     DrawField(look);
     if (look.refused)
     {

@@ -4,6 +4,7 @@
 
 #include "raylib.h"
 #include "shell/title_colors.h"
+#include "shell/title_panel.h"
 #include "sprites/bitmap_text.h"
 #include "state/board_state.h"
 #include "state/controls.h"
@@ -18,11 +19,6 @@ constexpr std::string_view nameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr float glyphSize = 8.0f;
 constexpr float large = 2.0f;
 // Over the leaderboard and the last race, below Play and Quit.
-constexpr int panelY = 92;
-constexpr int panelHeight = 72;
-constexpr Color panelColor = {16, 16, 16, 255};
-constexpr Color frameColor = {90, 90, 90, 255};
-constexpr float headingY = 97.0f;
 // Ten large cells, centred, whatever the number of letters so far.
 constexpr float lettersX = 48.0f;
 constexpr float lettersY = 110.0f;
@@ -198,9 +194,7 @@ void DrawNameEntry()
     {
         return;
     }
-    DrawRectangle(0, panelY - 1, GameState::virtualWidth, panelHeight + 2, frameColor);
-    DrawRectangle(0, panelY, GameState::virtualWidth, panelHeight, panelColor);
-    DrawCentredBitmapText("YOUR NAME ON THE BOARD", headingY, titleOrange);
+    DrawTitlePanel("YOUR NAME ON THE BOARD");
     const int cells = static_cast<int>(glyphSize * large) * static_cast<int>(longestBoardName);
     DrawRectangle(static_cast<int>(lettersX) - fieldMargin, static_cast<int>(lettersY) - fieldMargin,
                   cells + 2 * fieldMargin, cursorY + 2 - static_cast<int>(lettersY) + 2 * fieldMargin,
