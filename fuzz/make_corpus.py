@@ -153,8 +153,9 @@ def board_player_file():
         "crlf": (header + f"{secure}board.example 12 ACE {token}\n").replace("\n", "\r\n"),
     }.items():
         write("board_player_file", name, b"\0" + text.encode())
+    # The remembered board's own address comes from the target's dictionary, which writes it with
+    # its colon escaped: a seed would hold an address written out.
     for name, text in {
-        "address": f"{secure}board.example/\n",
         "not_an_address": "board.example\n",
         "empty": "",
     }.items():
