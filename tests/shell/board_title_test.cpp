@@ -350,34 +350,11 @@ TEST_F(BoardTitleTest, ThePicturesFollowTheBoard)
     RegisterTitleSprites();
     FollowTitleChoice();
     RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    const auto render = [&]
-    {
-        for (int i = 0; i < 4; i++)
-        {
-            PrepareTitlePictures();
-        }
-        EXPECT_TRUE(TitlePictureIsCurrent({}));
-        BeginTextureMode(target);
-        ClearBackground(BLACK);
-        DrawTitlePicture({});
-        EndTextureMode();
-        Image image = LoadImageFromTexture(target.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
-    };
+    const auto render = [&] { return PreparedTitlePicture(target); };
     const auto count = [](const Image &image, int top, int bottom, Color color)
     {
-        int found = 0;
-        for (int y = top; y < bottom; y++)
-        {
-            for (int x = 0; x < image.width; x++)
-            {
-                const Color c = GetImageColor(image, x, y);
-                found += (c.r == color.r && c.g == color.g && c.b == color.b) ? 1 : 0;
-            }
-        }
-        return found;
+        return PixelsOfColour(
+            image, {0.0f, static_cast<float>(top), 256.0f, static_cast<float>(bottom - top)}, color);
     };
     const Color white = {255, 255, 255, 255};
     const Color orange = {255, 161, 0, 255};

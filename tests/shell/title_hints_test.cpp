@@ -159,48 +159,11 @@ TEST_F(TitleHintsTest, ThePicturesFollowTheHints)
     EnsureGlContext();
     RegisterTitleSprites();
     RenderTexture2D target = LoadRenderTexture(GameState::virtualWidth, GameState::virtualHeight);
-    const auto render = [&]
-    {
-        for (int i = 0; i < 4; i++)
-        {
-            PrepareTitlePictures();
-        }
-        EXPECT_TRUE(TitlePictureIsCurrent({}));
-        BeginTextureMode(target);
-        ClearBackground(BLACK);
-        DrawTitlePicture({});
-        EndTextureMode();
-        Image image = LoadImageFromTexture(target.texture);
-        ImageFlipVertical(&image);
-        ImageFormat(&image, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-        return image;
-    };
-    // White pixels of the text in a strip of the screen.
+    const auto render = [&] { return PreparedTitlePicture(target); };
     const auto whiteIn = [](const Image &image, Rectangle strip)
-    {
-        int white = 0;
-        for (int y = static_cast<int>(strip.y); y < static_cast<int>(strip.y + strip.height); y++)
-        {
-            for (int x = static_cast<int>(strip.x); x < static_cast<int>(strip.x + strip.width); x++)
-            {
-                const Color c = GetImageColor(image, x, y);
-                white += (c.r == 255 && c.g == 255 && c.b == 255) ? 1 : 0;
-            }
-        }
-        return white;
-    };
-    const auto greenIn = [](const Image &image, Rectangle strip)
-    {
-        int green = 0;
-        for (int y = static_cast<int>(strip.y); y < static_cast<int>(strip.y + strip.height); y++)
-        {
-            for (int x = static_cast<int>(strip.x); x < static_cast<int>(strip.x + strip.width); x++)
-            {
-                const Color c = GetImageColor(image, x, y);
-                green += (c.r == 0 && c.g == 228 && c.b == 48) ? 1 : 0;
-            }
-        }
-        return green;
+    { return PixelsOfColour(image, strip, WHITE); };
+    const auto greenIn = [](const Image &image, Rectangle strip) {
+        return PixelsOfColour(image, strip, {0, 228, 48, 255});
     };
     const Rectangle keysRow = {0.0f, 227.0f, 256.0f, 8.0f};
     // Both hints are narrower than the screen: the keyboard's reaches further out than the

@@ -1,6 +1,11 @@
 #include "shell/title_sprites.h"
 
+#include <gtest/gtest.h>
+
+#include "shell/title_picture.h"
+#include "shell/title_picture_testing.h"
 #include "sprites/sprite_registry.h"
+#include "support/virtual_screen.h"
 
 void RegisterTitleSprites()
 {
@@ -28,4 +33,32 @@ void RegisterTitleSprites()
         spriteRegistry.emplace(new Texture2D(glyphs), id);
     }
     UnloadImage(interface);
+}
+
+Image PreparedTitlePicture(const RenderTexture2D &target)
+{
+    for (int i = 0; i < 4; i++)
+    {
+        PrepareTitlePictures();
+    }
+    EXPECT_TRUE(TitlePictureIsCurrent({}));
+    BeginTextureMode(target);
+    ClearBackground(BLACK);
+    DrawTitlePicture({});
+    EndTextureMode();
+    return ReadRenderTarget(target);
+}
+
+int PixelsOfColour(const Image &image, Rectangle strip, Color colour)
+{
+    int found = 0;
+    for (int y = static_cast<int>(strip.y); y < static_cast<int>(strip.y + strip.height); y++)
+    {
+        for (int x = static_cast<int>(strip.x); x < static_cast<int>(strip.x + strip.width); x++)
+        {
+            const Color c = GetImageColor(image, x, y);
+            found += (c.r == colour.r && c.g == colour.g && c.b == colour.b) ? 1 : 0;
+        }
+    }
+    return found;
 }

@@ -11,3 +11,9 @@ void RegisterTitleSprites();
 
 constexpr Color backgroundCell = {192, 192, 192, 255};
 constexpr Color patternCell = {192, 0, 0, 255};
+
+// The title's picture as a frame shows it once every picture is prepared (and found current),
+// read back from a target of the virtual screen's size.
+Image PreparedTitlePicture(const RenderTexture2D &target);
+// How many pixels of a strip of a picture have exactly the colour, its alpha aside.
+int PixelsOfColour(const Image &image, Rectangle strip, Color colour);
