@@ -54,16 +54,8 @@ protected:
     {
         GameExecutable::SetUp();
         LinkAssets();
-        const fs::path map = folder / "instant" / "instant.tmx";
-        fs::create_directories(map.parent_path());
-        fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", map);
-        fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
-                      map.parent_path() / "map_road.png");
-        circuitPath = map.string();
-        Circuit instant;
-        std::string reason;
-        ASSERT_TRUE(ReadCircuitFile(circuitPath, "", instant, reason)) << reason;
-        circuitId = instant.id;
+        circuitPath = CopyInstantCircuit(circuitId);
+        ASSERT_FALSE(circuitId.empty());
         fs::create_directories(boardFolder.path);
     }
 

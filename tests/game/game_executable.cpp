@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "race/circuit.h"
+#include "race/circuit_reader.h"
 #include "state/game_state.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +108,20 @@ void GameExecutable::TearDown()
 void GameExecutable::LinkAssets()
 {
     fs::create_directory_symlink(fs::path(ZORVANTS_SOURCE_DIR) / "assets", folder / "assets");
+}
+
+std::string GameExecutable::CopyInstantCircuit(std::string &id)
+{
+    const fs::path map = folder / "instant" / "instant.tmx";
+    fs::create_directories(map.parent_path());
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", map);
+    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
+                  map.parent_path() / "map_road.png");
+    Circuit instant;
+    std::string reason;
+    EXPECT_TRUE(ReadCircuitFile(map.string(), "", instant, reason)) << reason;
+    id = instant.id;
+    return map.string();
 }
 
 void GameExecutable::Start(const std::vector<Variable> &environment, int errorFd)

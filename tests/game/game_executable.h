@@ -62,6 +62,10 @@ protected:
     void TearDown() override;
 
     void LinkAssets();
+    // Copies the instant circuit (its checkpoint and finish lie on its start: a race of three
+    // frames) with its picture into the folder's "instant", and returns the map's path; its id
+    // goes into `id`, empty when the map could not be read.
+    std::string CopyInstantCircuit(std::string &id);
     // Starts the game in `folder`; its standard error goes to errorFd when that is given.
     void Start(const std::vector<Variable> &environment = {}, int errorFd = -1);
     void Start(const Launch &launch);

@@ -94,15 +94,11 @@ TEST_F(GhostGame, AGhostPutInByHandIsRacedAndHShowsAndHidesIt)
 TEST_F(GhostGame, TheGhostOfARaceOnTheGamesOwnClockIsOneItRaces)
 {
     LinkAssets();
-    const fs::path circuit = folder / "instant" / "instant.tmx";
-    fs::create_directories(circuit.parent_path());
-    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", circuit);
-    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
-                  circuit.parent_path() / "map_road.png");
-    Circuit instant;
+    std::string instantId;
+    const fs::path circuit = CopyInstantCircuit(instantId);
+    ASSERT_FALSE(instantId.empty());
     std::string reason;
-    ASSERT_TRUE(ReadCircuitFile(circuit.string(), "", instant, reason)) << reason;
-    const fs::path ghost = folder / "ghosts" / (instant.id + ".ghost");
+    const fs::path ghost = folder / "ghosts" / (instantId + ".ghost");
 
     Launch launch;
     launch.arguments = {"--circuit", circuit.string()};
@@ -116,8 +112,8 @@ TEST_F(GhostGame, TheGhostOfARaceOnTheGamesOwnClockIsOneItRaces)
     EXPECT_EQ(WaitForExit(20s), 0);
 
     Ghost read;
-    ASSERT_EQ(ReadGhostFile(ghost.string(), instant.id, read, reason), GhostRead::Loaded) << reason << "\n"
-                                                                                          << ReadFile(ghost);
+    ASSERT_EQ(ReadGhostFile(ghost.string(), instantId, read, reason), GhostRead::Loaded) << reason << "\n"
+                                                                                         << ReadFile(ghost);
     EXPECT_EQ(read.frames.size(), 3u);
     RecordProperty("ghostTime", read.time);
 }
@@ -128,20 +124,16 @@ TEST_F(GhostGame, TheGhostOfARaceOnTheGamesOwnClockIsOneItRaces)
 TEST_F(GhostGame, ABoardsGhostInTheFolderIsNeverWrittenOver)
 {
     LinkAssets();
-    const fs::path circuit = folder / "instant" / "instant.tmx";
-    fs::create_directories(circuit.parent_path());
-    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "tests/web/fixtures/instant.tmx", circuit);
-    fs::copy_file(fs::path(ZORVANTS_SOURCE_DIR) / "assets/circuits/map_road.png",
-                  circuit.parent_path() / "map_road.png");
-    Circuit instant;
+    std::string instantId;
+    const fs::path circuit = CopyInstantCircuit(instantId);
+    ASSERT_FALSE(instantId.empty());
     std::string reason;
-    ASSERT_TRUE(ReadCircuitFile(circuit.string(), "", instant, reason)) << reason;
-    const fs::path own = folder / "ghosts" / (instant.id + ".ghost");
-    const fs::path boards = folder / "ghosts" / (instant.id + ".ACE.ghost");
+    const fs::path own = folder / "ghosts" / (instantId + ".ghost");
+    const fs::path boards = folder / "ghosts" / (instantId + ".ACE.ghost");
     fs::create_directories(boards.parent_path());
     // Slower than any race of the instant circuit, which a faster one would replace were it the
     // player's own.
-    Ghost slow = RaceableGhost(instant.id);
+    Ghost slow = RaceableGhost(instantId);
     const std::string text = GhostText(slow);
     std::ofstream(boards, std::ios::binary) << text;
 
@@ -166,7 +158,7 @@ TEST_F(GhostGame, ABoardsGhostInTheFolderIsNeverWrittenOver)
     EXPECT_EQ(WaitForExit(20s), 0);
     EXPECT_EQ(ReadFile(boards), text);
     Ghost read;
-    ASSERT_EQ(ReadGhostFile(own.string(), instant.id, read, reason), GhostRead::Loaded) << reason;
+    ASSERT_EQ(ReadGhostFile(own.string(), instantId, read, reason), GhostRead::Loaded) << reason;
     EXPECT_LT(read.time, slow.time);
 }
 } // namespace
