@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 #include "support/poll.h"
 
@@ -48,4 +50,26 @@ std::string WaitForLine(const RealGame &program, const std::string &word, std::c
         },
         std::chrono::milliseconds(10));
     return rest;
+}
+
+WindowUse MeasureWindow(const BenchRun &run, const RealGame &program)
+{
+    std::this_thread::sleep_for(run.settle);
+    const long framesBefore = program.Frames();
+    const long ticksBefore = program.CpuTicks();
+    const auto before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(run.window);
+    const long framesAfter = program.Frames();
+    const long ticksAfter = program.CpuTicks();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    const long resident = program.ResidentKib();
+    WindowUse use;
+    if (ticksBefore >= 0 && ticksAfter >= 0 && resident >= 0)
+    {
+        use.frames = static_cast<double>(framesAfter - framesBefore) / seconds;
+        use.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
+                  static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        use.residentMib = static_cast<double>(resident) / 1024.0;
+    }
+    return use;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ struct BenchRun
 
 // Prints a verdict and keeps its line.
 void Report(BenchRun &run, const Verdict &verdict);
+
+// What a running program used over one measuring window, after run.settle: frames it showed a
+// second (counted by the harness), percent of one core, and its resident memory at the end; NaN
+// where it could not be measured.
+struct WindowUse
+{
+    double frames = std::nan("");
+    double cpu = std::nan("");
+    double residentMib = std::nan("");
+};
+WindowUse MeasureWindow(const BenchRun &run, const RealGame &program);
 
 // Starts a program of the build folder in the scratch folder with the given arguments, on the
 // display the run has, through the harness; false (said on standard error) when it did not start.

@@ -16,50 +16,22 @@ namespace
 const Vector2 playButton = {60.0f, 53.0f};
 constexpr int playClicks = 3;
 
-// Frames shown a second and percent of one core over the measuring window; NaN where they could
-// not be measured.
-struct FramesAndCpu
-{
-    double frames = std::nan("");
-    double cpu = std::nan("");
-};
-
-FramesAndCpu Measure(const BenchRun &run, const RealGame &game)
-{
-    std::this_thread::sleep_for(run.settle);
-    const long framesBefore = game.Frames();
-    const long ticksBefore = game.CpuTicks();
-    const auto before = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(run.window);
-    const long framesAfter = game.Frames();
-    const long ticksAfter = game.CpuTicks();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    FramesAndCpu use;
-    if (ticksBefore >= 0 && ticksAfter >= 0)
-    {
-        use.frames = static_cast<double>(framesAfter - framesBefore) / seconds;
-        use.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
-                  static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-    }
-    return use;
-}
-
 // The game on the title screen, or in the race entered with a click on Play, with the arguments.
-FramesAndCpu MeasureGame(const BenchRun &run, const std::vector<std::string> &arguments, bool race)
+WindowUse MeasureGame(const BenchRun &run, const std::vector<std::string> &arguments, bool race)
 {
     // Each run signs up afresh, so its first request is the one held.
     for (const char *file : {"board-player", "board", "board-races"})
     {
         fs::remove_all(run.work / file);
     }
-    FramesAndCpu use;
+    WindowUse use;
     RealGame game;
     if (StartMeasured(run, game, "zorvants_bench_game", {}, arguments) &&
         !WaitForLine(game, "first-frame", 30s).empty())
     {
         if (!race)
         {
-            use = Measure(run, game);
+            use = MeasureWindow(run, game);
             game.Stop(5s);
             return use;
         }
@@ -70,7 +42,7 @@ FramesAndCpu MeasureGame(const BenchRun &run, const std::vector<std::string> &ar
             game.ClickVirtual(playButton);
             if (!WaitForLine(game, "race", 5s).empty())
             {
-                use = Measure(run, game);
+                use = MeasureWindow(run, game);
                 break;
             }
         }
@@ -92,7 +64,7 @@ void MeasureBoardClient(BenchRun &run)
     for (const bool race : {false, true})
     {
         const char *screen = race ? "race" : "title";
-        const FramesAndCpu alone = MeasureGame(run, {}, race);
+        const WindowUse alone = MeasureGame(run, {}, race);
         std::printf("%s without a board: %.1f frames a second, %.2f%% of a core\n", screen, alone.frames,
                     alone.cpu);
         std::fflush(stdout);
@@ -100,7 +72,7 @@ void MeasureBoardClient(BenchRun &run)
         {
             StallingServer server(kind);
             const std::string address = WebAddress("http", "127.0.0.1:") + std::to_string(server.Port());
-            const FramesAndCpu held = MeasureGame(run, {"--board", address, "--name", "ACE"}, race);
+            const WindowUse held = MeasureGame(run, {"--board", address, "--name", "ACE"}, race);
             std::printf("%s, a board that %s: %.1f frames a second, %.2f%% of a core\n", screen, what,
                         held.frames, held.cpu);
             std::fflush(stdout);

@@ -19,32 +19,8 @@ const Vector2 playButton = {60.0f, 53.0f};
 // How often a click on Play is given: a busy machine may keep the game from seeing one.
 constexpr int playClicks = 3;
 
-// What one run of a program used once it had settled: percent of one core over the measuring
-// window and resident memory at its end; NaN where it could not be measured.
-struct Use
-{
-    double cpu = std::nan("");
-    double residentMib = std::nan("");
-};
-
-Use Measure(const BenchRun &run, const RealGame &program)
-{
-    std::this_thread::sleep_for(run.settle);
-    const long ticksBefore = program.CpuTicks();
-    const auto before = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(run.window);
-    const long ticksAfter = program.CpuTicks();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    const long resident = program.ResidentKib();
-    Use use;
-    if (ticksBefore >= 0 && ticksAfter >= 0 && resident >= 0)
-    {
-        use.cpu = 100.0 * static_cast<double>(ticksAfter - ticksBefore) /
-                  static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-        use.residentMib = static_cast<double>(resident) / 1024.0;
-    }
-    return use;
-}
+// What one run of a program used once it had settled.
+using Use = WindowUse;
 
 Use MeasureFloor(const BenchRun &run)
 {
@@ -52,7 +28,7 @@ Use MeasureFloor(const BenchRun &run)
     RealGame floor;
     if (StartMeasured(run, floor, "zorvants_floor") && !WaitForLine(floor, "first-frame", 30s).empty())
     {
-        use = Measure(run, floor);
+        use = MeasureWindow(run, floor);
     }
     floor.Stop(5s);
     std::printf("floor: %.2f%% of a core, %.1f MiB resident\n", use.cpu, use.residentMib);
@@ -67,7 +43,7 @@ Use MeasureTitle(const BenchRun &run)
     RealGame game;
     if (StartMeasured(run, game, "zorvants") && game.WaitForFrame(1, 30s))
     {
-        use = Measure(run, game);
+        use = MeasureWindow(run, game);
     }
     game.Stop(5s);
     return use;
@@ -152,7 +128,7 @@ Use MeasureRace(const BenchRun &run, const std::string &place, const char *circu
             game.ClickVirtual(playButton);
             if (!WaitForLine(game, "race", 5s).empty())
             {
-                use = Measure(run, game);
+                use = MeasureWindow(run, game);
                 break;
             }
         }
